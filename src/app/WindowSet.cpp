@@ -1,0 +1,37 @@
+#include "app/WindowSet.h"
+
+#include "app/TesterNew.h"
+#include "platform/Dialogs.h"
+#include "side/About.h"
+#include "side/Notepad.h"
+#include "sound/SoundUnit.h"
+
+TfrmTester* frmTester = nullptr;
+TfrmNotepad* frmNotepad = nullptr;
+TfrmAbout* frmAbout = nullptr;
+TfrmSoundUnit* frmSoundUnit = nullptr;
+
+static void initResources() { Q_INIT_RESOURCE(app); }
+
+void CreateWindowSet() {
+  initResources();
+  // Each global is set before the window's creation handler runs, so a handler may use it.
+  frmTester = new TfrmTester;
+  lerno::setDialogParent(frmTester);
+  frmTester->FormCreate();
+  frmNotepad = new TfrmNotepad(frmTester);
+  frmAbout = new TfrmAbout(frmTester);
+  frmSoundUnit = new TfrmSoundUnit;
+  frmSoundUnit->FormCreate();
+}
+
+void DestroyWindowSet() {
+  if (frmSoundUnit)
+    frmSoundUnit->FormDestroy();
+  delete frmSoundUnit;
+  frmSoundUnit = nullptr;
+  delete frmTester; // owns the notepad and the about box
+  frmTester = nullptr;
+  frmNotepad = nullptr;
+  frmAbout = nullptr;
+}

@@ -1,0 +1,53 @@
+#include "platform/Dialogs.h"
+
+#include "platform/Errors.h"
+
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QPointer>
+
+namespace lerno {
+namespace {
+QPointer<QWidget> parentWidget;
+
+class RealDialogs : public Dialogs {
+public:
+  void error(const QString& text) override { QMessageBox::critical(parentWidget, QString(), text); }
+  void warning(const QString& text) override { QMessageBox::warning(parentWidget, QString(), text); }
+  void information(const QString& text) override {
+    QMessageBox::information(parentWidget, QString(), text);
+  }
+  bool confirm(const QString& caption, const QString& text) override {
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::No | QMessageBox::Ok,
+                    parentWidget);
+    box.setDefaultButton(QMessageBox::Ok);
+    return box.exec() == QMessageBox::Ok;
+  }
+  std::optional<QString> openFileName() override {
+    const QString name = QFileDialog::getOpenFileName(parentWidget);
+    if (name.isEmpty())
+      return std::nullopt;
+    return name;
+  }
+  std::optional<QFont> chooseFont(const QFont& current) override {
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, current, parentWidget);
+    if (!ok)
+      return std::nullopt;
+    return font;
+  }
+};
+
+RealDialogs realDialogs;
+Dialogs* current = &realDialogs;
+
+void showErrorBox(const QString& message) { dialogs().error(message); }
+} // namespace
+
+Dialogs& dialogs() { return *current; }
+void setDialogs(Dialogs* replacement) { current = replacement ? replacement : &realDialogs; }
+void setDialogParent(QWidget* parent) { parentWidget = parent; }
+void routeErrorsToDialogs() { setErrorSink(showErrorBox); }
+
+} // namespace lerno

@@ -1,0 +1,42 @@
+#include "support/AppFixture.h"
+
+#include "platform/Errors.h"
+
+#include <QDir>
+
+namespace lerno::test {
+namespace {
+ScriptedDialogs* activeDialogs = nullptr;
+void recordError(const QString& message) { activeDialogs->errors << message; }
+} // namespace
+
+void AppFixture::SetUp() {
+  ASSERT_TRUE(workDir.isValid());
+  previousDir = QDir::currentPath();
+  QDir::setCurrent(workDir.path());
+  setClock(&clock);
+  activeDialogs = &dialogs;
+  setDialogs(&dialogs);
+  setErrorSink(recordError);
+  TfrmSoundUnit::setBackendFactory([this] {
+    auto backend = std::make_unique<CaptureBackend>(&clock);
+    backend->openResult = audioOpenResult;
+    capture = backend.get();
+    return backend;
+  });
+  CreateWindowSet();
+}
+
+void AppFixture::TearDown() {
+  DestroyWindowSet();
+  TfrmSoundUnit::setBackendFactory(nullptr);
+  setErrorSink(nullptr);
+  setDialogs(nullptr);
+  setClock(nullptr);
+  activeDialogs = nullptr;
+  QDir::setCurrent(previousDir);
+}
+
+void AppFixture::showMainWindow() { frmTester->show(); }
+
+} // namespace lerno::test

@@ -1,0 +1,58 @@
+#pragma once
+// The whole window set with scripted surroundings: a capture audio output, a manual clock,
+// recorded dialogs and errors, in a temporary working folder.
+#include "app/TesterNew.h"
+#include "app/WindowSet.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "sound/CaptureBackend.h"
+#include "sound/SoundUnit.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <deque>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace lerno::test {
+
+// Dialogs that answer from a script and remember what they were asked.
+class ScriptedDialogs : public Dialogs {
+public:
+  void error(const QString& text) override { errors << text; }
+  void warning(const QString& text) override { warnings << text; }
+  void information(const QString& text) override { informations << text; }
+  bool confirm(const QString& caption, const QString& text) override {
+    confirmations << caption + QStringLiteral(" | ") + text;
+    return confirmAnswer;
+  }
+  std::optional<QString> openFileName() override { return fileToOpen; }
+  std::optional<QFont> chooseFont(const QFont&) override { return fontToChoose; }
+
+  QStringList errors, warnings, informations, confirmations;
+  bool confirmAnswer = true;
+  std::optional<QString> fileToOpen;
+  std::optional<QFont> fontToChoose;
+};
+
+class AppFixture : public ::testing::Test {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Shows the main window, which runs its show handler.
+  void showMainWindow();
+
+  TfrmTester& tester() { return *frmTester; }
+  TfrmSoundUnit& sound() { return *frmSoundUnit; }
+
+  ManualClock clock;
+  ScriptedDialogs dialogs;
+  CaptureBackend* capture = nullptr; // owned by the sound engine
+  QTemporaryDir workDir;
+  QString previousDir;
+  // Set in a derived SetUp before calling AppFixture::SetUp to simulate a failed open.
+  int audioOpenResult = 0;
+};
+
+} // namespace lerno::test
