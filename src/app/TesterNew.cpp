@@ -47,12 +47,13 @@ QLabel* label(QWidget* parent, const char* objectName, const QString& caption, i
 
 QPushButton* button(QWidget* parent, const char* objectName, const QString& caption, int left,
                     int top, int width, int height) {
-  return place(new QPushButton(caption, parent), objectName, left, top, width, height, caption);
+  // A button's accessible name is its caption, which Qt follows as the caption changes.
+  return place(new QPushButton(caption, parent), objectName, left, top, width, height, QString());
 }
 
 QCheckBox* checkBox(QWidget* parent, const char* objectName, const QString& caption, bool ticked,
                     int left, int top, int width, int height) {
-  auto* box = place(new QCheckBox(caption, parent), objectName, left, top, width, height, caption);
+  auto* box = place(new QCheckBox(caption, parent), objectName, left, top, width, height, QString());
   box->setChecked(ticked);
   return box;
 }
@@ -114,6 +115,8 @@ TfrmTester::TfrmTester(QWidget* parent) : QMainWindow(parent) {
   buildLayout();
   buildMenu();
   connectHandlers();
+  // The client area of the design: 786 x 582 below the menu bar, the status bar included.
+  resize(DesignedClientWidth, menuBar()->sizeHint().height() + DesignedClientHeight);
   // Key preview: the window sees every typed character before the focused control does.
   qApp->installEventFilter(this);
 }
@@ -265,8 +268,6 @@ void TfrmTester::buildLayout() {
   Timer2->setObjectName(QStringLiteral("Timer2"));
   Timer2->setInterval(100);
 
-  // The client area of the design: 786 x 582 below the menu bar, the status bar included.
-  resize(DesignedClientWidth, menuBar()->sizeHint().height() + DesignedClientHeight);
 }
 
 void TfrmTester::buildMenu() {
@@ -349,7 +350,7 @@ int TfrmTester::LernoMethodIndex() const { return rgLernoMethodItems->checkedId(
 
 void TfrmTester::SetLernoMethodIndex(int index) { rgLernoMethodItems->button(index)->setChecked(true); }
 
-int TfrmTester::ClientHeight() const { return height() - menuBar()->height(); }
+int TfrmTester::ClientHeight() const { return height() - menuBar()->sizeHint().height(); }
 
 void TfrmTester::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);

@@ -1,12 +1,124 @@
 // The speed, pitch and mode handlers of the main window.
 #include "app/TesterNew.h"
+#include "app/WindowSet.h"
+#include "platform/Clock.h"
+#include "platform/Convert.h"
+#include "platform/Dialogs.h"
+#include "sound/SoundUnit.h"
+#include "timing/SpeedCalc.h"
 
-void TfrmTester::SetSpeed() {}
-void TfrmTester::SpeedScrollBarChange() {}
-void TfrmTester::CSpeedScrollbarChange() {}
-void TfrmTester::FreqScrollbarChange() {}
-void TfrmTester::SpinEdit1Change() {}
-void TfrmTester::btnSynchoniseClick() {}
-void TfrmTester::MenuItem6Click() {}
-void TfrmTester::MenuItem7Click() {}
-void TfrmTester::btnPlayNoteClick() {}
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSpinBox>
+
+namespace {
+QString number(int value) { return QString::number(value); }
+} // namespace
+
+void TfrmTester::SetSpeed() {
+  const lerno::SpeedResult r = lerno::CalculateSpeed(
+      {SpeedEdit->text(), CSpeedEdit->text(), FCompression, CharSpaceFactor, WordSpaceFactor, FarnsworthRatio});
+  CharSpeed = r.charSpeed;
+  OverallSpeed = r.overallSpeed;
+  DitMs = r.ditMs;
+  CharGap = r.charGap;
+  WordGap = r.wordGap;
+  CharSpaceFactor = r.charSpaceFactor;
+  WordSpaceFactor = r.wordSpaceFactor;
+  FarnsworthRatio = r.farnsworthRatio;
+  frmSoundUnit->DitLen = r.ditLen;
+  frmSoundUnit->DahLen = r.dahLen;
+  frmSoundUnit->CharGapLen = r.charGapLen;
+  frmSoundUnit->WordGapLen = r.wordGapLen;
+}
+
+// Setting a bar's position clamps it to the bar's range and, when the position really
+// changes, runs that bar's change handler before returning; the synchronised bars rely on it.
+void TfrmTester::SpeedScrollBarChange() {
+  SpeedEdit->setText(number(SpeedScrollBar->value()));
+  if (SpeedsSynchronised) {
+    CSpeedScrollbar->setValue(SpeedScrollBar->value());
+    CSpeedEdit->setText(number(CSpeedScrollbar->value()));
+  }
+  SetSpeed();
+}
+
+void TfrmTester::CSpeedScrollbarChange() {
+  CSpeedEdit->setText(number(CSpeedScrollbar->value()));
+  if (SpeedsSynchronised) {
+    SpeedScrollBar->setValue(CSpeedScrollbar->value());
+    SpeedEdit->setText(number(SpeedScrollBar->value()));
+  }
+  SetSpeed();
+}
+
+void TfrmTester::FreqScrollbarChange() {
+  frmSoundUnit->Frequency = FreqScrollbar->value();
+  FreqEdit->setText(number(FreqScrollbar->value()));
+  SetSpeed();
+}
+
+void TfrmTester::SpinEdit1Change() {
+  FCompression = lerno::StrToFloat(SpinEdit1->text());
+  SetSpeed();
+}
+
+void TfrmTester::btnSynchoniseClick() {
+  SpeedsSynchronised = !SpeedsSynchronised;
+  if (SpeedsSynchronised) {
+    btnSynchonise->setText(QStringLiteral("Separate Speeds"));
+    SpeedScrollBar->setValue(CSpeedScrollbar->value());
+    SpeedEdit->setText(number(SpeedScrollBar->value()));
+  } else {
+    btnSynchonise->setText(QStringLiteral("Synchonise Speeds"));
+  }
+}
+
+namespace {
+// The overall bar's range for slow or fast mode; the bounds are set before the position
+// moves, so a position outside the new range is clamped first.
+void setOverallRange(TfrmTester& w, int minimum, int maximum) {
+  w.Label2->setText(number(minimum));
+  w.Label3->setText(number(maximum));
+  w.CSpeedScrollbar->setMinimum(minimum);
+  w.CSpeedScrollbar->setMaximum(maximum);
+}
+
+void followOverallBarIfSynchronised(TfrmTester& w) {
+  if (!w.SpeedsSynchronised)
+    return;
+  w.SpeedScrollBar->setValue(w.CSpeedScrollbar->value());
+  w.SpeedEdit->setText(number(w.SpeedScrollBar->value()));
+}
+} // namespace
+
+void TfrmTester::MenuItem6Click() {
+  if (FastMode)
+    return;
+  FastMode = true;
+  setOverallRange(*this, 6, 40);
+  CSpeedScrollbar->setValue(CSpeedScrollbar->value() * 2);
+  CSpeedEdit->setText(number(CSpeedScrollbar->value()));
+  SetSpeed();
+  followOverallBarIfSynchronised(*this);
+}
+
+void TfrmTester::MenuItem7Click() {
+  if (!FastMode)
+    return;
+  FastMode = false;
+  setOverallRange(*this, 3, 20);
+  CSpeedScrollbar->setValue(static_cast<int>(CSpeedScrollbar->value() * 0.5));
+  CSpeedEdit->setText(number(CSpeedScrollbar->value()));
+  SetSpeed();
+  followOverallBarIfSynchronised(*this);
+}
+
+void TfrmTester::btnPlayNoteClick() {
+  const std::uint32_t start = lerno::clock().tickMs();
+  frmSoundUnit->PlayNote();
+  const std::uint32_t elapsed = lerno::clock().tickMs() - start;
+  lerno::dialogs().information(QStringLiteral("Time elapsed: %1 ms").arg(lerno::RoundHalfEven(elapsed / 3.0)));
+}

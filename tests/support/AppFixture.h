@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "sound/CaptureBackend.h"
 #include "sound/SoundUnit.h"
+#include "support/QtPrinters.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

@@ -1,0 +1,38 @@
+#pragma once
+// The speed calculation: character and overall speed, in words per minute, to the sound
+// engine's element and gap lengths in samples, with stretched spacing when the overall
+// speed is the lower.
+#include <QString>
+#include <cstdint>
+
+namespace lerno {
+
+struct SpeedInput {
+  QString charSpeedText;    // the character-speed box, a whole number
+  QString overallSpeedText; // the overall-speed box, a whole number
+  double compression = 0.0; // 0 to 10
+  // Working values of the previous calculation; kept when spacing is not stretched.
+  double charSpaceFactor = 0.0;
+  double wordSpaceFactor = 0.0;
+  double farnsworthRatio = 0.0;
+};
+
+struct SpeedResult {
+  double charSpeed = 0.0;    // words per minute
+  double overallSpeed = 0.0; // words per minute
+  double ditMs = 0.0;        // milliseconds
+  double charGap = 0.0;      // samples, not truncated
+  double wordGap = 0.0;      // samples, not truncated
+  double charSpaceFactor = 0.0;
+  double wordSpaceFactor = 0.0;
+  double farnsworthRatio = 0.0;
+  std::int32_t ditLen = 0;     // samples
+  std::int32_t dahLen = 0;     // samples
+  std::int32_t charGapLen = 0; // samples
+  std::int32_t wordGapLen = 0; // samples
+};
+
+// Throws "<text>" is an invalid integer when a speed box does not hold a whole number.
+SpeedResult CalculateSpeed(const SpeedInput& input);
+
+} // namespace lerno

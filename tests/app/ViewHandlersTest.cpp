@@ -1,0 +1,116 @@
+#include "support/AppFixture.h"
+
+#include "platform/Errors.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+namespace lerno::test {
+namespace {
+
+class ViewHandlers : public AppFixture {
+protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    showMainWindow();
+  }
+};
+
+TEST_F(ViewHandlers, CheckBoxesShowAndHideTheirBoxes) {
+  TfrmTester& w = tester();
+  w.cbShowText->click();
+  EXPECT_FALSE(w.Memo1->isVisible());
+  w.cbShowText->click();
+  EXPECT_TRUE(w.Memo1->isVisible());
+  w.cbQuickscreen->click();
+  EXPECT_FALSE(w.Memo2->isVisible());
+  w.cbQuickscreen->click();
+  EXPECT_TRUE(w.Memo2->isVisible());
+}
+
+TEST_F(ViewHandlers, TogglesFlipTheirGroupsAndFlags) {
+  TfrmTester& w = tester();
+  w.MenuItem11->trigger(); // Toggle Tone
+  for (QWidget* c : {static_cast<QWidget*>(w.SpinEdit2), static_cast<QWidget*>(w.Label16),
+                     static_cast<QWidget*>(w.SpinEdit3), static_cast<QWidget*>(w.Label17),
+                     static_cast<QWidget*>(w.CheckBox3)})
+    EXPECT_TRUE(c->isVisible()) << c->objectName().toStdString();
+  w.MenuItem11->trigger();
+  EXPECT_FALSE(w.SpinEdit2->isVisible());
+  EXPECT_FALSE(w.CheckBox3->isVisible());
+
+  w.MenuItem8->trigger(); // Toggle Progress
+  EXPECT_TRUE(w.edit2->isVisible());
+  EXPECT_TRUE(w.Label12->isVisible());
+  w.MenuItem8->trigger();
+  EXPECT_FALSE(w.edit2->isVisible());
+
+  w.MenuItem12->trigger();
+  w.MenuItem15->trigger();
+  EXPECT_TRUE(w.ShowUppercase);
+  EXPECT_TRUE(w.ShowTime);
+  w.MenuItem12->trigger();
+  EXPECT_FALSE(w.ShowUppercase);
+}
+
+TEST_F(ViewHandlers, FontChangesOnlyTheTextBoxAndOnlyWhenConfirmed) {
+  TfrmTester& w = tester();
+  const QFont before = w.Memo1->font();
+  const QFont memo2Before = w.Memo2->font();
+  w.btnFont->click(); // cancelled
+  EXPECT_EQ(w.Memo1->font(), before);
+  QFont big = before;
+  big.setPointSize(before.pointSize() + 9);
+  dialogs.fontToChoose = big;
+  w.btnFont->click();
+  EXPECT_EQ(w.Memo1->font().pointSize(), big.pointSize());
+  EXPECT_EQ(w.Memo2->font(), memo2Before);
+}
+
+TEST_F(ViewHandlers, PictureClickClosesTheWindowAndEndsAPause) {
+  tester().Paused = true;
+  tester().Image1Click();
+  EXPECT_FALSE(tester().Paused);
+  EXPECT_FALSE(tester().isVisible());
+}
+
+TEST_F(ViewHandlers, ClosingDuringARunEndsIt) {
+  tester().Sending = true;
+  tester().Paused = true;
+  EXPECT_TRUE(tester().close());
+  EXPECT_FALSE(tester().Sending);
+  EXPECT_FALSE(tester().Paused);
+  EXPECT_TRUE(tester().ClosingDown);
+}
+
+TEST_F(ViewHandlers, TypedKeysReachTheWindowOnceAndStillReachTheBox) {
+  // A key typed into a box is previewed by the window exactly once and then typed.
+  TfrmTester& w = tester();
+  w.DrillActive = true;
+  w.CharOrder = QStringLiteral("q");
+  w.CurrentChar = 1;
+  w.LastKey = 0;
+  QApplication::setActiveWindow(&w);
+  w.edTextNumber->setFocus();
+  w.edTextNumber->clear();
+  QTest::keyClicks(w.edTextNumber, QStringLiteral("7"));
+  EXPECT_EQ(w.LastKey, '7');
+  EXPECT_EQ(w.edTextNumber->text(), QStringLiteral("7"));
+}
+
+TEST_F(ViewHandlers, ErrorGuardShowsTheMessageAndGoesOn) {
+  bool after = false;
+  guarded([] { raise(QStringLiteral("\"x\" is an invalid integer")); });
+  guarded([&] { after = true; });
+  EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("\"x\" is an invalid integer")});
+  EXPECT_TRUE(after);
+}
+
+} // namespace
+} // namespace lerno::test
