@@ -1,11 +1,13 @@
 #include "support/AppFixture.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAbstractSlider>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -148,39 +150,48 @@ TEST_F(StartState, TrainerStateStartValues) {
                w.FastMode || w.ShowTime || w.ShowUppercase || w.SpeedsSynchronised);
 }
 
-TEST_F(StartState, EveryControlHasItsAccessibleName) {
-  const char* names[][2] = {
-      {"Memo1", "Text"}, {"Memo2", "Quickstart Instructions"}, {"Memo3", "Scratch list"},
-      {"Chart1", "Progress chart"}, {"Image1", "Exit"}, {"CSpeedEdit", "Overall Message Speed value"},
-      {"SpeedEdit", "Character Send Speed value"}, {"FreqEdit", "Audio Frequency value"},
-      {"CSpeedScrollbar", "Overall Message Speed"}, {"SpeedScrollBar", "Character Send Speed"},
-      {"FreqScrollbar", "Audio Frequency"}, {"edTextNumber", "Practice Text Number (1-950)"},
-      {"StartNumEdit", "Characters to Start:"}, {"UsingEdit", "Characters in use"},
-      {"Edit3", "Enter Characters"}, {"edit2", "Text as sent:"}, {"SpinEdit1", "F compression"},
-      {"SpinEdit2", "Rise/Fall time, msec"}, {"SpinEdit3", "Harmonics"},
-  };
-  for (const auto& [object, name] : names) {
-    SCOPED_TRACE(object);
-    auto* w = tester().findChild<QWidget*>(QLatin1String(object));
-    ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->accessibleName(), QLatin1String(name));
-  }
-  // Buttons and menu items are named by their captions.
-  EXPECT_EQ(tester().btnPause->text(), QStringLiteral("Pause"));
-  QStringList menu;
-  for (QAction* top : tester().menuBar()->actions()) {
-    menu << top->text();
+// What a screen reader or a GUI robot finds: walk the window's accessibility tree.
+void collectAccessibleNames(QAccessibleInterface* node, QStringList& names, int depth = 0) {
+  if (!node || depth > 30)
+    return;
+  const QString name = node->text(QAccessible::Name);
+  if (!name.isEmpty())
+    names << name;
+  for (int i = 0; i < node->childCount(); ++i)
+    collectAccessibleNames(node->child(i), names, depth + 1);
+}
+
+TEST_F(StartState, ARobotFindsEveryControlByItsAccessibleName) {
+  TfrmTester& w = tester();
+  // Show what starts hidden, so that the whole tree is there to walk.
+  for (QWidget* child : w.findChildren<QWidget*>())
+    child->setVisible(true);
+  QStringList found;
+  collectAccessibleNames(QAccessible::queryAccessibleInterface(&w), found);
+  for (QAction* top : w.menuBar()->actions()) {
+    found << top->text();
     if (top->menu())
       for (QAction* item : top->menu()->actions())
-        menu << QStringLiteral("  ") + item->text();
+        found << item->text();
   }
-  EXPECT_EQ(menu, (QStringList{QStringLiteral("Advanced"), QStringLiteral("  Save Environment"),
-                               QStringLiteral("  Load Environment"), QStringLiteral("  Fast Mode"),
-                               QStringLiteral("  Slow Mode"), QStringLiteral("  Toggle Progress"),
-                               QStringLiteral("  Random Chars"), QStringLiteral("  Dits"),
-                               QStringLiteral("  Toggle Tone"), QStringLiteral("  Toggle Uppercase"),
-                               QStringLiteral("  Toggle Show Time"), QStringLiteral("Notepad"),
-                               QStringLiteral("Help"), QStringLiteral("  Help File"), QStringLiteral("  About")}));
+  const QStringList expected = {
+      // labelled boxes and bars, by their label
+      "Practice Text Number (1-950)", "Characters to Start:", "Characters in use", "Enter Characters",
+      "Text as sent:", "F compression", "Rise/Fall time, msec", "Harmonics", "Overall Message Speed",
+      "Character Send Speed", "Audio Frequency",
+      // controls without a label
+      "Text", "Quickstart Instructions", "Overall Message Speed value", "Character Send Speed value",
+      "Audio Frequency value", "Scratch list", "Progress chart", "Exit",
+      // buttons, check boxes and radio buttons by their caption
+      "Load any File", "Load practice Text", "Show Quickscreen", "Show Text", "Send Text", "SquareWave",
+      "Pause", "Abort/Show Text", "Font", "Start Lerno", "Start Sending", "Stop Lerno", "Varden Method",
+      "Koch Method", "Generate String", "Play Note", "Synchonise Speeds",
+      // menu items
+      "Advanced", "Save Environment", "Load Environment", "Fast Mode", "Slow Mode", "Toggle Progress",
+      "Random Chars", "Dits", "Toggle Tone", "Toggle Uppercase", "Toggle Show Time", "Notepad", "Help",
+      "Help File", "About"};
+  for (const QString& name : expected)
+    EXPECT_TRUE(found.contains(name)) << name.toStdString();
 }
 
 TEST_F(StartState, EngineHoldsOnlyTheDitBeforeTheFirstShow) {
