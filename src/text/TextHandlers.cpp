@@ -1,12 +1,175 @@
 // Text sources and the text sender.
 #include "app/TesterNew.h"
+#include "app/WindowSet.h"
+#include "platform/Clock.h"
+#include "platform/Convert.h"
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
+#include "platform/MessageLoop.h"
+#include "platform/Random.h"
+#include "sound/SoundUnit.h"
+#include "text/PracticeTexts.h"
+#include "text/RandomGroups.h"
+#include "text/TextSending.h"
 
-void TfrmTester::btnLoadFileClick() {}
-void TfrmTester::btnLoadTextClick() {}
-void TfrmTester::Button3Click() {}
-void TfrmTester::MenuItem9Click() {}
-void TfrmTester::MenuItem10Click() {}
-void TfrmTester::btnSendTextClick() {}
-void TfrmTester::SendText() {}
-void TfrmTester::btnPauseClick() {}
-void TfrmTester::btnAbort_ShowClick() {}
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextDocument>
+
+namespace {
+
+QString readTextFile(const QString& fileName) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly))
+    lerno::raise(lerno::openFailedMessage(fileName));
+  return lerno::textFromFileBytes(file.readAll());
+}
+
+// Length of the box's text without copying it; the document counts one separator more.
+int boxLength(const QPlainTextEdit* box) { return box->document()->characterCount() - 1; }
+
+// The character at a 1-based position of the box's text, read in place.
+QChar boxCharAt(const QPlainTextEdit* box, int pos) {
+  return lerno::plainTextChar(box->document()->characterAt(pos - 1));
+}
+
+} // namespace
+
+void TfrmTester::btnLoadFileClick() {
+  SetStatusText(QStringLiteral("Choose a test (ASCII) file to load"));
+  UsingEdit->hide();
+  Memo2->hide();
+  cbQuickscreen->setChecked(false);
+  Label11->hide();
+  HideChartPanel();
+  if (const auto fileName = lerno::dialogs().openFileName()) {
+    const QString text = readTextFile(*fileName);
+    Memo1->setPlainText(text);
+    LernoButton->setEnabled(false);
+  }
+  SendPos = 1;
+  SentText.clear();
+  SetStatusText(QStringLiteral("Press <Send Text> to start sending"));
+}
+
+void TfrmTester::btnLoadTextClick() {
+  if (lerno::isFastModeWord(edTextNumber->text())) {
+    FastMode = true;
+    SetSpeed();
+    return;
+  }
+  Memo2->hide();
+  cbQuickscreen->setChecked(false);
+  Label11->hide();
+  HideChartPanel();
+  Memo1->clear();
+  const int n = lerno::StrToInt(edTextNumber->text());
+  if (const auto address = lerno::practiceTextAddress(n)) {
+    const QString pageFile = lerno::practicePageFileName(address->page);
+    const QStringList lines = lerno::linesOf(readTextFile(pageFile));
+    Memo3->setPlainText(lines.join(QLatin1Char('\n')));
+    if (address->line > lines.size())
+      lerno::raise(QStringLiteral("Practice text %1 is missing: the page file \"%2\" holds only %3 lines")
+                       .arg(n)
+                       .arg(pageFile)
+                       .arg(lines.size()));
+    Memo1->setPlainText(lines.at(address->line - 1));
+  }
+  edTextNumber->setText(QString::number(lerno::nextPracticeTextNumber(n)));
+}
+
+void TfrmTester::MenuItem9Click() {
+  Button3->show();
+  Memo2->hide();
+  Edit3->show();
+  Label15->show();
+  cbQuickscreen->setChecked(false);
+  Memo1->setPlainText(QStringList{
+      QStringLiteral("Enter characters, no spaces, in the `Enter Characters' box."),
+      QStringLiteral("Then click the button labelled `Generate'"),
+      QStringLiteral("A random string of them will appear in this box."),
+      QStringLiteral("After they appear, click the `send text' button to send them"),
+  }.join(QLatin1Char('\n')));
+}
+
+void TfrmTester::Button3Click() {
+  Button3->show();
+  Label15->show();
+  Edit3->show();
+  GroupChars = Edit3->text();
+  if (GroupChars.isEmpty())
+    return;
+  Memo1->clear();
+  lerno::RandomizeFromClock();
+  Memo1->setPlainText(lerno::generateGroups(GroupChars, lerno::RandomDraw));
+  Button3->hide();
+  Label15->hide();
+  Edit3->hide();
+}
+
+void TfrmTester::MenuItem10Click() { Memo1->setPlainText(QStringLiteral("@@@@@@@@@@")); }
+
+void TfrmTester::btnSendTextClick() {
+  SentText.clear();
+  Sending = true;
+  btnLoadFile->setEnabled(false);
+  btnSendText->setEnabled(false);
+  btnAbort_Show->setEnabled(true);
+  SetStatusText(QString());
+  SendText();
+  SentText.clear();
+  Sending = false;
+  btnLoadFile->setEnabled(true);
+  btnSendText->setEnabled(true);
+  btnAbort_Show->setEnabled(true);
+  SetStatusText(QString());
+}
+
+void TfrmTester::SendText() {
+  const std::uint32_t startMs = lerno::clock().tickMs();
+  SetStatusText(QStringLiteral("You can stop sending with the <Abort/Show Text> button"));
+  SendPos = 1;
+  // The box is read afresh at every step, one character at a time, so that edits made
+  // between characters take effect at once without copying a long text per character.
+  while (Sending && SendPos <= boxLength(Memo1)) {
+    const QChar ch = boxCharAt(Memo1, SendPos);
+    SentText += ch;
+    edit2->setText(lerno::progressTail(SentText));
+    if (ch == QLatin1Char('\n')) {
+      lerno::clock().sleepMs(CharGap > 0.0 ? static_cast<std::uint32_t>(CharGap) : 0);
+    } else {
+      frmSoundUnit->PlayChar(lerno::playableByte(ch));
+      lerno::ProcessMessages();
+      // Idle until something happens rather than spinning; closing the window ends it.
+      while (Paused && !ClosingDown)
+        lerno::WaitForMessages();
+    }
+    ++SendPos;
+  }
+  const std::uint32_t endMs = lerno::clock().tickMs();
+  if (ShowTime && !ClosingDown)
+    lerno::dialogs().information(lerno::elapsedTimeText(startMs, endMs, QLocale().decimalPoint()));
+}
+
+void TfrmTester::btnPauseClick() {
+  Paused = !Paused;
+  btnPause->setText(Paused ? QStringLiteral("Unpause") : QStringLiteral("Pause"));
+}
+
+void TfrmTester::btnAbort_ShowClick() {
+  cbShowText->setChecked(true);
+  cbShowTextChange();
+  Sending = false;
+  Memo1->setPlainText(SentText);
+  Memo1->show();
+  btnSendText->setEnabled(true);
+  LernoButton->setEnabled(true);
+  btnLoadFile->setEnabled(true);
+  SetStatusText(QStringLiteral("The box shows only the text that was sent."));
+  lerno::ProcessMessages();
+}

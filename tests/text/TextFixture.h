@@ -1,0 +1,44 @@
+#pragma once
+// The window set shown, with scripted message-loop steps and page files of our own.
+#include "platform/MessageLoop.h"
+#include "support/AppFixture.h"
+
+#include <QFile>
+#include <functional>
+
+namespace lerno::test {
+
+class TextFixture : public AppFixture {
+protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    showMainWindow();
+    onProcess = [] {};
+    onWait = [] { FAIL() << "waited with nothing scripted to end the wait"; };
+    setMessageLoopHooks({[] { onProcess(); }, [] { onWait(); }});
+  }
+  void TearDown() override {
+    setMessageLoopHooks({});
+    AppFixture::TearDown();
+  }
+
+  // Writes a file into the working folder.
+  static void writeFile(const QString& name, const QByteArray& bytes) {
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  // A page file whose line i reads "<tag> <i>".
+  static void writePage(const QString& name, int lines, const QByteArray& tag) {
+    QByteArray bytes;
+    for (int i = 1; i <= lines; ++i)
+      bytes += tag + ' ' + QByteArray::number(i) + "\r\n";
+    writeFile(name, bytes);
+  }
+
+  // What one message-loop step and one idle wait do in the test.
+  static inline std::function<void()> onProcess;
+  static inline std::function<void()> onWait;
+};
+
+} // namespace lerno::test

@@ -1,0 +1,183 @@
+#include "TextFixture.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace lerno::test {
+namespace {
+
+class TextSender : public TextFixture {
+protected:
+  int played() const { return static_cast<int>(capture->segments.size()); }
+  void send(const QString& text) {
+    tester().Memo1->setPlainText(text);
+    tester().btnSendText->click();
+  }
+};
+
+TEST_F(TextSender, PlaysEachCharacterAndShowsTheProgressBeforeTheNextStep) {
+  QStringList progress;
+  QList<int> playedAtStep;
+  onProcess = [&] {
+    progress << tester().edit2->text();
+    playedAtStep << played();
+    EXPECT_FALSE(tester().btnLoadFile->isEnabled());
+    EXPECT_FALSE(tester().btnSendText->isEnabled());
+    EXPECT_EQ(tester().StatusText(), QStringLiteral("You can stop sending with the <Abort/Show Text> button"));
+  };
+  send(QStringLiteral("ab"));
+  EXPECT_EQ(progress, (QStringList{QStringLiteral("a"), QStringLiteral("ab")}));
+  EXPECT_EQ(playedAtStep, (QList<int>{1, 2}));
+  ASSERT_EQ(played(), 2);
+  EXPECT_EQ(capture->segments[0], sound().renderSamples('A'));
+  EXPECT_EQ(capture->segments[1], sound().renderSamples('B'));
+  // The run's end restores the controls.
+  EXPECT_TRUE(tester().btnLoadFile->isEnabled());
+  EXPECT_TRUE(tester().btnSendText->isEnabled());
+  EXPECT_FALSE(tester().Sending);
+  EXPECT_EQ(tester().SentText, QString());
+  EXPECT_EQ(tester().StatusText(), QString());
+  EXPECT_TRUE(dialogs.informations.isEmpty());
+}
+
+TEST_F(TextSender, ProgressLineKeepsTheLastSixtyTwoCharacters) {
+  QString text;
+  for (int i = 0; i < 100; ++i)
+    text += QLatin1Char(static_cast<char>('a' + i % 26));
+  int step = 0;
+  onProcess = [&] {
+    ++step;
+    EXPECT_EQ(tester().edit2->text(), text.left(step).right(62)) << step;
+  };
+  send(text);
+  EXPECT_EQ(step, 100);
+  EXPECT_EQ(tester().edit2->text().size(), 62);
+}
+
+TEST_F(TextSender, LineFeedWaitsCharGapMillisecondsAndOddCharactersAreSilentSteps) {
+  tester().CharGap = 2400.9; // samples, used as milliseconds with the fraction dropped
+  int steps = 0;
+  onProcess = [&] { ++steps; };
+  const auto sleptBefore = clock.slept;
+  send(QStringLiteral("e\ne[\u4E2D"));
+  EXPECT_EQ(clock.slept - sleptBefore, 2400u);
+  EXPECT_EQ(played(), 2); // '[' and the ideograph sound nothing
+  EXPECT_EQ(steps, 4);    // but each is a step; the line feed is not
+}
+
+TEST_F(TextSender, PauseHoldsTheRunUntilUnpaused) {
+  tester().btnPauseClick(); // pressed with no run in progress
+  EXPECT_EQ(tester().btnPause->text(), QStringLiteral("Unpause"));
+  int waits = 0;
+  onWait = [&] {
+    ++waits;
+    EXPECT_EQ(played(), 1);
+    if (waits == 3)
+      tester().btnPause->click();
+  };
+  send(QStringLiteral("abc"));
+  EXPECT_EQ(waits, 3);
+  EXPECT_EQ(played(), 3);
+  EXPECT_FALSE(tester().Paused);
+  EXPECT_EQ(tester().btnPause->text(), QStringLiteral("Pause"));
+}
+
+TEST_F(TextSender, AbortDuringARunShowsExactlyWhatWasSent) {
+  tester().LernoButton->setEnabled(false);
+  tester().cbShowText->setChecked(false);
+  bool aborted = false;
+  onProcess = [&] {
+    if (played() == 2 && !aborted) {
+      aborted = true; // the abort runs a message-loop step of its own
+      tester().btnAbort_Show->click();
+      EXPECT_EQ(tester().StatusText(), QStringLiteral("The box shows only the text that was sent."));
+    }
+  };
+  send(QStringLiteral("abcdef"));
+  EXPECT_EQ(played(), 2);
+  EXPECT_EQ(tester().Memo1->toPlainText(), QStringLiteral("ab"));
+  EXPECT_TRUE(tester().cbShowText->isChecked());
+  EXPECT_TRUE(tester().Memo1->isVisible());
+  EXPECT_TRUE(tester().LernoButton->isEnabled());
+  EXPECT_EQ(tester().StatusText(), QString()); // the run's end empties it
+}
+
+TEST_F(TextSender, AbortWhilePausedChangesTheWindowButTheRunWaitsForUnpause) {
+  tester().btnPauseClick();
+  int waits = 0;
+  onWait = [&] {
+    ++waits;
+    if (waits == 1) {
+      tester().btnAbort_Show->click();
+      EXPECT_EQ(tester().Memo1->toPlainText(), QStringLiteral("a"));
+      EXPECT_TRUE(tester().btnSendText->isEnabled());
+      EXPECT_EQ(tester().btnPause->text(), QStringLiteral("Unpause"));
+    } else {
+      tester().btnPause->click();
+    }
+  };
+  send(QStringLiteral("abc"));
+  EXPECT_EQ(waits, 2);
+  EXPECT_EQ(played(), 1);
+  EXPECT_EQ(tester().Memo1->toPlainText(), QStringLiteral("a"));
+}
+
+TEST_F(TextSender, AbortWithNoRunEmptiesTheBoxAndShowsIt) {
+  tester().Memo1->setPlainText(QStringLiteral("xyz"));
+  tester().cbShowText->setChecked(false);
+  tester().LernoButton->setEnabled(false);
+  tester().btnAbort_Show->click();
+  EXPECT_EQ(tester().Memo1->toPlainText(), QString());
+  EXPECT_TRUE(tester().cbShowText->isChecked());
+  EXPECT_TRUE(tester().Memo1->isVisible());
+  EXPECT_TRUE(tester().btnSendText->isEnabled());
+  EXPECT_TRUE(tester().LernoButton->isEnabled());
+  EXPECT_TRUE(tester().btnLoadFile->isEnabled());
+  EXPECT_EQ(tester().StatusText(), QStringLiteral("The box shows only the text that was sent."));
+}
+
+TEST_F(TextSender, ElapsedTimeIsReportedWithTheLocalesDecimalSeparator) {
+  const QLocale previous;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  tester().ShowTime = true;
+  tester().CharGap = 83250.0;
+  send(QStringLiteral("\n")); // nothing but one line-feed wait
+  QLocale::setDefault(previous);
+  EXPECT_EQ(dialogs.informations, QStringList{QStringLiteral("Time elapsed: 83,2500 seconds")});
+}
+
+TEST_F(TextSender, ClosingTheWindowEndsAPausedRunWithoutAReport) {
+  tester().ShowTime = true;
+  tester().btnPauseClick();
+  onWait = [&] { tester().close(); };
+  send(QStringLiteral("abc"));
+  EXPECT_EQ(played(), 1);
+  EXPECT_TRUE(tester().ClosingDown);
+  EXPECT_TRUE(dialogs.informations.isEmpty());
+}
+
+TEST_F(TextSender, LoadingAPracticeTextDuringARunContinuesAtTheSamePosition) {
+  writeFile(QStringLiteral("P0"), "klmnop\r\nq\r\n");
+  tester().edTextNumber->setText(QStringLiteral("1"));
+  QString lastProgress;
+  onProcess = [&] {
+    if (played() == 2)
+      tester().btnLoadText->click();
+    lastProgress = tester().edit2->text();
+  };
+  send(QStringLiteral("abcdefgh"));
+  EXPECT_EQ(played(), 6);
+  EXPECT_EQ(lastProgress, QStringLiteral("abmnop"));
+
+  // A shorter new text ends the run at once.
+  tester().edTextNumber->setText(QStringLiteral("2"));
+  capture->segments.clear();
+  send(QStringLiteral("abcdefgh"));
+  EXPECT_EQ(played(), 2);
+}
+
+} // namespace
+} // namespace lerno::test
