@@ -1,6 +1,92 @@
 #include "side/About.h"
 
+#include "platform/Errors.h"
+
+#include <QFont>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QPainter>
+
+// Resources of a static library must be registered by hand, outside any namespace.
+static void initSideResources() { Q_INIT_RESOURCE(side); }
+
+namespace {
+
+QFont arial(int pixelSize, bool bold) {
+  QFont font(QStringLiteral("Arial"));
+  font.setPixelSize(pixelSize);
+  font.setBold(bold);
+  return font;
+}
+
+template <class W>
+W* place(W* widget, const char* objectName, int left, int top, int width, int height) {
+  widget->setObjectName(QLatin1String(objectName));
+  widget->setGeometry(left, top, width, height);
+  return widget;
+}
+
+} // namespace
+
+SvgPicture::SvgPicture(const QString& resource, QWidget* parent)
+    : QWidget(parent), renderer_(resource) {}
+
+void SvgPicture::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  renderer_.render(&painter, QRectF(rect()));
+}
+
 TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
+  initSideResources();
   setObjectName(QStringLiteral("frmAbout"));
   setWindowTitle(QStringLiteral("About this version of Lerno Morse"));
+  setFixedSize(DesignedClientWidth, DesignedClientHeight);
+
+  Image1 = place(new SvgPicture(QStringLiteral(":/side/key.svg"), this), "Image1", 33, 21, 83, 90);
+  Image1->setAccessibleName(QStringLiteral("Morse key"));
+  Image2 = place(new SvgPicture(QStringLiteral(":/side/headphones.svg"), this), "Image2", 348, 21, 80, 90);
+  Image2->setAccessibleName(QStringLiteral("Headphones"));
+
+  ProductName = place(new QLabel(QStringLiteral("Lerno Morse"), this), "ProductName", 150, 32, 155, 16);
+  ProductName->setFont(arial(13, true));
+  ProductName->setAlignment(Qt::AlignCenter);
+
+  Version = place(new QLabel(QStringLiteral("Version %1, %2")
+                                 .arg(QStringLiteral(LERNO_VERSION), QStringLiteral(LERNO_RELEASE_MONTH)),
+                             this),
+                  "Version", 155, 80, 133, 14);
+  Version->setFont(arial(11, false));
+  Version->setAlignment(Qt::AlignCenter);
+
+  Button1 = place(new QPushButton(QStringLiteral("OK"), this), "Button1", 184, 232, 96, 33);
+  Button1->setAccessibleName(QStringLiteral("OK"));
+  connect(Button1, &QPushButton::clicked, this, [this] { lerno::guarded([this] { Button1Click(); }); });
+}
+
+void TfrmAbout::Button1Click() { close(); }
+
+// Centred on the screen rather than on the main window.
+void TfrmAbout::setVisible(bool visible) {
+  if (visible && !isVisible()) {
+    const QScreen* s = parentWidget() ? parentWidget()->screen() : screen();
+    if (s)
+      move(s->availableGeometry().center() - rect().center());
+  }
+  QDialog::setVisible(visible);
+}
+
+void TfrmAbout::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  Button1->setFocus();
+}
+
+// Esc presses "OK".
+void TfrmAbout::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    Button1->click();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }

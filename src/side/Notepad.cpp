@@ -1,6 +1,119 @@
 #include "side/Notepad.h"
 
+#include "app/TesterNew.h"
+#include "app/WindowSet.h"
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
+#include "side/SideFiles.h"
+#include "side/TextLines.h"
+
+#include <QFile>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+namespace {
+
+// The lines of a text box as the learner sees them; an empty box has none.
+QStringList memoLines(const QPlainTextEdit* memo) {
+  // Raw text keeps non-breaking spaces, which the plain-text view would turn into spaces.
+  QString text = memo->document()->toRawText();
+  text.replace(QChar::ParagraphSeparator, u'\n');
+  text.replace(QChar::LineSeparator, u'\n');
+  if (text.isEmpty())
+    return {};
+  return text.split(u'\n');
+}
+
+} // namespace
+
 TfrmNotepad::TfrmNotepad(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmNotepad"));
   setWindowTitle(QStringLiteral("Note Pad:  Enter and edit notes here."));
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  Panel1 = new QFrame(this);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  Panel1->setFrameShape(QFrame::StyledPanel);
+  Panel1->setFixedHeight(50);
+  layout->addWidget(Panel1);
+
+  const auto button = [this](const char* objectName, const QString& caption, int left, int width) {
+    auto* b = new QPushButton(caption, Panel1);
+    b->setObjectName(QLatin1String(objectName));
+    b->setGeometry(left, 10, width, 30);
+    b->setAccessibleName(QString(caption).remove(u'&'));
+    b->setAutoDefault(false);
+    return b;
+  };
+  Button1 = button("Button1", QStringLiteral("Save Notepad"), 21, 145);
+  Button2 = button("Button2", QStringLiteral("&Close"), 400, 72);
+
+  Memo1 = new QPlainTextEdit(this);
+  Memo1->setObjectName(QStringLiteral("Memo1"));
+  Memo1->setAccessibleName(QStringLiteral("Notes"));
+  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  layout->addWidget(Memo1);
+
+  // The notes come first in the tab order, so they have the focus when the window opens.
+  setTabOrder(Memo1, Button1);
+  setTabOrder(Button1, Button2);
+  Memo1->setFocus();
+
+  resize(DesignedClientWidth, DesignedClientHeight);
+  move(978, 289);
+
+  connect(Button1, &QPushButton::clicked, this, [this] { lerno::guarded([this] { Button1Click(); }); });
+  connect(Button2, &QPushButton::clicked, this, [this] { lerno::guarded([this] { Button2Click(); }); });
+}
+
+bool TfrmNotepad::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate)
+    lerno::guarded([this] { FormActivate(); });
+  else if (event->type() == QEvent::Hide)
+    keepNotesOnActivation_ = false;
+  return QDialog::event(event);
+}
+
+// Esc asks the close question, as "&Close" does; the close box closes without asking.
+void TfrmNotepad::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    Button2->click();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void TfrmNotepad::FormActivate() {
+  if (keepNotesOnActivation_) {
+    keepNotesOnActivation_ = false;
+    return;
+  }
+  if (!QFile::exists(NotesFileName()))
+    return;
+  Memo1->setPlainText(lerno::ReadTextLines(lerno::ReadWholeFile(NotesFileName())).join(u'\n'));
+  move(frmTester->pos() + QPoint(425, 100));
+}
+
+void TfrmNotepad::saveNotes() {
+  // Stays set only when the save throws.
+  keepNotesOnActivation_ = true;
+  lerno::SaveWholeFile(NotesFileName(), lerno::WriteTextLines(memoLines(Memo1)));
+  keepNotesOnActivation_ = false;
+}
+
+void TfrmNotepad::Button1Click() { saveNotes(); }
+
+void TfrmNotepad::Button2Click() {
+  if (lerno::dialogs().confirm(QStringLiteral("Save Notepad contents?"),
+                               QStringLiteral("Do you want to save your work?")))
+    saveNotes();
+  close();
 }

@@ -1,0 +1,181 @@
+#include "FileSizeLimit.h"
+#include "side/Notepad.h"
+#include "support/AppFixture.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace lerno::test {
+namespace {
+
+const QString notes = QStringLiteral("Notepad.txt");
+
+class Notepad : public AppFixture {
+protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    showMainWindow();
+  }
+
+  TfrmNotepad& pad() { return *frmNotepad; }
+
+  // Opens the notepad without its modal loop; activation is what loads the file.
+  void open() {
+    pad().show();
+    activate();
+  }
+  void activate() {
+    QEvent activation(QEvent::WindowActivate);
+    QApplication::sendEvent(&pad(), &activation);
+  }
+  void type(const QString& text) { pad().Memo1->setPlainText(text); }
+  QString shown() { return pad().Memo1->toPlainText(); }
+
+  static void writeNotes(const QByteArray& bytes) {
+    QFile file(notes);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  static QByteArray notesBytes() {
+    QFile file(notes);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+  }
+
+  const QString closeQuestion = QStringLiteral("Save Notepad contents? | Do you want to save your work?");
+};
+
+TEST_F(Notepad, FirstOpeningWithoutFileIsEmptyAtItsDesignedPlace) {
+  open();
+  EXPECT_EQ(shown(), QString());
+  EXPECT_EQ(pad().pos(), QPoint(978, 289));
+  EXPECT_FALSE(QFile::exists(notes));
+}
+
+TEST_F(Notepad, OpeningLoadsTheFileBesideTheMainWindow) {
+  writeNotes("first line\r\nsecond \xc3\xa4\nthird\r");
+  type(QStringLiteral("typed before"));
+  open();
+  EXPECT_EQ(shown(), QStringLiteral("first line\nsecond ä\nthird"));
+  EXPECT_EQ(pad().pos(), frmTester->pos() + QPoint(425, 100));
+}
+
+TEST_F(Notepad, SaveWritesEveryLineWithCrLfAndStaysOpen) {
+  open();
+  type(QStringLiteral("one\ntwo ä"));
+  pad().Button1->click();
+  EXPECT_EQ(notesBytes(), QByteArray("one\r\ntwo \xc3\xa4\r\n"));
+  EXPECT_TRUE(pad().isVisible());
+  EXPECT_TRUE(dialogs.confirmations.isEmpty());
+
+  type(QString());
+  pad().Button1->click();
+  EXPECT_EQ(notesBytes(), QByteArray());
+  activate();
+  EXPECT_EQ(shown(), QString());
+}
+
+TEST_F(Notepad, CloseWithOkSavesAndTheNextOpeningShowsIt) {
+  open();
+  type(QStringLiteral("kept"));
+  dialogs.confirmAnswer = true;
+  pad().Button2->click();
+  EXPECT_EQ(dialogs.confirmations, QStringList{closeQuestion});
+  EXPECT_FALSE(pad().isVisible());
+  EXPECT_EQ(notesBytes(), QByteArray("kept\r\n"));
+  type(QStringLiteral("changed while closed"));
+  open();
+  EXPECT_EQ(shown(), QStringLiteral("kept"));
+}
+
+TEST_F(Notepad, CloseWithNoSavesNothing) {
+  // Without a file the typed text stays for the next opening.
+  open();
+  type(QStringLiteral("unsaved"));
+  dialogs.confirmAnswer = false;
+  pad().Button2->click();
+  EXPECT_FALSE(pad().isVisible());
+  EXPECT_FALSE(QFile::exists(notes));
+  open();
+  EXPECT_EQ(shown(), QStringLiteral("unsaved"));
+
+  // With a file, the file's text replaces it.
+  writeNotes("on disk\r\n");
+  type(QStringLiteral("unsaved again"));
+  pad().Button2->click();
+  EXPECT_EQ(notesBytes(), QByteArray("on disk\r\n"));
+  open();
+  EXPECT_EQ(shown(), QStringLiteral("on disk"));
+}
+
+TEST_F(Notepad, EscAsksTheCloseQuestionButTheCloseBoxDoesNot) {
+  open();
+  type(QStringLiteral("draft"));
+  dialogs.confirmAnswer = false;
+  QTest::keyClick(pad().Memo1, Qt::Key_Escape);
+  EXPECT_EQ(dialogs.confirmations, QStringList{closeQuestion});
+  EXPECT_FALSE(pad().isVisible());
+
+  open();
+  pad().close();
+  EXPECT_FALSE(pad().isVisible());
+  EXPECT_EQ(dialogs.confirmations.size(), 1);
+  EXPECT_FALSE(QFile::exists(notes));
+}
+
+TEST_F(Notepad, ReturningToTheWindowReloadsTheFile) {
+  writeNotes("saved\r\n");
+  open();
+  type(QStringLiteral("typed"));
+  pad().move(10, 10);
+  activate();
+  EXPECT_EQ(shown(), QStringLiteral("saved"));
+  EXPECT_EQ(pad().pos(), frmTester->pos() + QPoint(425, 100));
+}
+
+TEST_F(Notepad, FailedSaveKeepsTheFileAndTheTypedNotes) {
+  writeNotes("earlier notes\r\n");
+  open();
+  type(QStringLiteral("a much longer text that will not fit"));
+  dialogs.confirmAnswer = true;
+  {
+    const FileSizeLimit fullDisk(4);
+    pad().Button1->click();
+    pad().Button2->click();
+  }
+  const QString failed = QStringLiteral("Unable to create file \"Notepad.txt\"");
+  EXPECT_EQ(dialogs.errors, (QStringList{failed, failed}));
+  EXPECT_EQ(notesBytes(), QByteArray("earlier notes\r\n"));
+  EXPECT_TRUE(pad().isVisible()); // the close step is not reached
+  // Coming back from the error box must not put the older file over the unsaved notes.
+  activate();
+  EXPECT_EQ(shown(), QStringLiteral("a much longer text that will not fit"));
+  activate();
+  EXPECT_EQ(shown(), QStringLiteral("earlier notes"));
+}
+
+TEST_F(Notepad, MenuOpensItModallyWithTheNotesFocused) {
+  bool wasModal = false;
+  QWidget* focused = nullptr;
+  QTimer::singleShot(0, [&] {
+    wasModal = pad().isModal() && pad().isVisible();
+    focused = pad().focusWidget();
+    dialogs.confirmAnswer = false;
+    pad().Button2->click();
+    if (pad().isVisible()) { // never leave the test hanging in the modal loop
+      ADD_FAILURE() << "the notepad did not close";
+      pad().hide();
+    }
+  });
+  tester().MenuItem2->trigger();
+  EXPECT_TRUE(wasModal);
+  EXPECT_EQ(focused, pad().Memo1);
+  EXPECT_EQ(pad().Memo1->accessibleName(), QStringLiteral("Notes"));
+  EXPECT_EQ(dialogs.confirmations.size(), 1);
+}
+
+} // namespace
+} // namespace lerno::test
