@@ -124,6 +124,12 @@ TfrmTester::TfrmTester(QWidget* parent) : QMainWindow(parent) {
 TfrmTester::~TfrmTester() { qApp->removeEventFilter(this); }
 
 void TfrmTester::buildLayout() {
+  // The layout is designed for a small dialog font of 11 pixels with Arial's widths.
+  QFont designFont = font();
+  designFont.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
+  designFont.setPixelSize(11);
+  setFont(designFont);
+
   auto* client = new QWidget(this);
   client->setObjectName(QStringLiteral("ClientArea"));
   client->setMinimumSize(0, 0);
@@ -175,6 +181,8 @@ void TfrmTester::buildLayout() {
     palette.setColor(QPalette::Text, Qt::red);
     Memo2->setPalette(palette);
     Memo2->setPlainText(quickstartLines.join(QLatin1Char('\n')));
+    Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   }
   LernoButton = button(client, "LernoButton", QStringLiteral("Start Lerno"), 24, 256, 88, 25);
   LernoSendButton = button(client, "LernoSendButton", QStringLiteral("Start Sending"), 24, 284, 88, 25);
