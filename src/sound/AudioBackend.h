@@ -1,12 +1,12 @@
 #pragma once
 // Where rendered samples go: the sound card, nowhere, or a recording for tests.
+#include "sound/AudioFormat.h"
+
 #include <cstdint>
 #include <memory>
 #include <span>
 
 namespace lerno {
-
-constexpr int SampleRate = 12000; // samples per second, mono, signed 16 bit
 
 class AudioBackend {
 public:
@@ -14,10 +14,19 @@ public:
   // Opens the output. 0 on success, otherwise a wave error code: 6 no output device,
   // 32 format refused, 4 device busy, 1 anything else.
   virtual int open() = 0;
-  // Plays the samples and returns once they have sounded. False when the output stopped
-  // answering; the caller then runs silently.
-  virtual bool play(std::span<const std::int16_t> samples) = 0;
+  // Plays one character and returns once its first `audibleEnd` samples have sounded; the
+  // rest (silence) may still be queued. False when the output stopped answering; the
+  // caller then runs silently.
+  virtual bool play(std::span<const std::int16_t> samples, std::size_t audibleEnd) = 0;
   virtual void close() = 0;
+};
+
+// No sound at all: what the engine runs on once the output has failed.
+class SilentBackend : public AudioBackend {
+public:
+  int open() override { return 0; }
+  bool play(std::span<const std::int16_t>, std::size_t) override { return true; }
+  void close() override {}
 };
 
 } // namespace lerno

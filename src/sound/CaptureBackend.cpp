@@ -4,13 +4,34 @@
 
 namespace lerno {
 
-bool CaptureBackend::play(std::span<const std::int16_t> samples) {
-  if (!answering)
+bool CaptureBackend::play(std::span<const std::int16_t> samples, std::size_t audibleEnd) {
+  if (answering)
+    segments.emplace_back(samples.begin(), samples.end());
+  if (!FeedAndWait(ring_, *this, samples, audibleEnd))
     return false;
-  segments.emplace_back(samples.begin(), samples.end());
+  returnedAt.emplace_back(atDac_, ring_.read());
   if (clock_)
     clock_->advance(static_cast<std::uint32_t>(samples.size() * 1000 / SampleRate));
   return true;
+}
+
+void CaptureBackend::pause() {
+  virtualMs_ += PeriodSamples * 1000 / SampleRate;
+  if (!answering)
+    return;
+  std::int16_t period[PeriodSamples];
+  ring_.readOrSilence(period);
+  output.insert(output.end(), period, period + PeriodSamples);
+  inFlight_.push_back(ring_.read());
+  while (inFlight_.size() * PeriodSamples > latencySamples) {
+    atDac_ = inFlight_.front();
+    inFlight_.pop_front();
+  }
+}
+
+void CaptureBackend::drain() {
+  while (answering && atDac_ < ring_.written())
+    pause();
 }
 
 } // namespace lerno

@@ -1,28 +1,51 @@
 #pragma once
-// An output for tests: records every sample, one segment per played character, and moves
-// the manual clock by the length of what it plays.
+// An output for tests: a simulated device that drains the same ring as the real one, on a
+// virtual time line. Records every character handed to it and every sample the device
+// played, and moves the manual clock by the length of each played character.
 #include "sound/AudioBackend.h"
+#include "sound/RingFeeder.h"
 
+#include <deque>
+#include <utility>
 #include <vector>
 
 namespace lerno {
 
 class ManualClock;
 
-class CaptureBackend : public AudioBackend {
+class CaptureBackend : public AudioBackend, private DrainingDevice {
 public:
+  static constexpr std::size_t PeriodSamples = 120; // one simulated callback, 10 ms
+
   explicit CaptureBackend(ManualClock* clock = nullptr) : clock_(clock) {}
   int open() override { return openResult; }
-  bool play(std::span<const std::int16_t> samples) override;
+  bool play(std::span<const std::int16_t> samples, std::size_t audibleEnd) override;
   void close() override { closed = true; }
+  // Lets the device play out whatever is still queued.
+  void drain();
 
-  int openResult = 0;                             // what open() reports
-  bool answering = true;                          // false: play() reports a dead output
+  int openResult = 0;                              // what open() reports
+  bool answering = true;                           // false: the device stops draining
   bool closed = false;
-  std::vector<std::vector<std::int16_t>> segments; // one per play() call
+  std::size_t latencySamples = 480;                // from the ring to the converter
+  std::vector<std::vector<std::int16_t>> segments; // one per played character
+  std::vector<std::int16_t> output;                // every sample the device played
+  // For each played character: the ring position that had reached the converter, and the
+  // one the device had read, when play() returned.
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> returnedAt;
+  std::uint64_t ringPosition() const { return ring_.written(); }
 
 private:
+  std::uint64_t samplesAtDac() override { return atDac_; }
+  void pause() override;
+  std::uint64_t nowMs() override { return virtualMs_; }
+
   ManualClock* clock_;
+  SampleRing ring_{32768};
+  std::uint64_t virtualMs_ = 0;
+  std::uint64_t atDac_ = 0;
+  // Ring positions read by each period still between the ring and the converter.
+  std::deque<std::uint64_t> inFlight_;
 };
 
 } // namespace lerno

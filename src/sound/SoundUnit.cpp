@@ -1,9 +1,41 @@
-// Placeholder engine until the renderer and the audio output land: plays nothing.
 #include "sound/SoundUnit.h"
 
+#include "app/TesterNew.h"
+#include "app/WindowSet.h"
+#include "platform/Dialogs.h"
+#include "sound/MorseCode.h"
+#include "sound/PortAudioBackend.h"
+#include "sound/ToneSynth.h"
+
+#include <QCheckBox>
+#include <QSpinBox>
+
 namespace {
+
 TfrmSoundUnit::BackendFactory backendFactory;
+
+std::unique_ptr<lerno::AudioBackend> openedBackend() {
+  if (backendFactory)
+    return backendFactory();
+  return std::make_unique<lerno::PortAudioBackend>();
 }
+
+// What the renderer reads, taken afresh for every character: the lengths and pitch, and
+// the rise/fall box's text as it stands.
+lerno::SynthState synthState(const TfrmSoundUnit& unit) {
+  lerno::SynthState state;
+  state.DitLen = unit.DitLen;
+  state.DahLen = unit.DahLen;
+  state.CharGapLen = unit.CharGapLen;
+  state.WordGapLen = unit.WordGapLen;
+  state.Frequency = unit.Frequency;
+  state.RiseFallText = frmTester->SpinEdit2->text();
+  state.WaveTable = unit.WaveTable.get();
+  state.Phase = unit.Phase;
+  return state;
+}
+
+} // namespace
 
 void TfrmSoundUnit::setBackendFactory(BackendFactory factory) { backendFactory = std::move(factory); }
 
@@ -16,22 +48,77 @@ TfrmSoundUnit::TfrmSoundUnit() {
 TfrmSoundUnit::~TfrmSoundUnit() = default;
 
 void TfrmSoundUnit::FormCreate() {
-  BufferSize = 128000;
-  SampleBuffer = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(BufferSize));
-  WaveTable = std::make_unique<std::int16_t[]>(32768);
+  // The window keeps the application's icon; it is never shown.
+  WaveHeader = std::make_unique<TWaveHeader>();
+  BufferSize = 2 * lerno::SampleBufferSize;
+  SampleBuffer.assign(lerno::SampleBufferSize, 0);
+  WaveOutHandle.reset();
+  WaveTable = std::make_unique<std::int16_t[]>(lerno::WaveTableSize);
   Playing = false;
-  if (backendFactory)
-    backend_ = backendFactory();
+
+  WaveFormat = {1, 1, lerno::SampleRate, 2 * lerno::SampleRate, 2, 16, 0};
+
+  auto backend = openedBackend();
+  const int code = backend->open();
+  if (code == 0) {
+    WaveOutHandle = std::move(backend);
+  } else {
+    backend->close();
+    failedOutput_ = std::move(backend);
+    lerno::dialogs().warning(QStringLiteral("Error opening waveform audio!\r\n") + lerno::WaveErrorText(code));
+  }
+
   DitLen = 1200;
   Frequency = 800;
   MakeWaveTable();
 }
 
 void TfrmSoundUnit::FormDestroy() {
-  if (backend_)
-    backend_->close();
+  if (WaveOutHandle) {
+    WaveOutHandle->close();
+    WaveOutHandle.reset();
+  }
 }
 
-void TfrmSoundUnit::PlayChar(char) {}
-void TfrmSoundUnit::PlayNote() {}
-void TfrmSoundUnit::MakeWaveTable() {}
+void TfrmSoundUnit::PlayChar(char ch) {
+  if (Playing)
+    return;
+  *WaveHeader = {SampleBuffer.data(), BufferSize, 1};
+  lerno::SynthState state = synthState(*this);
+  const int bytes = lerno::RenderChar(SampleBuffer, static_cast<unsigned char>(ch), state);
+  Phase = state.Phase;
+  BufferSize = static_cast<std::int32_t>(2 * SampleBuffer.size());
+  *WaveHeader = {SampleBuffer.data(), bytes, 1};
+  // Nothing to sound, or no output: return at once.
+  if (bytes == 0 || !WaveOutHandle)
+    return;
+
+  const std::span<const std::int16_t> samples(SampleBuffer.data(), static_cast<std::size_t>(bytes / 2));
+  Playing = true;
+  const bool sounded = WaveOutHandle->play(samples, lerno::AudibleEnd(samples));
+  Playing = false;
+  if (!sounded) {
+    // The output stopped answering: say so once and carry on without sound.
+    WaveOutHandle->close();
+    failedOutput_ = std::move(WaveOutHandle);
+    lerno::dialogs().warning(QStringLiteral("Error playing waveform audio!\r\n") + lerno::WaveErrorText(68));
+  }
+}
+
+void TfrmSoundUnit::PlayNote() {
+  for (int i = 0; i < 3; ++i)
+    PlayChar('(');
+}
+
+void TfrmSoundUnit::MakeWaveTable() {
+  lerno::MakeWaveTable(std::span<std::int16_t, lerno::WaveTableSize>(WaveTable.get(), lerno::WaveTableSize),
+                       frmTester->SpinEdit3->value(), frmTester->CheckBox3->isChecked());
+}
+
+std::vector<std::int16_t> TfrmSoundUnit::renderSamples(char ch) const {
+  std::vector<std::int16_t> samples;
+  lerno::SynthState state = synthState(*this);
+  const int bytes = lerno::RenderChar(samples, static_cast<unsigned char>(ch), state);
+  samples.resize(static_cast<std::size_t>(bytes / 2));
+  return samples;
+}

@@ -8,6 +8,25 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
+
+// The sample format handed to the output.
+struct TWaveFormat {
+  std::uint16_t FormatTag = 0;      // 1: PCM
+  std::uint16_t Channels = 0;
+  std::uint32_t SamplesPerSec = 0;
+  std::uint32_t AvgBytesPerSec = 0;
+  std::uint16_t BlockAlign = 0;
+  std::uint16_t BitsPerSample = 0;
+  std::uint16_t ExtraSize = 0;
+};
+
+// The one character handed to the output: where its samples are and how many bytes.
+struct TWaveHeader {
+  const std::int16_t* Data = nullptr;
+  std::int32_t BufferLength = 0; // bytes
+  std::int32_t Loops = 0;
+};
 
 class TfrmSoundUnit : public QWidget {
   Q_OBJECT
@@ -24,11 +43,17 @@ public:
   void PlayNote();
   // Rebuilds the wave table from the main window's harmonics and square-wave boxes.
   void MakeWaveTable();
+  // The samples of `ch` at the current settings, rendered aside (the engine's buffer and
+  // output are left alone).
+  std::vector<std::int16_t> renderSamples(char ch) const;
 
   std::uint32_t Phase = 0;
   std::unique_ptr<std::int16_t[]> WaveTable; // 32768 entries
-  std::unique_ptr<std::uint8_t[]> SampleBuffer;
+  std::unique_ptr<TWaveHeader> WaveHeader;
+  std::vector<std::int16_t> SampleBuffer;    // grows only for an unusually long character
   std::int32_t BufferSize = 0;               // bytes
+  std::unique_ptr<lerno::AudioBackend> WaveOutHandle; // the open output; none when silent
+  TWaveFormat WaveFormat;
   std::atomic<bool> Playing{false};
   std::int32_t DitLen = 0;                   // samples
   std::int32_t DahLen = 0;                   // samples
@@ -36,11 +61,11 @@ public:
   std::int32_t CharGapLen = 0;               // samples
   std::int32_t Frequency = 0;                // Hz
 
-  // Which output the next FormCreate opens; tests install a capture.
+  // Which output the next FormCreate opens; tests install a capture. None: the sound card.
   using BackendFactory = std::function<std::unique_ptr<lerno::AudioBackend>()>;
   static void setBackendFactory(BackendFactory factory);
 
 private:
-  std::unique_ptr<lerno::AudioBackend> backend_;
-  bool silent_ = false;
+  // An output that failed stays allocated, closed, until the engine goes.
+  std::unique_ptr<lerno::AudioBackend> failedOutput_;
 };

@@ -1,0 +1,138 @@
+#include "sound/PortAudioBackend.h"
+
+#include <alsa/asoundlib.h>
+#include <chrono>
+#include <cstdlib>
+#include <portaudio.h>
+#include <thread>
+
+namespace lerno {
+namespace {
+
+std::int64_t steadyNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// ALSA and JACK report every probe of a device we never use on stderr; a learner starting
+// the program should not see that.
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+void quietenUnusedBackends() {
+  snd_lib_error_set_handler(quietAlsa);
+  setenv("JACK_NO_START_SERVER", "1", 0);
+}
+
+int waveCode(PaError error) {
+  switch (error) {
+  case paNoError: return 0;
+  case paInvalidDevice:
+  case paDeviceUnavailable: return 4;
+  case paInvalidChannelCount:
+  case paInvalidSampleRate:
+  case paSampleFormatNotSupported:
+  case paIncompatibleHostApiSpecificStreamInfo: return 32;
+  default: return 1;
+  }
+}
+
+int callback(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo* time,
+             PaStreamCallbackFlags, void* self) {
+  const double delay = time ? time->outputBufferDacTime - time->currentTime : -1.0;
+  static_cast<PortAudioBackend*>(self)->fill(static_cast<std::int16_t*>(output), frames, delay);
+  return paContinue;
+}
+
+} // namespace
+
+PortAudioBackend::~PortAudioBackend() { close(); }
+
+int PortAudioBackend::open() {
+  quietenUnusedBackends();
+  PaError error = Pa_Initialize();
+  if (error != paNoError)
+    return waveCode(error);
+  initialized_ = true;
+  const PaDeviceIndex device = Pa_GetDefaultOutputDevice();
+  if (device == paNoDevice)
+    return 6;
+  PaStreamParameters parameters{};
+  parameters.device = device;
+  parameters.channelCount = 1;
+  parameters.sampleFormat = paInt16;
+  parameters.suggestedLatency = Pa_GetDeviceInfo(device)->defaultLowOutputLatency;
+  error = Pa_OpenStream(&stream_, nullptr, &parameters, SampleRate, paFramesPerBufferUnspecified,
+                        paClipOff | paDitherOff, callback, this);
+  if (error != paNoError) {
+    stream_ = nullptr;
+    return waveCode(error);
+  }
+  if (const PaStreamInfo* info = Pa_GetStreamInfo(stream_))
+    outputLatency_ = info->outputLatency;
+  error = Pa_StartStream(stream_);
+  return waveCode(error);
+}
+
+void PortAudioBackend::close() {
+  if (stream_) {
+    // Abort rather than stop: only the last character's trailing silence can be queued,
+    // and a dead device must not hold up the exit.
+    Pa_AbortStream(stream_);
+    Pa_CloseStream(stream_);
+    stream_ = nullptr;
+  }
+  if (initialized_) {
+    Pa_Terminate();
+    initialized_ = false;
+  }
+}
+
+void PortAudioBackend::fill(std::int16_t* out, std::size_t frames, double dacDelaySeconds) {
+  const std::uint64_t position = ring_.read();
+  ring_.readOrSilence({out, frames});
+  if (!(dacDelaySeconds >= 0.0 && dacDelaySeconds < 1.0))
+    dacDelaySeconds = outputLatency_;
+  const std::int64_t atDac = steadyNs() + static_cast<std::int64_t>(dacDelaySeconds * 1e9);
+  const std::uint32_t seq = anchorSeq_.load(std::memory_order_relaxed);
+  anchorSeq_.store(seq + 1, std::memory_order_relaxed);
+  std::atomic_thread_fence(std::memory_order_release);
+  anchorPosition_.store(position, std::memory_order_relaxed);
+  anchorNs_.store(atDac, std::memory_order_relaxed);
+  anchorSeq_.store(seq + 2, std::memory_order_release);
+  anchored_.store(true, std::memory_order_release);
+}
+
+std::uint64_t PortAudioBackend::samplesAtDac() {
+  if (!anchored_.load(std::memory_order_acquire))
+    return 0;
+  std::uint64_t position = 0;
+  std::int64_t atNs = 0;
+  for (;;) {
+    const std::uint32_t before = anchorSeq_.load(std::memory_order_acquire);
+    position = anchorPosition_.load(std::memory_order_relaxed);
+    atNs = anchorNs_.load(std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if (before % 2 == 0 && anchorSeq_.load(std::memory_order_relaxed) == before)
+      break;
+  }
+  const std::int64_t elapsed = steadyNs() - atNs;
+  if (elapsed < 0) {
+    // The anchored sample is still on its way; earlier ones may already have sounded.
+    const std::uint64_t ahead = static_cast<std::uint64_t>(-elapsed) * SampleRate / 1000000000;
+    return position > ahead ? position - ahead : 0;
+  }
+  const std::uint64_t estimate = position + static_cast<std::uint64_t>(elapsed) * SampleRate / 1000000000;
+  // Nothing reaches the converter before the callback has taken it from the ring.
+  return std::min(estimate, ring_.read());
+}
+
+void PortAudioBackend::pause() { std::this_thread::sleep_for(std::chrono::milliseconds(2)); }
+
+std::uint64_t PortAudioBackend::nowMs() { return static_cast<std::uint64_t>(steadyNs() / 1000000); }
+
+bool PortAudioBackend::play(std::span<const std::int16_t> samples, std::size_t audibleEnd) {
+  if (!stream_)
+    return false;
+  return FeedAndWait(ring_, *this, samples, audibleEnd);
+}
+
+} // namespace lerno

@@ -1,0 +1,42 @@
+#pragma once
+// The sound card: one PortAudio output stream, open from start-up to exit, fed through a
+// lock-free ring. The callback plays silence whenever the ring is empty.
+#include "sound/AudioBackend.h"
+#include "sound/RingFeeder.h"
+
+#include <atomic>
+
+namespace lerno {
+
+class PortAudioBackend : public AudioBackend, private DrainingDevice {
+public:
+  PortAudioBackend() = default;
+  ~PortAudioBackend() override;
+  PortAudioBackend(const PortAudioBackend&) = delete;
+  PortAudioBackend& operator=(const PortAudioBackend&) = delete;
+
+  int open() override;
+  bool play(std::span<const std::int16_t> samples, std::size_t audibleEnd) override;
+  void close() override;
+
+  // Runs on the audio thread.
+  void fill(std::int16_t* out, std::size_t frames, double dacDelaySeconds);
+
+private:
+  std::uint64_t samplesAtDac() override;
+  void pause() override;
+  std::uint64_t nowMs() override;
+
+  void* stream_ = nullptr; // PaStream
+  bool initialized_ = false;
+  double outputLatency_ = 0.0; // seconds, when the callback gives no converter time
+  SampleRing ring_{32768};
+  // Where the converter stood at the last callback: the ring position that reaches it at a
+  // steady-clock time. A sequence lock keeps the pair consistent for the reader.
+  std::atomic<std::uint32_t> anchorSeq_{0};
+  std::atomic<std::uint64_t> anchorPosition_{0};
+  std::atomic<std::int64_t> anchorNs_{0};
+  std::atomic<bool> anchored_{false};
+};
+
+} // namespace lerno

@@ -1,0 +1,126 @@
+#include "sound/ToneSynth.h"
+
+#include "platform/Convert.h"
+#include "platform/Errors.h"
+#include "sound/MorseCode.h"
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace lerno {
+namespace {
+
+constexpr double SamplesPerSecond = 12000.0;
+constexpr double PhaseTurn = 1073741824.0; // 2^30
+constexpr std::uint32_t PhaseMask = 0x3FFFFFFF;
+constexpr int TaperSamples = 32;
+
+// Makes room for `count` more samples after `position`; only a longer character than any
+// before reallocates.
+std::int16_t* reserveSamples(std::vector<std::int16_t>& buffer, int position, std::int64_t count) {
+  const std::int64_t needed = position + count;
+  if (needed > std::numeric_limits<int>::max() / 2)
+    raise(QStringLiteral("Character too long to render"));
+  if (static_cast<std::size_t>(needed) > buffer.size())
+    buffer.resize(static_cast<std::size_t>(needed));
+  return buffer.data() + position;
+}
+
+// (8 * c) / 9, truncated toward zero, `times` times over.
+int taper(int c, int times) {
+  for (int k = 0; k < times && c != 0; ++k)
+    c = (8 * c) / 9;
+  return c;
+}
+
+} // namespace
+
+void MakeWaveTable(std::span<std::int16_t, WaveTableSize> table, int harmonics, bool square) {
+  for (int j = 0; j < WaveTableSize; ++j) {
+    const double x = 2.0 * std::numbers::pi * j / WaveTableSize;
+    double value = 32767.0 * std::sin(x);
+    if (harmonics >= 1)
+      value += 32767.0 * std::sin(3.0 * x) / 3.0;
+    if (harmonics >= 2)
+      value += 32767.0 * std::sin(5.0 * x) / 5.0;
+    if (harmonics == 3)
+      value += 32767.0 * std::sin(7.0 * x) / 7.0;
+    auto entry = static_cast<std::int16_t>(RoundHalfEven(value));
+    if (square)
+      entry = entry > 0 ? SquareWaveLevel : entry < 0 ? static_cast<std::int16_t>(-SquareWaveLevel) : 0;
+    table[static_cast<std::size_t>(j)] = entry;
+  }
+}
+
+void AddSilence(std::vector<std::int16_t>& buffer, int& position, int length) {
+  if (length <= 0)
+    return;
+  std::int16_t* out = reserveSamples(buffer, position, length);
+  std::fill(out, out + length, std::int16_t{0});
+  position += length;
+}
+
+void AddTone(std::vector<std::int16_t>& buffer, int& position, int length, SynthState& state) {
+  const double riseFall = (StrToFloat(state.RiseFallText) / 1000.0) * SamplesPerSecond; // samples
+  if (riseFall == 0.0)
+    raise(QString::fromLatin1(divisionByZeroMessage()));
+  const double step = 0.6 / riseFall;
+  double gain = 0.0;
+
+  state.Phase = 0;
+  const auto phaseStep =
+      static_cast<std::uint32_t>(RoundHalfEven(state.Frequency / SamplesPerSecond * PhaseTurn));
+  const double total = length + riseFall;
+  if (!(total < std::numeric_limits<int>::max() / 2.0))
+    raise(QStringLiteral("Character too long to render"));
+  const auto n = static_cast<int>(RoundHalfEven(total));
+  if (n <= 0)
+    return;
+
+  std::int16_t* out = reserveSamples(buffer, position, n);
+  for (int i = 1; i <= n; ++i) {
+    int c = state.WaveTable[state.Phase >> 15];
+    if (i < TaperSamples)
+      c = taper(c, 33 - i);
+    if (i > n - TaperSamples)
+      c = taper(c, i - n + 33);
+    out[i - 1] = static_cast<std::int16_t>(c * gain);
+    if (i <= riseFall)
+      gain += step;
+    else if ((i - n) + riseFall >= 0.0) // i >= N - R, decided exactly: no rounding of N - R
+      gain -= step;
+    state.Phase = (state.Phase + phaseStep) & PhaseMask;
+  }
+  position += n;
+}
+
+int RenderChar(std::vector<std::int16_t>& buffer, unsigned char ch, SynthState& state) {
+  int position = 0;
+  if (ch == ' ')
+    AddSilence(buffer, position, state.WordGapLen);
+  if (ch == '(') {
+    AddSilence(buffer, position, state.DitLen);
+    AddSilence(buffer, position, state.WordGapLen);
+  }
+  if (ch >= '!' && ch <= 'Z') {
+    for (char symbol : MorseCodes[ch]) {
+      if (symbol == '.')
+        AddTone(buffer, position, state.DitLen, state);
+      else if (symbol == '-')
+        AddTone(buffer, position, state.DahLen, state);
+      AddSilence(buffer, position, state.DitLen);
+    }
+    AddSilence(buffer, position, state.CharGapLen);
+  }
+  return 2 * position;
+}
+
+std::size_t AudibleEnd(std::span<const std::int16_t> samples) {
+  std::size_t end = samples.size();
+  while (end > 0 && samples[end - 1] == 0)
+    --end;
+  return end;
+}
+
+} // namespace lerno

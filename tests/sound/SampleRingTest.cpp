@@ -1,0 +1,132 @@
+// The ring between the user-interface thread and the audio callback, and the feeder that
+// waits on it. Runs under ThreadSanitizer too (-DLERNO_SANITIZE=thread).
+#include "sound/RingFeeder.h"
+#include "sound/SampleRing.h"
+
+#include <deque>
+#include <gtest/gtest.h>
+#include <numeric>
+#include <thread>
+
+namespace lerno {
+namespace {
+
+std::vector<std::int16_t> ramp(std::size_t n, int from = 1) {
+  std::vector<std::int16_t> v(n);
+  std::iota(v.begin(), v.end(), static_cast<std::int16_t>(from));
+  return v;
+}
+
+TEST(SampleRing, WrapsAroundAndFillsSilenceWhenEmpty) {
+  SampleRing ring(8);
+  const auto first = ramp(6);
+  EXPECT_EQ(ring.write(first), 6u);
+  std::vector<std::int16_t> out(4);
+  EXPECT_EQ(ring.readOrSilence(out), 4u);
+  EXPECT_EQ(out, (std::vector<std::int16_t>{1, 2, 3, 4}));
+  // Six more fit only partly: two were left, the ring holds eight.
+  EXPECT_EQ(ring.write(ramp(10, 7)), 6u);
+  out.assign(10, -1);
+  EXPECT_EQ(ring.readOrSilence(out), 8u);
+  EXPECT_EQ(out, (std::vector<std::int16_t>{5, 6, 7, 8, 9, 10, 11, 12, 0, 0}));
+  EXPECT_EQ(ring.written(), 12u);
+  EXPECT_EQ(ring.read(), 12u);
+}
+
+TEST(SampleRing, ConsumerThreadReceivesEverySampleInOrder) {
+  SampleRing ring(256);
+  constexpr std::size_t total = 200000;
+  std::vector<std::int16_t> received;
+  received.reserve(total);
+  std::thread consumer([&] {
+    std::int16_t period[37];
+    while (received.size() < total) {
+      const std::size_t n = ring.readOrSilence(period);
+      received.insert(received.end(), period, period + n);
+      if (n == 0)
+        std::this_thread::yield();
+    }
+  });
+  std::size_t sent = 0;
+  while (sent < total) {
+    std::int16_t chunk[100];
+    const std::size_t n = std::min<std::size_t>(100, total - sent);
+    for (std::size_t k = 0; k < n; ++k)
+      chunk[k] = static_cast<std::int16_t>((sent + k) % 30000);
+    std::size_t done = 0;
+    while (done < n) {
+      done += ring.write({chunk + done, n - done});
+      if (done < n)
+        std::this_thread::yield();
+    }
+    sent += n;
+  }
+  consumer.join();
+  for (std::size_t k = 0; k < total; ++k)
+    ASSERT_EQ(received[k], static_cast<std::int16_t>(k % 30000)) << k;
+}
+
+// A device that drains `perPause` samples per pause and plays them `latency` samples later;
+// `stopAfter` pauses it stops draining, as a killed sound server would.
+struct FakeDevice : DrainingDevice {
+  explicit FakeDevice(SampleRing& r) : ring(r) {}
+  std::uint64_t samplesAtDac() override { return atDac; }
+  void pause() override {
+    now += 10;
+    ++pauses;
+    if (pauses > stopAfter)
+      return;
+    std::vector<std::int16_t> period(perPause);
+    ring.readOrSilence(period);
+    played.insert(played.end(), period.begin(), period.end());
+    // A period reaches the converter `latency` samples of playing time after it was read.
+    inFlight.push_back(ring.read());
+    while (inFlight.size() * perPause > latency) {
+      atDac = inFlight.front();
+      inFlight.pop_front();
+    }
+  }
+  std::uint64_t nowMs() override { return now; }
+
+  SampleRing& ring;
+  std::size_t perPause = 120;
+  std::uint64_t latency = 600;
+  std::uint64_t atDac = 0;
+  std::uint64_t now = 0;
+  int pauses = 0;
+  int stopAfter = 1 << 30;
+  std::vector<std::int16_t> played;
+  std::deque<std::uint64_t> inFlight;
+};
+
+TEST(FeedAndWait, ReturnsAfterTheAudibleEndWithSilenceStillQueued) {
+  SampleRing ring(4096);
+  FakeDevice device(ring);
+  std::vector<std::int16_t> character(6000, 0);
+  std::fill(character.begin(), character.begin() + 2000, std::int16_t{7});
+  ASSERT_TRUE(FeedAndWait(ring, device, character, 2000));
+  EXPECT_GE(device.atDac, 2000u);
+  // No more than QueuedSilence samples of it left in the ring, and some still there.
+  EXPECT_GE(ring.read(), 6000u - QueuedSilence);
+  EXPECT_LT(ring.read(), 6000u);
+  // Longer than the ring: fed in pieces, every sample played in order.
+  const auto longOne = ramp(20000);
+  ASSERT_TRUE(FeedAndWait(ring, device, longOne, longOne.size()));
+  EXPECT_GE(device.atDac, 26000u);
+  const std::vector<std::int16_t> tail(device.played.begin() + 6000, device.played.begin() + 26000);
+  EXPECT_EQ(tail, longOne);
+}
+
+TEST(FeedAndWait, GivesUpOnADeviceThatStopsDraining) {
+  SampleRing ring(4096);
+  FakeDevice device(ring);
+  device.stopAfter = 5;
+  const std::vector<std::int16_t> character(12000, 1); // one second
+  EXPECT_FALSE(FeedAndWait(ring, device, character, character.size()));
+  // Never past the character's length plus one second.
+  EXPECT_LE(device.now, 2000u + 10);
+  EXPECT_GE(device.now, 2000u);
+}
+
+} // namespace
+} // namespace lerno

@@ -1,0 +1,220 @@
+// The sound engine in the window set: its record, the tone controls, and playing through
+// the capture output (the same ring and wait as the sound card, on virtual time).
+#include "platform/Errors.h"
+#include "sound/ToneSynth.h"
+#include "support/AppFixture.h"
+#include "support/PlayedChars.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSpinBox>
+
+namespace lerno::test {
+namespace {
+
+class SoundEngine : public AppFixture {
+protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    // The lengths at 12 words per minute, as the speed calculation sets them.
+    sound().DahLen = 3600;
+    sound().CharGapLen = 2400;
+    sound().WordGapLen = 4800;
+  }
+  // Plays the text and returns every sample the device played after draining it.
+  std::vector<std::int16_t> playAndDrain(const char* text) {
+    for (const char* p = text; *p; ++p)
+      sound().PlayChar(*p);
+    capture->drain();
+    return capture->output;
+  }
+  std::vector<std::int16_t> rendered(const char* text) {
+    std::vector<std::int16_t> all;
+    for (const char* p = text; *p; ++p) {
+      const auto samples = sound().renderSamples(*p);
+      all.insert(all.end(), samples.begin(), samples.end());
+    }
+    return all;
+  }
+  // The device played `expected` from its first sample, and after it only silence.
+  static void expectPlayedExactly(const std::vector<std::int16_t>& played, const std::vector<std::int16_t>& expected) {
+    ASSERT_GE(played.size(), expected.size());
+    const auto [ours, theirs] = std::mismatch(expected.begin(), expected.end(), played.begin());
+    EXPECT_TRUE(ours == expected.end()) << "first difference at sample " << (ours - expected.begin());
+    EXPECT_TRUE(std::all_of(theirs, played.end(), [](auto s) { return s == 0; }));
+  }
+  void setRiseFallText(const QString& text) { tester().SpinEdit2->findChild<QLineEdit*>()->setText(text); }
+};
+
+TEST_F(SoundEngine, RecordAtCreation) {
+  EXPECT_EQ(sound().DitLen, 1200);
+  EXPECT_EQ(sound().Frequency, 800);
+  EXPECT_FALSE(sound().Playing);
+  EXPECT_EQ(sound().BufferSize, 128000);
+  EXPECT_EQ(sound().SampleBuffer.size(), 64000u);
+  EXPECT_NE(sound().WaveOutHandle, nullptr);
+  const TWaveFormat& f = sound().WaveFormat;
+  EXPECT_EQ(f.FormatTag, 1);
+  EXPECT_EQ(f.Channels, 1);
+  EXPECT_EQ(f.SamplesPerSec, 12000u);
+  EXPECT_EQ(f.AvgBytesPerSec, 24000u);
+  EXPECT_EQ(f.BlockAlign, 2);
+  EXPECT_EQ(f.BitsPerSample, 16);
+  EXPECT_TRUE(dialogs.warnings.isEmpty());
+  // The table follows the harmonics box's start value of 1.
+  EXPECT_EQ(sound().WaveTable[8192], 21845);
+}
+
+TEST_F(SoundEngine, ToneControlsRebuildTheTable) {
+  tester().SpinEdit3->setValue(0);
+  EXPECT_EQ(sound().WaveTable[8192], 32767);
+  tester().CheckBox3->click();
+  EXPECT_EQ(sound().WaveTable[8192], SquareWaveLevel);
+  EXPECT_EQ(sound().WaveTable[24576], -SquareWaveLevel);
+  tester().CheckBox3->click();
+  EXPECT_EQ(sound().WaveTable[8192], 32767);
+}
+
+TEST_F(SoundEngine, CharactersFollowEachOtherWithoutGaps) {
+  const char* text = "PARIS AB(E";
+  expectPlayedExactly(playAndDrain(text), rendered(text));
+  EXPECT_EQ(playedChars(*capture, sound()), QStringLiteral("PARIS AB(E"));
+  EXPECT_FALSE(sound().Playing);
+  EXPECT_TRUE(dialogs.warnings.isEmpty());
+}
+
+TEST_F(SoundEngine, PlayCharReturnsOnlyAfterTheAudibleEnd) {
+  std::uint64_t start = 0;
+  std::uint32_t lengthMs = 0;
+  for (char ch : {'A', 'E', 'T', '0'}) {
+    const auto samples = sound().renderSamples(ch);
+    sound().PlayChar(ch);
+    const auto [atDac, read] = capture->returnedAt.back();
+    EXPECT_GE(atDac, start + AudibleEnd(samples)) << ch;
+    // And it does not hold on to the end: some trailing silence is still to be played.
+    EXPECT_LT(read, start + samples.size()) << ch;
+    start += samples.size();
+    lengthMs += static_cast<std::uint32_t>(samples.size() / 12);
+  }
+  // The clock moves by each character's length (0.81 s for A).
+  EXPECT_EQ(lengthMs, 810u + 405 + 605 + 2225);
+  EXPECT_EQ(clock.now, 1000u + lengthMs);
+}
+
+TEST_F(SoundEngine, DevicePlaysSilenceWhenTheRingRunsDry) {
+  // A latency longer than the trailing silence: the device reads past the end of E before
+  // E has sounded, and plays silence until the next character arrives.
+  sound().CharGapLen = 0;
+  capture->latencySamples = 2400;
+  const auto played = playAndDrain("EE");
+  const auto e = sound().renderSamples('E');
+  ASSERT_EQ(e[0], 0);
+  ASSERT_NE(e[1], 0);
+  EXPECT_TRUE(std::equal(e.begin(), e.end(), played.begin()));
+  const auto secondSounds = std::find_if(played.begin() + static_cast<std::ptrdiff_t>(AudibleEnd(e)), played.end(),
+                                         [](auto s) { return s != 0; });
+  const std::size_t secondStart = static_cast<std::size_t>(secondSounds - played.begin()) - 1;
+  EXPECT_GT(secondStart, e.size()); // silence the device filled in
+  expectPlayedExactly({played.begin() + static_cast<std::ptrdiff_t>(secondStart), played.end()}, e);
+}
+
+TEST_F(SoundEngine, LongCharacterIsPlayedWhole) {
+  sound().WordGapLen = 220022; // a space with spacing compression 1
+  sound().PlayChar(' ');
+  sound().PlayChar('E');
+  capture->drain();
+  ASSERT_EQ(capture->segments.size(), 2u);
+  EXPECT_EQ(capture->segments[0].size(), 220022u);
+  expectPlayedExactly(capture->output, rendered(" E"));
+  EXPECT_TRUE(dialogs.warnings.isEmpty());
+}
+
+TEST_F(SoundEngine, PlayNoteIsThreeSilences) {
+  sound().PlayNote();
+  ASSERT_EQ(capture->segments.size(), 3u);
+  for (const auto& segment : capture->segments)
+    EXPECT_EQ(segment, std::vector<std::int16_t>(8400, 0));
+  EXPECT_EQ(clock.now, 1000u + 2100);
+}
+
+TEST_F(SoundEngine, NothingToPlayReturnsAtOnce) {
+  for (char ch : {'a', '\r', '\n', '['})
+    sound().PlayChar(ch);
+  EXPECT_TRUE(capture->segments.empty());
+  EXPECT_EQ(clock.now, 1000u);
+}
+
+TEST_F(SoundEngine, BadRiseFallTextStopsTheCharacter) {
+  const std::pair<const char*, const char*> cases[] = {{"", "\"\" is an invalid float"},
+                                                       {"0", "Division by zero"}};
+  for (const auto& [text, message] : cases) {
+    setRiseFallText(QString::fromLatin1(text));
+    ASSERT_EQ(tester().SpinEdit2->text(), QString::fromLatin1(text));
+    dialogs.errors.clear();
+    guarded([&] { sound().PlayChar('A'); });
+    EXPECT_EQ(dialogs.errors, QStringList{QString::fromLatin1(message)});
+    EXPECT_TRUE(capture->segments.empty());
+    EXPECT_FALSE(sound().Playing);
+  }
+  // A space has no tone, so it still plays; and the engine goes on once the text is good.
+  sound().PlayChar(' ');
+  setRiseFallText(QStringLiteral("5"));
+  sound().PlayChar('E');
+  EXPECT_EQ(playedChars(*capture, sound()), QStringLiteral(" E"));
+}
+
+TEST_F(SoundEngine, OutputThatStopsAnsweringWarnsOnceThenRunsSilently) {
+  sound().PlayChar('E');
+  capture->answering = false;
+  sound().PlayChar('A');
+  EXPECT_EQ(dialogs.warnings, QStringList{QStringLiteral("Error playing waveform audio!\r\nport no longer connected")});
+  EXPECT_EQ(sound().WaveOutHandle, nullptr);
+  EXPECT_TRUE(capture->closed);
+  const std::uint32_t before = clock.now;
+  capture->answering = true;
+  for (char ch : {'B', 'C', 'D'})
+    sound().PlayChar(ch);
+  EXPECT_EQ(clock.now, before);
+  EXPECT_EQ(capture->segments.size(), 1u);
+  EXPECT_EQ(dialogs.warnings.size(), 1);
+  EXPECT_FALSE(sound().Playing);
+}
+
+struct OpenFailure {
+  int code;
+  const char* text;
+};
+
+class SoundEngineOpenFailure : public AppFixture, public ::testing::WithParamInterface<OpenFailure> {
+protected:
+  void SetUp() override {
+    audioOpenResult = GetParam().code;
+    AppFixture::SetUp();
+  }
+};
+
+TEST_P(SoundEngineOpenFailure, WarnsOnceThenRunsSilently) {
+  EXPECT_EQ(dialogs.warnings,
+            QStringList{QStringLiteral("Error opening waveform audio!\r\n") + QString::fromLatin1(GetParam().text)});
+  EXPECT_EQ(sound().WaveOutHandle, nullptr);
+  EXPECT_TRUE(capture->closed);
+  sound().DahLen = 3600;
+  sound().CharGapLen = 2400;
+  for (char ch : {'A', 'B', ' ', '('})
+    sound().PlayChar(ch);
+  EXPECT_TRUE(capture->segments.empty());
+  EXPECT_EQ(clock.now, 1000u);
+  EXPECT_EQ(dialogs.warnings.size(), 1);
+  // Still set up for when it would matter: the record and the table.
+  EXPECT_EQ(sound().DitLen, 1200);
+  EXPECT_EQ(sound().WaveTable[8192], 21845);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, SoundEngineOpenFailure,
+                         ::testing::Values(OpenFailure{6, "no device driver present"},
+                                           OpenFailure{32, "unsupported wave format"},
+                                           OpenFailure{4, "device already allocated"},
+                                           OpenFailure{1, "unspecified error"}));
+
+} // namespace
+} // namespace lerno::test
