@@ -1,4 +1,5 @@
 #include "TextFixture.h"
+#include "support/PlayedChars.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -12,6 +13,7 @@ namespace {
 class TextSender : public TextFixture {
 protected:
   int played() const { return static_cast<int>(capture->segments.size()); }
+  QString heard() { return playedChars(*capture, sound()); }
   void send(const QString& text) {
     tester().Memo1->setPlainText(text);
     tester().btnSendText->click();
@@ -31,9 +33,7 @@ TEST_F(TextSender, PlaysEachCharacterAndShowsTheProgressBeforeTheNextStep) {
   send(QStringLiteral("ab"));
   EXPECT_EQ(progress, (QStringList{QStringLiteral("a"), QStringLiteral("ab")}));
   EXPECT_EQ(playedAtStep, (QList<int>{1, 2}));
-  ASSERT_EQ(played(), 2);
-  EXPECT_EQ(capture->segments[0], sound().renderSamples('A'));
-  EXPECT_EQ(capture->segments[1], sound().renderSamples('B'));
+  EXPECT_EQ(heard(), QStringLiteral("AB"));
   // The run's end restores the controls.
   EXPECT_TRUE(tester().btnLoadFile->isEnabled());
   EXPECT_TRUE(tester().btnSendText->isEnabled());
@@ -64,7 +64,7 @@ TEST_F(TextSender, LineFeedWaitsCharGapMillisecondsAndOddCharactersAreSilentStep
   const auto sleptBefore = clock.slept;
   send(QStringLiteral("e\ne[\u4E2D"));
   EXPECT_EQ(clock.slept - sleptBefore, 2400u);
-  EXPECT_EQ(played(), 2); // '[' and the ideograph sound nothing
+  EXPECT_EQ(heard(), QStringLiteral("EE")); // '[' and the ideograph sound nothing
   EXPECT_EQ(steps, 4);    // but each is a step; the line feed is not
 }
 
@@ -80,7 +80,7 @@ TEST_F(TextSender, PauseHoldsTheRunUntilUnpaused) {
   };
   send(QStringLiteral("abc"));
   EXPECT_EQ(waits, 3);
-  EXPECT_EQ(played(), 3);
+  EXPECT_EQ(heard(), QStringLiteral("ABC"));
   EXPECT_FALSE(tester().Paused);
   EXPECT_EQ(tester().btnPause->text(), QStringLiteral("Pause"));
 }
@@ -97,7 +97,7 @@ TEST_F(TextSender, AbortDuringARunShowsExactlyWhatWasSent) {
     }
   };
   send(QStringLiteral("abcdef"));
-  EXPECT_EQ(played(), 2);
+  EXPECT_EQ(heard(), QStringLiteral("AB"));
   EXPECT_EQ(tester().Memo1->toPlainText(), QStringLiteral("ab"));
   EXPECT_TRUE(tester().cbShowText->isChecked());
   EXPECT_TRUE(tester().Memo1->isVisible());
@@ -169,7 +169,7 @@ TEST_F(TextSender, LoadingAPracticeTextDuringARunContinuesAtTheSamePosition) {
     lastProgress = tester().edit2->text();
   };
   send(QStringLiteral("abcdefgh"));
-  EXPECT_EQ(played(), 6);
+  EXPECT_EQ(heard(), QStringLiteral("ABMNOP"));
   EXPECT_EQ(lastProgress, QStringLiteral("abmnop"));
 
   // A shorter new text ends the run at once.
