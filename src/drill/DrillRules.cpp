@@ -2,8 +2,6 @@
 
 #include "platform/Convert.h"
 
-#include <algorithm>
-
 namespace lerno {
 
 int Floor(double x) {
@@ -64,10 +62,7 @@ bool NextCharacterJoins(const WeightSummary& summary, double averageLimit, doubl
 }
 
 int MasteryRating(double averageWeight, int charsInUse) {
-  // A drill stopped before sending rates the count typed at its start, which nothing has
-  // bounded yet; the rating only makes sense for a count the order can hold.
-  const int count = std::clamp(charsInUse, 0, 40);
-  const double rating = ((0.2 - averageWeight) * 125 + 100) * count / 40;
+  const double rating = ((0.2 - averageWeight) * 125 + 100) * charsInUse / 40;
   return static_cast<int>(RoundHalfEven(rating));
 }
 
