@@ -1,10 +1,17 @@
 #include "sound/PortAudioBackend.h"
 
-#include <alsa/asoundlib.h>
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <portaudio.h>
 #include <thread>
+
+#if defined(__linux__)
+#include <alsa/asoundlib.h>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace lerno {
 namespace {
@@ -14,13 +21,42 @@ std::int64_t steadyNs() {
       .count();
 }
 
-// ALSA and JACK report every probe of a device we never use on stderr; a learner starting
-// the program should not see that.
+#if defined(__linux__)
+// ALSA, its JACK plugin and JACK itself report every probe of a device we never use on
+// stderr; a learner starting the program should not see that. Their messages go nowhere
+// while PortAudio looks for devices and opens the stream.
 void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
-void quietenUnusedBackends() {
-  snd_lib_error_set_handler(quietAlsa);
-  setenv("JACK_NO_START_SERVER", "1", 0);
-}
+class QuietProbing {
+public:
+  QuietProbing() {
+    snd_lib_error_set_handler(quietAlsa);
+    setenv("JACK_NO_START_SERVER", "1", 0);
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (saved_ >= 0 && null >= 0)
+      dup2(null, STDERR_FILENO);
+    if (null >= 0)
+      ::close(null);
+  }
+  ~QuietProbing() {
+    std::fflush(stderr);
+    if (saved_ >= 0) {
+      dup2(saved_, STDERR_FILENO);
+      ::close(saved_);
+    }
+  }
+  QuietProbing(const QuietProbing&) = delete;
+  QuietProbing& operator=(const QuietProbing&) = delete;
+
+private:
+  int saved_ = -1;
+};
+#else
+struct QuietProbing {};
+#endif
+
+constexpr double MinimumLatency = 0.05; // seconds
 
 int waveCode(PaError error) {
   switch (error) {
@@ -47,7 +83,7 @@ int callback(const void*, void* output, unsigned long frames, const PaStreamCall
 PortAudioBackend::~PortAudioBackend() { close(); }
 
 int PortAudioBackend::open() {
-  quietenUnusedBackends();
+  const QuietProbing quiet;
   PaError error = Pa_Initialize();
   if (error != paNoError)
     return waveCode(error);
@@ -59,7 +95,8 @@ int PortAudioBackend::open() {
   parameters.device = device;
   parameters.channelCount = 1;
   parameters.sampleFormat = paInt16;
-  parameters.suggestedLatency = Pa_GetDeviceInfo(device)->defaultLowOutputLatency;
+  // Small buffers, but not so small that a busy machine makes the sound server run dry.
+  parameters.suggestedLatency = std::max(Pa_GetDeviceInfo(device)->defaultLowOutputLatency, MinimumLatency);
   error = Pa_OpenStream(&stream_, nullptr, &parameters, SampleRate, paFramesPerBufferUnspecified,
                         paClipOff | paDitherOff, callback, this);
   if (error != paNoError) {
@@ -73,6 +110,7 @@ int PortAudioBackend::open() {
 }
 
 void PortAudioBackend::close() {
+  const QuietProbing quiet;
   if (stream_) {
     // Abort rather than stop: only the last character's trailing silence can be queued,
     // and a dead device must not hold up the exit.
