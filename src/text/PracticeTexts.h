@@ -1,7 +1,6 @@
 #pragma once
-// Where a numbered practice text lives, and how text files become lines.
+// Where a numbered practice text lives.
 #include <QString>
-#include <QStringList>
 #include <optional>
 
 namespace lerno {
@@ -24,11 +23,5 @@ int nextPracticeTextNumber(int n);
 QString practicePageFileName(int page);
 // The box word that switches the speed bars to fast mode instead of loading a text.
 bool isFastModeWord(const QString& boxText);
-
-// File bytes as text: UTF-8 (a leading byte-order mark dropped), every line break made a
-// line feed, no line break after the last line.
-QString textFromFileBytes(const QByteArray& bytes);
-// The lines of such a text; an empty text has none.
-QStringList linesOf(const QString& text);
 
 } // namespace lerno

@@ -7,13 +7,14 @@
 #include "platform/Errors.h"
 #include "platform/MessageLoop.h"
 #include "platform/Random.h"
+#include "side/SideFiles.h"
+#include "side/TextLines.h"
 #include "sound/SoundUnit.h"
 #include "text/PracticeTexts.h"
 #include "text/RandomGroups.h"
 #include "text/TextSending.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -23,11 +24,9 @@
 
 namespace {
 
-QString readTextFile(const QString& fileName) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly))
-    lerno::raise(lerno::openFailedMessage(fileName));
-  return lerno::textFromFileBytes(file.readAll());
+// A text file's lines, read as UTF-8 (a leading byte-order mark is skipped).
+QStringList readTextLines(const QString& fileName) {
+  return lerno::ReadTextLines(lerno::ReadWholeFile(fileName));
 }
 
 // Length of the box's text without copying it; the document counts one separator more.
@@ -48,8 +47,7 @@ void TfrmTester::btnLoadFileClick() {
   Label11->hide();
   HideChartPanel();
   if (const auto fileName = lerno::dialogs().openFileName()) {
-    const QString text = readTextFile(*fileName);
-    Memo1->setPlainText(text);
+    Memo1->setPlainText(readTextLines(*fileName).join(QLatin1Char('\n')));
     LernoButton->setEnabled(false);
   }
   SendPos = 1;
@@ -71,7 +69,7 @@ void TfrmTester::btnLoadTextClick() {
   const int n = lerno::StrToInt(edTextNumber->text());
   if (const auto address = lerno::practiceTextAddress(n)) {
     const QString pageFile = lerno::practicePageFileName(address->page);
-    const QStringList lines = lerno::linesOf(readTextFile(pageFile));
+    const QStringList lines = readTextLines(pageFile);
     Memo3->setPlainText(lines.join(QLatin1Char('\n')));
     if (address->line > lines.size())
       lerno::raise(QStringLiteral("Practice text %1 is missing: the page file \"%2\" holds only %3 lines")
@@ -104,7 +102,6 @@ void TfrmTester::Button3Click() {
   GroupChars = Edit3->text();
   if (GroupChars.isEmpty())
     return;
-  Memo1->clear();
   lerno::RandomizeFromClock();
   Memo1->setPlainText(lerno::generateGroups(GroupChars, lerno::RandomDraw));
   Button3->hide();

@@ -1,5 +1,6 @@
 // The practice pages shipped beside the program hold the 950 texts in the form the loader
 // expects.
+#include "side/TextLines.h"
 #include "text/PracticeTexts.h"
 
 #include <QFile>
@@ -17,7 +18,7 @@ TEST(PracticePages, HoldNineHundredFiftyDistinctSoundableTexts) {
     SCOPED_TRACE(name.toStdString());
     QFile file(QStringLiteral(LERNO_SOURCE_DIR "/data/") + name);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QStringList lines = linesOf(textFromFileBytes(file.readAll()));
+    const QStringList lines = ReadTextLines(file.readAll());
     ASSERT_EQ(lines.size(), page < 9 ? 100 : 50);
     for (int i = 0; i < lines.size(); ++i) {
       const QString& text = lines[i];

@@ -2,6 +2,7 @@
 #include "text/RandomGroups.h"
 #include "text/TextSending.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -30,28 +31,6 @@ TEST(PracticeTexts, NumberGivesPageLineAndNextNumber) {
   EXPECT_TRUE(isFastModeWord(QStringLiteral("qz")));
   EXPECT_FALSE(isFastModeWord(QStringLiteral("QZ")));
   EXPECT_FALSE(isFastModeWord(QStringLiteral(" qz")));
-}
-
-TEST(PracticeTexts, FileBytesBecomeLinesWithLineFeeds) {
-  struct Case {
-    QByteArray bytes;
-    QString text;
-    qsizetype lines;
-  };
-  const Case cases[] = {
-      {"", "", 0},
-      {"one", "one", 1},
-      {"one\r\ntwo\r\n", "one\ntwo", 2},
-      {"one\ntwo\rthree", "one\ntwo\nthree", 3},
-      {"one\n\nthree\n", "one\n\nthree", 3},
-      {"\xEF\xBB\xBFgr\xC3\xBC\xC3\x9F", QString::fromUtf8("gr\u00FC\u00DF"), 1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.bytes.toStdString());
-    const QString text = textFromFileBytes(c.bytes);
-    EXPECT_EQ(text, c.text);
-    EXPECT_EQ(linesOf(text).size(), c.lines);
-  }
 }
 
 // Draws from a seeded generator, as the program's own draws are.

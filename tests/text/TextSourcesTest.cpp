@@ -82,7 +82,7 @@ TEST_F(TextSources, MissingOrShortPageFileLeavesTheBoxEmptyAndTheNumber) {
 }
 
 TEST_F(TextSources, LoadAnyFileReplacesTheTextAsUtf8Lines) {
-  writeFile(QStringLiteral("story.txt"), "line one\r\nl\xC3\xADne two\r\n");
+  writeFile(QStringLiteral("story.txt"), "\xEF\xBB\xBFline one\r\nl\xC3\xADne two\n");
   tester().SendPos = 7;
   tester().SentText = QStringLiteral("old");
   dialogs.fileToOpen = QStringLiteral("story.txt");
