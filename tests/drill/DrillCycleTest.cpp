@@ -1,0 +1,364 @@
+#include "drill/ProgressChart.h"
+#include "support/AppFixture.h"
+#include "support/PlayedChars.h"
+#include "support/QtPrinters.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+
+namespace lerno::test {
+namespace {
+
+// Drives a drill through its handlers: buttons clicked, timers ticked by hand, keys typed.
+class Drill : public AppFixture {
+protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    showMainWindow();
+  }
+
+  TfrmTester& t() { return tester(); }
+  void start(const QString& count = QStringLiteral("1")) {
+    t().StartNumEdit->setText(count);
+    t().LernoButton->click();
+  }
+  void startSending(const QString& count) {
+    t().StartNumEdit->setText(count);
+    t().LernoSendButton->click();
+  }
+  void stop() { t().LernoStopButton->click(); }
+  // One tick of the send timer; it must be enabled, as a real tick needs.
+  void sendTick() {
+    ASSERT_TRUE(t().Timer2->isActive());
+    t().Timer2Timer();
+  }
+  void answerTick() {
+    ASSERT_TRUE(t().Timer1->isActive());
+    t().Timer1Timer();
+  }
+  void type(char key) { t().FormKeyPress(key); }
+  // Sends a character and answers it right at once, then ends the cycle.
+  void sendAndAnswerRight() {
+    sendTick();
+    type(t().CharOrder.at(t().CurrentChar - 1).toLatin1());
+    answerTick();
+  }
+  QString heard() { return playedChars(*capture, sound()); }
+  double weight(int position) { return t().ErrorWeight[static_cast<std::size_t>(position)]; }
+  QString memo() { return t().Memo1->toPlainText(); }
+};
+
+TEST_F(Drill, ButtonsSetTheirControls) {
+  t().Memo1->setPlainText(QStringLiteral("old text"));
+  start(QStringLiteral("3"));
+  EXPECT_FALSE(t().LernoButton->isEnabled());
+  EXPECT_TRUE(t().LernoSendButton->isEnabled());
+  EXPECT_TRUE(t().LernoStopButton->isEnabled());
+  EXPECT_FALSE(t().rgLernoMethod->isEnabled());
+  for (QPushButton* b : {t().btnLoadFile, t().btnSendText, t().btnAbort_Show})
+    EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+  for (QWidget* w : std::initializer_list<QWidget*>{t().btnLoadText, t().Label1, t().edTextNumber,
+                                                    t().SpinEdit1, t().Label14, t().Label12,
+                                                    t().edit2, t().cbShowText})
+    EXPECT_FALSE(w->isVisibleTo(&t())) << w->objectName().toStdString();
+  EXPECT_TRUE(t().cbShowText->isChecked());
+  EXPECT_TRUE(t().Memo1->isVisibleTo(&t()));
+  EXPECT_EQ(memo(), QString());
+  EXPECT_TRUE(t().StartNumLabel->isVisibleTo(&t()));
+  EXPECT_TRUE(t().StartNumEdit->isVisibleTo(&t()));
+  EXPECT_EQ(t().UsingEdit->text(), QStringLiteral("3"));
+  EXPECT_TRUE(t().Panel2->isVisibleTo(&t()));
+  EXPECT_TRUE(t().Timer2->isActive());
+  EXPECT_TRUE(t().DrillActive);
+  EXPECT_FALSE(t().DrillSending);
+  EXPECT_EQ(t().StatusText(),
+            QStringLiteral("Enter number of characters to start, then press <Start Sending> button."));
+
+  startSending(QStringLiteral("3"));
+  EXPECT_FALSE(t().LernoSendButton->isEnabled());
+  EXPECT_TRUE(t().UsingEdit->isVisibleTo(&t()));
+  EXPECT_TRUE(t().Label11->isVisibleTo(&t()));
+  EXPECT_TRUE(t().Timer2->isActive());
+  EXPECT_TRUE(t().DrillSending);
+  EXPECT_EQ(t().StatusText(),
+            QStringLiteral("Type each character you hear, or wait:  Press <Stop Lerno> button to stop."));
+
+  sendTick();
+  EXPECT_TRUE(t().Timer1->isActive());
+  stop();
+  EXPECT_TRUE(t().LernoButton->isEnabled());
+  EXPECT_FALSE(t().LernoStopButton->isEnabled());
+  EXPECT_FALSE(t().LernoSendButton->isEnabled()) << "stop leaves it as it was";
+  EXPECT_TRUE(t().rgLernoMethod->isEnabled());
+  for (QPushButton* b : {t().btnLoadFile, t().btnSendText, t().btnAbort_Show})
+    EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+  for (QWidget* w : std::initializer_list<QWidget*>{t().btnLoadText, t().Label1, t().edTextNumber,
+                                                    t().Memo1, t().cbShowText, t().Panel2})
+    EXPECT_TRUE(w->isVisibleTo(&t())) << w->objectName().toStdString();
+  for (QWidget* w : std::initializer_list<QWidget*>{t().Label11, t().StartNumEdit, t().StartNumLabel,
+                                                    t().UsingEdit, t().Memo2})
+    EXPECT_FALSE(w->isVisibleTo(&t())) << w->objectName().toStdString();
+  EXPECT_FALSE(t().cbQuickscreen->isChecked());
+  EXPECT_FALSE(t().Timer1->isActive());
+  EXPECT_FALSE(t().Timer2->isActive());
+  EXPECT_FALSE(t().DrillActive);
+  EXPECT_FALSE(t().DrillSending);
+  EXPECT_EQ(t().StatusText(), QStringLiteral("Here's how you did.  I'm Ready to go again."));
+}
+
+TEST_F(Drill, StartCountOneNeedsThreeRightAnswersBeforeTheSecondJoins) {
+  start();
+  startSending(QStringLiteral("1"));
+  EXPECT_EQ(weight(1), 1.0) << "a count of 1 keeps its weight";
+  for (int answer = 1; answer <= 3; ++answer) {
+    EXPECT_EQ(t().CharsInUse, 1) << "before answer " << answer;
+    sendAndAnswerRight();
+  }
+  EXPECT_EQ(heard(), QStringLiteral("QQQ"));
+  EXPECT_EQ(t().CharsInUse, 2);
+  EXPECT_EQ(t().UsingEdit->text(), QStringLiteral("2"));
+  EXPECT_EQ(memo(), QString()) << "emptied when the character joined";
+  EXPECT_NEAR(weight(1), 0.4, 1e-9);
+  EXPECT_EQ(weight(2), 1.0);
+  EXPECT_TRUE(t().cbQuickscreen->isChecked()) << "the quick-start box goes with the third character";
+
+  // The newcomer is sent twice before weighted choice resumes.
+  sendTick();
+  type('7');
+  answerTick();
+  sendTick();
+  EXPECT_EQ(heard(), QStringLiteral("QQQ77"));
+  EXPECT_EQ(clock.slept, 5u * 100u) << "one dit of 100 ms before each character at 12 wpm";
+}
+
+TEST_F(Drill, StartCountFiveSendsTheNewestAndAddsTheSixthAtOnce) {
+  start();
+  startSending(QStringLiteral("5"));
+  EXPECT_EQ(t().CharsInUse, 5);
+  for (int position = 1; position <= 5; ++position)
+    EXPECT_EQ(weight(position), 0.2) << position;
+  EXPECT_EQ(weight(6), 1.0);
+  sendAndAnswerRight();
+  EXPECT_EQ(t().CharsInUse, 6);
+  EXPECT_FALSE(t().Memo2->isVisibleTo(&t()));
+  EXPECT_FALSE(t().cbQuickscreen->isChecked());
+  sendTick();
+  type('9');
+  answerTick();
+  sendTick();
+  EXPECT_EQ(heard(), QStringLiteral("099"));
+}
+
+TEST_F(Drill, StartCountAboveFortyIsCapped) {
+  start();
+  startSending(QStringLiteral("55"));
+  EXPECT_EQ(t().StartNumEdit->text(), QStringLiteral("40"));
+  EXPECT_EQ(t().UsingEdit->text(), QStringLiteral("40"));
+  EXPECT_EQ(t().CharsInUse, 40);
+  sendAndAnswerRight();
+  EXPECT_EQ(heard(), QStringLiteral("/"));
+  EXPECT_EQ(t().CharsInUse, 40) << "no character left to add";
+}
+
+TEST_F(Drill, BadStartCountsAreRefusedAndCanBeCorrected) {
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"abc", "\"abc\" is an invalid integer"},
+      {"", "\"\" is an invalid integer"},
+      {"0", "\"0\" is too few characters to start: enter a number from 1 to 40."},
+      {"-3", "\"-3\" is too few characters to start: enter a number from 1 to 40."},
+  };
+  start();
+  for (const auto& c : cases) {
+    dialogs.errors.clear();
+    startSending(QString::fromLatin1(c.text));
+    EXPECT_EQ(dialogs.errors, QStringList{QString::fromLatin1(c.message)}) << c.text;
+    EXPECT_FALSE(t().DrillSending) << c.text;
+    EXPECT_TRUE(t().LernoSendButton->isEnabled()) << c.text;
+    t().Timer2Timer();
+    EXPECT_TRUE(capture->segments.empty()) << c.text;
+  }
+  startSending(QStringLiteral("2"));
+  EXPECT_TRUE(t().DrillSending);
+  sendTick();
+  EXPECT_EQ(heard(), QStringLiteral("7"));
+}
+
+TEST_F(Drill, StartWithABadCountChangesNothing) {
+  const QString status = t().StatusText();
+  const int height = t().height();
+  start(QStringLiteral("x1"));
+  EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("\"x1\" is an invalid integer")});
+  EXPECT_FALSE(t().DrillActive);
+  EXPECT_TRUE(t().LernoButton->isEnabled());
+  EXPECT_FALSE(t().LernoStopButton->isEnabled());
+  EXPECT_FALSE(t().LernoSendButton->isEnabled());
+  EXPECT_FALSE(t().Timer2->isActive());
+  EXPECT_EQ(t().UsingEdit->text(), QStringLiteral("1"));
+  EXPECT_EQ(t().height(), height);
+  EXPECT_EQ(t().StatusText(), status);
+  EXPECT_TRUE(t().rgLernoMethod->isEnabled());
+}
+
+TEST_F(Drill, MissesAndTimeOutsRaiseTheWeight) {
+  start();
+  startSending(QStringLiteral("5"));
+  sendTick(); // position 5, "0"
+  type('x');
+  type('o');
+  EXPECT_NEAR(weight(5), 0.6, 1e-9);
+  EXPECT_TRUE(t().AwaitingAnswer) << "a wrong key leaves the answer open";
+  EXPECT_EQ(memo(), QString()) << "nothing echoed for a wrong key";
+  for (int tick = 1; tick < 8; ++tick)
+    answerTick();
+  EXPECT_TRUE(t().AwaitingAnswer);
+  answerTick();
+  EXPECT_FALSE(t().AwaitingAnswer);
+  EXPECT_EQ(memo(), QStringLiteral("0"));
+  EXPECT_NEAR(weight(5), 0.8, 1e-9);
+  EXPECT_EQ(t().AnswerAllowance, 8.0);
+  EXPECT_EQ(t().CharsInUse, 5) << "no character joins while one weight is 0.6 or more";
+  EXPECT_FALSE(t().Timer1->isActive());
+  // Missed again: 0.8 stays 0.8; the missed character comes twice more.
+  sendTick();
+  type('x');
+  EXPECT_NEAR(weight(5), 0.8, 1e-9);
+  for (int tick = 1; tick <= 8; ++tick)
+    answerTick();
+  sendTick();
+  EXPECT_EQ(heard(), QStringLiteral("000"));
+}
+
+TEST_F(Drill, AnswersEchoAsTypedAndTimeOutsInTheOrdersCase) {
+  start();
+  startSending(QStringLiteral("1"));
+  sendTick();
+  type('Q');
+  type('q');
+  EXPECT_EQ(memo(), QStringLiteral("Qq")) << "each further right key echoes again";
+  answerTick();
+  sendTick();
+  for (int tick = 1; tick <= 8; ++tick)
+    answerTick();
+  EXPECT_EQ(memo(), QStringLiteral("Qqq"));
+  t().ShowUppercase = true;
+  sendTick();
+  type('q');
+  EXPECT_EQ(memo(), QStringLiteral("QqqQ"));
+}
+
+TEST_F(Drill, AllowanceFollowsTheAnswerTimes) {
+  start();
+  startSending(QStringLiteral("1"));
+  sendTick();
+  answerTick();
+  type('q'); // after one tick
+  EXPECT_EQ(t().AnswerAllowance, 7.75);
+  answerTick();
+  sendTick();
+  for (int tick = 1; tick < 8; ++tick)
+    answerTick();
+  EXPECT_TRUE(t().AwaitingAnswer) << "7.75 times out on the eighth tick";
+  answerTick();
+  EXPECT_EQ(t().AnswerAllowance, 7.875);
+  type('q'); // late, against the missed character
+  EXPECT_EQ(t().AnswerAllowance, 8.0);
+  EXPECT_EQ(memo(), QStringLiteral("qqq"));
+}
+
+TEST_F(Drill, PauseFreezesTheCountdown) {
+  start();
+  startSending(QStringLiteral("1"));
+  sendTick();
+  answerTick();
+  t().Paused = true;
+  for (int tick = 0; tick < 10; ++tick)
+    answerTick();
+  EXPECT_EQ(t().AnswerCountdown, 7.0);
+  EXPECT_TRUE(t().AwaitingAnswer);
+  type('q');
+  EXPECT_FALSE(t().AwaitingAnswer) << "a right answer still closes during the pause";
+  answerTick();
+  EXPECT_FALSE(t().Timer2->isActive()) << "the cycle waits for the pause to end";
+  t().Paused = false;
+  answerTick();
+  EXPECT_TRUE(t().Timer2->isActive());
+  EXPECT_FALSE(t().Timer1->isActive());
+}
+
+TEST_F(Drill, KeysReachTheDrillThroughTheWindow) {
+  start();
+  QTest::keyClick(&t(), Qt::Key_4); // typed into the start box, judged against "q"
+  EXPECT_EQ(weight(1), 1.0);
+  QTest::keyClick(&t(), Qt::Key_Q);
+  EXPECT_EQ(memo(), QStringLiteral("q"));
+  EXPECT_NEAR(weight(1), 0.8, 1e-9);
+  stop();
+  QTest::keyClick(&t(), Qt::Key_Q);
+  EXPECT_NEAR(weight(1), 0.8, 1e-9) << "keys are ignored once the drill is stopped";
+}
+
+TEST_F(Drill, StopShowsTheMasteryRating) {
+  const struct {
+    const char* count;
+    bool sending;
+    const char* line;
+  } cases[] = {
+      // Nothing summarised yet: 125 x 1 / 40 = 3.125.
+      {"1", false, "Your current mastery rating is 3"},
+      // Five at 0.2: 100 x 5 / 40 = 12.5, the half to even.
+      {"5", true, "Your current mastery rating is 12"},
+  };
+  for (const auto& c : cases) {
+    start(QString::fromLatin1(c.count));
+    if (c.sending)
+      startSending(QString::fromLatin1(c.count));
+    stop();
+    EXPECT_EQ(memo(), QString::fromLatin1(c.line) +
+                          QStringLiteral("\nWhen this is 100, you will have mastered all of the characters."))
+        << c.count;
+  }
+}
+
+TEST_F(Drill, SendingLeftOnAfterAStopResumesOnlyWithAUsableCount) {
+  start();
+  stop();
+  startSending(QStringLiteral("3")); // in idle: nothing is sent
+  t().Timer2Timer();
+  EXPECT_TRUE(capture->segments.empty());
+  EXPECT_TRUE(t().DrillSending);
+
+  t().StartNumEdit->setText(QStringLiteral("0")); // as a loaded settings file may leave it
+  t().LernoButton->click();
+  sendTick();
+  EXPECT_TRUE(capture->segments.empty()) << "no sending with no character in use";
+  EXPECT_FALSE(t().DrillSending);
+
+  stop();
+  startSending(QStringLiteral("3"));
+  start(QStringLiteral("3"));
+  sendTick();
+  EXPECT_EQ(heard(), QStringLiteral("Q")) << "position 1, set by the start";
+}
+
+TEST_F(Drill, MethodChoosesTheOrder) {
+  t().SetLernoMethodIndex(1);
+  t().rgLernoMethodClick();
+  EXPECT_EQ(t().CharOrder, t().KochOrder);
+  t().SetLernoMethodIndex(0);
+  t().rgLernoMethodClick();
+  EXPECT_EQ(t().CharOrder, t().VardenOrder);
+}
+
+} // namespace
+} // namespace lerno::test
