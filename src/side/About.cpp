@@ -59,6 +59,13 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
                   "Version", 155, 80, 133, 14);
   Version->setFont(arial(11, false));
   Version->setAlignment(Qt::AlignCenter);
+  // Where Arial is missing, a wider stand-in font would clip the text: widen the label
+  // about its designed centre instead.
+  for (QLabel* label : {ProductName, Version}) {
+    const int needed = label->fontMetrics().horizontalAdvance(label->text()) + 4;
+    if (needed > label->width())
+      label->setGeometry(label->geometry().center().x() - needed / 2, label->y(), needed, label->height());
+  }
 
   Button1 = place(new QPushButton(QStringLiteral("OK"), this), "Button1", 184, 232, 96, 33);
   Button1->setAccessibleName(QStringLiteral("OK"));
