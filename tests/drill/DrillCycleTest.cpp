@@ -255,6 +255,11 @@ TEST_F(Drill, AnswersEchoAsTypedAndTimeOutsInTheOrdersCase) {
   sendTick();
   type('q');
   EXPECT_EQ(memo(), QStringLiteral("QqqQ"));
+  answerTick();
+  sendTick();
+  for (int tick = 1; tick <= 8; ++tick)
+    answerTick();
+  EXPECT_EQ(memo(), QStringLiteral("QqqQQ"));
 }
 
 TEST_F(Drill, AllowanceFollowsTheAnswerTimes) {
