@@ -44,6 +44,10 @@ protected:
     ASSERT_TRUE(t().Timer1->isActive());
     t().Timer1Timer();
   }
+  void answerTicks(int count) {
+    for (int tick = 0; tick < count; ++tick)
+      answerTick();
+  }
   void type(char key) { t().FormKeyPress(key); }
   // Sends a character and answers it right at once, then ends the cycle.
   void sendAndAnswerRight() {
@@ -219,8 +223,7 @@ TEST_F(Drill, MissesAndTimeOutsRaiseTheWeight) {
   EXPECT_NEAR(weight(5), 0.6, 1e-9);
   EXPECT_TRUE(t().AwaitingAnswer) << "a wrong key leaves the answer open";
   EXPECT_EQ(memo(), QString()) << "nothing echoed for a wrong key";
-  for (int tick = 1; tick < 8; ++tick)
-    answerTick();
+  answerTicks(7);
   EXPECT_TRUE(t().AwaitingAnswer);
   answerTick();
   EXPECT_FALSE(t().AwaitingAnswer);
@@ -233,8 +236,7 @@ TEST_F(Drill, MissesAndTimeOutsRaiseTheWeight) {
   sendTick();
   type('x');
   EXPECT_NEAR(weight(5), 0.8, 1e-9);
-  for (int tick = 1; tick <= 8; ++tick)
-    answerTick();
+  answerTicks(8);
   sendTick();
   EXPECT_EQ(heard(), QStringLiteral("000"));
 }
@@ -248,8 +250,7 @@ TEST_F(Drill, AnswersEchoAsTypedAndTimeOutsInTheOrdersCase) {
   EXPECT_EQ(memo(), QStringLiteral("Qq")) << "each further right key echoes again";
   answerTick();
   sendTick();
-  for (int tick = 1; tick <= 8; ++tick)
-    answerTick();
+  answerTicks(8);
   EXPECT_EQ(memo(), QStringLiteral("Qqq"));
   t().ShowUppercase = true;
   sendTick();
@@ -257,8 +258,7 @@ TEST_F(Drill, AnswersEchoAsTypedAndTimeOutsInTheOrdersCase) {
   EXPECT_EQ(memo(), QStringLiteral("QqqQ"));
   answerTick();
   sendTick();
-  for (int tick = 1; tick <= 8; ++tick)
-    answerTick();
+  answerTicks(8);
   EXPECT_EQ(memo(), QStringLiteral("QqqQQ"));
 }
 
@@ -271,8 +271,7 @@ TEST_F(Drill, AllowanceFollowsTheAnswerTimes) {
   EXPECT_EQ(t().AnswerAllowance, 7.75);
   answerTick();
   sendTick();
-  for (int tick = 1; tick < 8; ++tick)
-    answerTick();
+  answerTicks(7);
   EXPECT_TRUE(t().AwaitingAnswer) << "7.75 times out on the eighth tick";
   answerTick();
   EXPECT_EQ(t().AnswerAllowance, 7.875);
@@ -287,8 +286,7 @@ TEST_F(Drill, PauseFreezesTheCountdown) {
   sendTick();
   answerTick();
   t().Paused = true;
-  for (int tick = 0; tick < 10; ++tick)
-    answerTick();
+  answerTicks(10);
   EXPECT_EQ(t().AnswerCountdown, 7.0);
   EXPECT_TRUE(t().AwaitingAnswer);
   type('q');
