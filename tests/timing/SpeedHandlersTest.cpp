@@ -1,4 +1,5 @@
 #include "support/AppFixture.h"
+#include "support/PlayedChars.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -109,6 +110,25 @@ TEST_F(SpeedHandlers, PitchBarSetsOnlyThePitch) {
   EXPECT_EQ(sound().Frequency, 1000);
   EXPECT_EQ(tester().FreqEdit->text(), QStringLiteral("1000"));
   EXPECT_EQ(engineLengths(), before);
+}
+
+
+TEST_F(SpeedHandlers, ASpeedChangeBetweenCharactersChangesOnlyTheSecond) {
+  sound().PlayChar('E');
+  tester().SpeedScrollBar->setValue(24); // a dit of 600 samples
+  sound().PlayChar('E');
+  ASSERT_EQ(capture->segments.size(), 2u);
+  // E is one tone of a dit plus the rise/fall time, a dit of silence and the gap of two dits.
+  EXPECT_EQ(capture->segments[0].size(), 1260u + 1200 + 2400);
+  // At 24 words per minute against an overall 12 the gap is stretched: 5936 samples.
+  EXPECT_EQ(capture->segments[1].size(), 660u + 600 + 5936);
+  EXPECT_EQ(playedChars(*capture, sound()), QStringLiteral("?E")); // the first no longer matches
+}
+
+TEST_F(SpeedHandlers, PlayNoteReportsTheLengthOfOneSilentCharacter) {
+  tester().btnPlayNoteClick();
+  // Three '(' of seven dits each at 12 words per minute: 700 ms apiece.
+  EXPECT_EQ(dialogs.informations, QStringList{QStringLiteral("Time elapsed: 700 ms")});
 }
 
 } // namespace
