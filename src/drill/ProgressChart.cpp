@@ -89,16 +89,17 @@ void ProgressChart::paintEvent(QPaintEvent*) {
   painter.setPen(axisColour);
   painter.drawLine(plot.bottomLeft(), plot.topLeft());
   painter.drawLine(plot.bottomLeft(), plot.bottomRight());
-  // Bar labels under their bars, then the position marks.
+  // Under the axis: the bar labels under their bars, then the position marks. The marks get
+  // no ticks, which would run into the labels of the bars they stand under.
+  const double labelsTop = plot.bottom() + Tick;
   for (const ChartBar& bar : bars_) {
     if (!bar.label.isEmpty())
-      painter.drawText(QRectF(xAt(bar.x) - spacing / 2, plot.bottom() + 1, spacing, textHeight),
+      painter.drawText(QRectF(xAt(bar.x) - spacing / 2, labelsTop, spacing, textHeight),
                        Qt::AlignCenter, bar.label);
   }
-  const double numbersTop = plot.bottom() + textHeight + Tick;
+  const double numbersTop = labelsTop + textHeight;
   for (int position = PositionMark; position <= count; position += PositionMark) {
     const double x = xAt(position);
-    painter.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + Tick));
     painter.drawText(QRectF(x - spacing, numbersTop, 2 * spacing, textHeight), Qt::AlignCenter,
                      QString::number(position));
   }
