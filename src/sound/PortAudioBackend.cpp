@@ -10,6 +10,7 @@
 #if defined(__linux__)
 #include <alsa/asoundlib.h>
 #include <fcntl.h>
+#include <pa_linux_alsa.h>
 #include <unistd.h>
 #endif
 
@@ -105,6 +106,12 @@ int PortAudioBackend::open() {
   }
   if (const PaStreamInfo* info = Pa_GetStreamInfo(stream_))
     outputLatency_ = info->outputLatency;
+#if defined(__linux__)
+  // The callback only copies from the ring; where allowed, run it ahead of everything else
+  // so that a busy machine does not starve the sound. Where not allowed, nothing changes.
+  if (Pa_GetHostApiInfo(Pa_GetDeviceInfo(device)->hostApi)->type == paALSA)
+    PaAlsa_EnableRealtimeScheduling(stream_, 1);
+#endif
   error = Pa_StartStream(stream_);
   return waveCode(error);
 }
