@@ -13,9 +13,10 @@ QByteArray WriteTextLines(const QStringList& lines) {
 
 QStringList ReadTextLines(const QByteArray& bytes) {
   QStringList lines;
-  qsizetype start = 0;
+  // A byte-order mark left by another editor is not part of the first line.
+  qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
   const qsizetype size = bytes.size();
-  for (qsizetype i = 0; i < size; ++i) {
+  for (qsizetype i = start; i < size; ++i) {
     const char c = bytes[i];
     if (c != '\r' && c != '\n')
       continue;

@@ -9,7 +9,8 @@ namespace lerno {
 QByteArray WriteTextLines(const QStringList& lines);
 
 // Splits UTF-8 text into lines ending at CR LF, LF or CR. A last line without an ending
-// still counts; the ending after the last line does not start another one.
+// still counts; the ending after the last line does not start another one. A leading
+// byte-order mark is dropped.
 QStringList ReadTextLines(const QByteArray& bytes);
 
 } // namespace lerno

@@ -37,6 +37,7 @@ TEST(EnvironmentFile, LinesEndAtCrLfLfOrCr) {
       {"a\r\r\nb", list({"a", "", "b"})},
       {" TRUE \r\n", list({" TRUE "})},               // blanks are kept
       {"Gr\xc3\xbc\xc3\x9f" "e\r\n", list({"Grüße"})}, // UTF-8
+      {"\xef\xbb\xbf" "12\r\n", list({"12"})},           // byte-order mark dropped
   };
   for (const auto& c : cases)
     EXPECT_EQ(ReadTextLines(c.bytes), c.lines) << c.bytes.toStdString();
