@@ -69,8 +69,8 @@ TEST_F(SoundEngine, ToneControlsRebuildTheTable) {
   tester().SpinEdit3->setValue(0);
   EXPECT_EQ(sound().WaveTable[8192], 32767);
   tester().CheckBox3->click();
-  EXPECT_EQ(sound().WaveTable[8192], SquareWaveLevel);
-  EXPECT_EQ(sound().WaveTable[24576], -SquareWaveLevel);
+  EXPECT_EQ(sound().WaveTable[8192], 25736);
+  EXPECT_EQ(sound().WaveTable[24576], -25736);
   tester().CheckBox3->click();
   EXPECT_EQ(sound().WaveTable[8192], 32767);
 }
@@ -115,6 +115,10 @@ TEST_F(SoundEngine, DevicePlaysSilenceWhenTheRingRunsDry) {
                                          [](auto s) { return s != 0; });
   const std::size_t secondStart = static_cast<std::size_t>(secondSounds - played.begin()) - 1;
   EXPECT_GT(secondStart, e.size()); // silence the device filled in
+  // Each E returned only once its sound had reached the converter.
+  ASSERT_EQ(capture->returnedAt.size(), 2u);
+  EXPECT_GE(capture->returnedAt[0].first, AudibleEnd(e));
+  EXPECT_GE(capture->returnedAt[1].first, secondStart + AudibleEnd(e) - (secondStart - e.size()));
   expectPlayedExactly({played.begin() + static_cast<std::ptrdiff_t>(secondStart), played.end()}, e);
 }
 

@@ -118,7 +118,7 @@ TEST(WaveTable, SquareWaveHoldsOnlyTheLevelWithTheSineSign) {
   const Table sine = waveTable(2);
   const Table square = waveTable(2, true);
   for (std::size_t j = 0; j < square.size(); ++j) {
-    const int expected = sine[j] > 0 ? SquareWaveLevel : sine[j] < 0 ? -SquareWaveLevel : 0;
+    const int expected = sine[j] > 0 ? 25736 : sine[j] < 0 ? -25736 : 0; // 32767 * pi / 4
     ASSERT_EQ(square[j], expected) << j;
   }
   EXPECT_EQ(square[0], 0);
