@@ -34,6 +34,11 @@ protected:
     t().StartNumEdit->setText(count);
     t().LernoSendButton->click();
   }
+  // "Start Lerno", then "Start Sending" with the given count.
+  void begin(const QString& count) {
+    start();
+    startSending(count);
+  }
   void stop() { t().LernoStopButton->click(); }
   // One tick of the send timer; it must be enabled, as a real tick needs.
   void sendTick() {
@@ -119,8 +124,7 @@ TEST_F(Drill, ButtonsSetTheirControls) {
 }
 
 TEST_F(Drill, StartCountOneNeedsThreeRightAnswersBeforeTheSecondJoins) {
-  start();
-  startSending(QStringLiteral("1"));
+  begin(QStringLiteral("1"));
   EXPECT_EQ(weight(1), 1.0) << "a count of 1 keeps its weight";
   for (int answer = 1; answer <= 3; ++answer) {
     EXPECT_EQ(t().CharsInUse, 1) << "before answer " << answer;
@@ -144,8 +148,7 @@ TEST_F(Drill, StartCountOneNeedsThreeRightAnswersBeforeTheSecondJoins) {
 }
 
 TEST_F(Drill, StartCountFiveSendsTheNewestAndAddsTheSixthAtOnce) {
-  start();
-  startSending(QStringLiteral("5"));
+  begin(QStringLiteral("5"));
   EXPECT_EQ(t().CharsInUse, 5);
   for (int position = 1; position <= 5; ++position)
     EXPECT_EQ(weight(position), 0.2) << position;
@@ -162,8 +165,7 @@ TEST_F(Drill, StartCountFiveSendsTheNewestAndAddsTheSixthAtOnce) {
 }
 
 TEST_F(Drill, StartCountAboveFortyIsCapped) {
-  start();
-  startSending(QStringLiteral("55"));
+  begin(QStringLiteral("55"));
   EXPECT_EQ(t().StartNumEdit->text(), QStringLiteral("40"));
   EXPECT_EQ(t().UsingEdit->text(), QStringLiteral("40"));
   EXPECT_EQ(t().CharsInUse, 40);
@@ -215,8 +217,7 @@ TEST_F(Drill, StartWithABadCountChangesNothing) {
 }
 
 TEST_F(Drill, MissesAndTimeOutsRaiseTheWeight) {
-  start();
-  startSending(QStringLiteral("5"));
+  begin(QStringLiteral("5"));
   sendTick(); // position 5, "0"
   type('x');
   type('o');
@@ -242,8 +243,7 @@ TEST_F(Drill, MissesAndTimeOutsRaiseTheWeight) {
 }
 
 TEST_F(Drill, AnswersEchoAsTypedAndTimeOutsInTheOrdersCase) {
-  start();
-  startSending(QStringLiteral("1"));
+  begin(QStringLiteral("1"));
   sendTick();
   type('Q');
   type('q');
@@ -263,8 +263,7 @@ TEST_F(Drill, AnswersEchoAsTypedAndTimeOutsInTheOrdersCase) {
 }
 
 TEST_F(Drill, AllowanceFollowsTheAnswerTimes) {
-  start();
-  startSending(QStringLiteral("1"));
+  begin(QStringLiteral("1"));
   sendTick();
   answerTick();
   type('q'); // after one tick
@@ -281,8 +280,7 @@ TEST_F(Drill, AllowanceFollowsTheAnswerTimes) {
 }
 
 TEST_F(Drill, PauseFreezesTheCountdown) {
-  start();
-  startSending(QStringLiteral("1"));
+  begin(QStringLiteral("1"));
   sendTick();
   answerTick();
   t().Paused = true;
