@@ -133,42 +133,13 @@ void PortAudioBackend::close() {
 
 void PortAudioBackend::fill(std::int16_t* out, std::size_t frames, double dacDelaySeconds) {
   const std::uint64_t position = ring_.read();
-  ring_.readOrSilence({out, frames});
+  const std::size_t taken = ring_.readOrSilence({out, frames});
   if (!(dacDelaySeconds >= 0.0 && dacDelaySeconds < 1.0))
     dacDelaySeconds = outputLatency_;
-  const std::int64_t atDac = steadyNs() + static_cast<std::int64_t>(dacDelaySeconds * 1e9);
-  const std::uint32_t seq = anchorSeq_.load(std::memory_order_relaxed);
-  anchorSeq_.store(seq + 1, std::memory_order_relaxed);
-  std::atomic_thread_fence(std::memory_order_release);
-  anchorPosition_.store(position, std::memory_order_relaxed);
-  anchorNs_.store(atDac, std::memory_order_relaxed);
-  anchorSeq_.store(seq + 2, std::memory_order_release);
-  anchored_.store(true, std::memory_order_release);
+  dac_.onCallback(position + taken, taken, steadyNs() + static_cast<std::int64_t>(dacDelaySeconds * 1e9));
 }
 
-std::uint64_t PortAudioBackend::samplesAtDac() {
-  if (!anchored_.load(std::memory_order_acquire))
-    return 0;
-  std::uint64_t position = 0;
-  std::int64_t atNs = 0;
-  for (;;) {
-    const std::uint32_t before = anchorSeq_.load(std::memory_order_acquire);
-    position = anchorPosition_.load(std::memory_order_relaxed);
-    atNs = anchorNs_.load(std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_acquire);
-    if (before % 2 == 0 && anchorSeq_.load(std::memory_order_relaxed) == before)
-      break;
-  }
-  const std::int64_t elapsed = steadyNs() - atNs;
-  if (elapsed < 0) {
-    // The anchored sample is still on its way; earlier ones may already have sounded.
-    const std::uint64_t ahead = static_cast<std::uint64_t>(-elapsed) * SampleRate / 1000000000;
-    return position > ahead ? position - ahead : 0;
-  }
-  const std::uint64_t estimate = position + static_cast<std::uint64_t>(elapsed) * SampleRate / 1000000000;
-  // Nothing reaches the converter before the callback has taken it from the ring.
-  return std::min(estimate, ring_.read());
-}
+std::uint64_t PortAudioBackend::samplesAtDac() { return dac_.samplesAtDac(steadyNs()); }
 
 void PortAudioBackend::pause() { std::this_thread::sleep_for(std::chrono::milliseconds(2)); }
 

@@ -4,7 +4,6 @@
 #include "sound/AudioBackend.h"
 #include "sound/RingFeeder.h"
 
-#include <atomic>
 
 namespace lerno {
 
@@ -31,12 +30,7 @@ private:
   bool initialized_ = false;
   double outputLatency_ = 0.0; // seconds, when the callback gives no converter time
   SampleRing ring_{32768};
-  // Where the converter stood at the last callback: the ring position that reaches it at a
-  // steady-clock time. A sequence lock keeps the pair consistent for the reader.
-  std::atomic<std::uint32_t> anchorSeq_{0};
-  std::atomic<std::uint64_t> anchorPosition_{0};
-  std::atomic<std::int64_t> anchorNs_{0};
-  std::atomic<bool> anchored_{false};
+  DacAnchor dac_;
 };
 
 } // namespace lerno

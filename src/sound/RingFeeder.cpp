@@ -4,6 +4,47 @@
 
 namespace lerno {
 
+namespace {
+// Samples up to `end` sound one sample period apart, the last at `lastAtNs`; earlier
+// ones may have sounded sooner still, never later.
+std::uint64_t soundedBy(std::uint64_t end, std::int64_t lastAtNs, std::int64_t nowNs) {
+  if (nowNs >= lastAtNs)
+    return end;
+  const std::int64_t ahead = ((lastAtNs - nowNs) * SampleRate + 999999999) / 1000000000;
+  return end > static_cast<std::uint64_t>(ahead) ? end - static_cast<std::uint64_t>(ahead) : 0;
+}
+} // namespace
+
+void DacAnchor::onCallback(std::uint64_t end, std::size_t taken, std::int64_t bufferAtNs) {
+  if (taken == 0)
+    return;
+  const std::int64_t lastAtNs = bufferAtNs + static_cast<std::int64_t>(taken - 1) * 1000000000 / SampleRate;
+  // A sequence lock: the reader retries while a write is under way.
+  const std::uint32_t seq = seq_.load(std::memory_order_relaxed);
+  seq_.store(seq + 1, std::memory_order_relaxed);
+  std::atomic_thread_fence(std::memory_order_release);
+  previousEnd_.store(end_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+  previousLastAtNs_.store(lastAtNs_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+  end_.store(end, std::memory_order_relaxed);
+  firstAtNs_.store(bufferAtNs, std::memory_order_relaxed);
+  lastAtNs_.store(lastAtNs, std::memory_order_relaxed);
+  seq_.store(seq + 2, std::memory_order_release);
+}
+
+std::uint64_t DacAnchor::samplesAtDac(std::int64_t nowNs) const {
+  for (;;) {
+    const std::uint32_t before = seq_.load(std::memory_order_acquire);
+    const std::uint64_t end = end_.load(std::memory_order_relaxed);
+    const std::int64_t firstAtNs = firstAtNs_.load(std::memory_order_relaxed);
+    const std::int64_t lastAtNs = lastAtNs_.load(std::memory_order_relaxed);
+    const std::uint64_t previousEnd = previousEnd_.load(std::memory_order_relaxed);
+    const std::int64_t previousLastAtNs = previousLastAtNs_.load(std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if (before % 2 == 0 && seq_.load(std::memory_order_relaxed) == before)
+      return nowNs >= firstAtNs ? soundedBy(end, lastAtNs, nowNs) : soundedBy(previousEnd, previousLastAtNs, nowNs);
+  }
+}
+
 bool FeedAndWait(SampleRing& ring, DrainingDevice& device, std::span<const std::int16_t> samples,
                  std::size_t audibleEnd) {
   const std::uint64_t deadline = device.nowMs() + samples.size() * 1000 / SampleRate + 1000;

@@ -3,6 +3,8 @@
 // it is longer than the ring) and wait until it has sounded, never hanging on a dead output.
 #include "sound/SampleRing.h"
 
+#include <atomic>
+
 #include <cstdint>
 #include <span>
 
@@ -18,6 +20,29 @@ public:
   virtual void pause() = 0;
   // A steady millisecond count, for the give-up deadline.
   virtual std::uint64_t nowMs() = 0;
+};
+
+// When ring samples reach the converter, learned from the audio callbacks: the callback
+// says where the last ring sample it took will sound; the user-interface thread asks how far
+// the converter has got. Callbacks that find the ring empty play silence and teach nothing
+// about ring samples, so they leave the anchor alone.
+class DacAnchor {
+public:
+  // Audio thread: a callback took `taken` ring samples ending at ring position `end`; the
+  // first frame of its buffer reaches the converter at `bufferAtNs`.
+  void onCallback(std::uint64_t end, std::size_t taken, std::int64_t bufferAtNs);
+  // Any thread: ring samples that have reached the converter by `nowNs`. Never early.
+  std::uint64_t samplesAtDac(std::int64_t nowNs) const;
+
+private:
+  // The last two callbacks that took samples: the earlier one still times the samples
+  // before the latest buffer until that buffer starts to sound.
+  std::atomic<std::uint32_t> seq_{0};
+  std::atomic<std::uint64_t> end_{0};
+  std::atomic<std::int64_t> firstAtNs_{0};
+  std::atomic<std::int64_t> lastAtNs_{0};
+  std::atomic<std::uint64_t> previousEnd_{0};
+  std::atomic<std::int64_t> previousLastAtNs_{0};
 };
 
 // Silence kept queued when a character returns, so that the next one can follow without a

@@ -130,3 +130,30 @@ TEST(FeedAndWait, GivesUpOnADeviceThatStopsDraining) {
 
 } // namespace
 } // namespace lerno
+
+namespace lerno {
+namespace {
+
+TEST(DacAnchor, CountsSamplesAsTheySoundAndSurvivesADryRing) {
+  constexpr std::int64_t ms = 1000000;
+  DacAnchor dac;
+  EXPECT_EQ(dac.samplesAtDac(0), 0u);
+  // 120 ring samples whose buffer reaches the converter at 50 ms: one sample per 1/12 ms.
+  dac.onCallback(120, 120, 50 * ms);
+  const std::pair<std::int64_t, std::uint64_t> cases[] = {
+      {0, 0}, {49 * ms, 0}, {50 * ms, 1}, {55 * ms, 61}, {59 * ms, 109}, {60 * ms, 120}, {900 * ms, 120}};
+  for (const auto& [now, expected] : cases)
+    EXPECT_EQ(dac.samplesAtDac(now), expected) << now / ms << " ms";
+  // The ring ran dry: later callbacks play silence and must not hold the count back.
+  dac.onCallback(120, 0, 70 * ms);
+  dac.onCallback(120, 0, 80 * ms);
+  EXPECT_EQ(dac.samplesAtDac(75 * ms), 120u);
+  // Samples written after the gap count from their own buffer's time.
+  dac.onCallback(180, 60, 100 * ms);
+  EXPECT_EQ(dac.samplesAtDac(99 * ms), 120u);
+  EXPECT_EQ(dac.samplesAtDac(101 * ms), 133u); // 13 of the new buffer
+  EXPECT_EQ(dac.samplesAtDac(105 * ms), 180u);
+}
+
+} // namespace
+} // namespace lerno
