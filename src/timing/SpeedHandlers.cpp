@@ -34,24 +34,30 @@ void TfrmTester::SetSpeed() {
   frmSoundUnit->WordGapLen = r.wordGapLen;
 }
 
-// Setting a bar's position clamps it to the bar's range and, when the position really
-// changes, runs that bar's change handler before returning; the synchronised bars rely on it.
+namespace {
+// Sets `to` to the position of `from` and shows where it ended up. Setting a bar's position
+// clamps it to the bar's range and, when the position really changes, runs that bar's
+// change handler before returning; the synchronised bars rely on it.
+void copyPosition(const QScrollBar* from, QScrollBar* to, QLineEdit* toBox) {
+  to->setValue(from->value());
+  toBox->setText(number(to->value()));
+}
+
+// One speed bar moved: its box follows, and while synchronised so does the other bar.
+void speedBarMoved(TfrmTester& w, QScrollBar* bar, QLineEdit* box, QScrollBar* other, QLineEdit* otherBox) {
+  box->setText(number(bar->value()));
+  if (w.SpeedsSynchronised)
+    copyPosition(bar, other, otherBox);
+  w.SetSpeed();
+}
+} // namespace
+
 void TfrmTester::SpeedScrollBarChange() {
-  SpeedEdit->setText(number(SpeedScrollBar->value()));
-  if (SpeedsSynchronised) {
-    CSpeedScrollbar->setValue(SpeedScrollBar->value());
-    CSpeedEdit->setText(number(CSpeedScrollbar->value()));
-  }
-  SetSpeed();
+  speedBarMoved(*this, SpeedScrollBar, SpeedEdit, CSpeedScrollbar, CSpeedEdit);
 }
 
 void TfrmTester::CSpeedScrollbarChange() {
-  CSpeedEdit->setText(number(CSpeedScrollbar->value()));
-  if (SpeedsSynchronised) {
-    SpeedScrollBar->setValue(CSpeedScrollbar->value());
-    SpeedEdit->setText(number(SpeedScrollBar->value()));
-  }
-  SetSpeed();
+  speedBarMoved(*this, CSpeedScrollbar, CSpeedEdit, SpeedScrollBar, SpeedEdit);
 }
 
 void TfrmTester::FreqScrollbarChange() {
@@ -69,8 +75,7 @@ void TfrmTester::btnSynchoniseClick() {
   SpeedsSynchronised = !SpeedsSynchronised;
   if (SpeedsSynchronised) {
     btnSynchonise->setText(QStringLiteral("Separate Speeds"));
-    SpeedScrollBar->setValue(CSpeedScrollbar->value());
-    SpeedEdit->setText(number(SpeedScrollBar->value()));
+    copyPosition(CSpeedScrollbar, SpeedScrollBar, SpeedEdit);
   } else {
     btnSynchonise->setText(QStringLiteral("Synchonise Speeds"));
   }
@@ -87,10 +92,8 @@ void setOverallRange(TfrmTester& w, int minimum, int maximum) {
 }
 
 void followOverallBarIfSynchronised(TfrmTester& w) {
-  if (!w.SpeedsSynchronised)
-    return;
-  w.SpeedScrollBar->setValue(w.CSpeedScrollbar->value());
-  w.SpeedEdit->setText(number(w.SpeedScrollBar->value()));
+  if (w.SpeedsSynchronised)
+    copyPosition(w.CSpeedScrollbar, w.SpeedScrollBar, w.SpeedEdit);
 }
 } // namespace
 
