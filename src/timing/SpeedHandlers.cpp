@@ -46,8 +46,13 @@ void copyPosition(const QScrollBar* from, QScrollBar* to, QLineEdit* toBox) {
 // One speed bar moved: its box follows, and while synchronised so does the other bar.
 void speedBarMoved(TfrmTester& w, QScrollBar* bar, QLineEdit* box, QScrollBar* other, QLineEdit* otherBox) {
   box->setText(number(bar->value()));
-  if (w.SpeedsSynchronised)
+  if (w.SpeedsSynchronised) {
     copyPosition(bar, other, otherBox);
+    // The other bar may have stopped at the end of its range without moving: then this
+    // bar follows it back, so that synchronised speeds never part.
+    if (bar->value() != other->value())
+      copyPosition(other, bar, box);
+  }
   w.SetSpeed();
 }
 } // namespace
