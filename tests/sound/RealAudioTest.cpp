@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "sound/SoundUnit.h"
 #include "sound/ToneSynth.h"
+#include "RealAudioSupport.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,89 +21,6 @@
 
 namespace lerno::test {
 namespace {
-
-class RecordingDialogs : public Dialogs {
-public:
-  void error(const QString& text) override { errors << text; }
-  void warning(const QString& text) override { warnings << text; }
-  void information(const QString&) override {}
-  bool confirm(const QString&, const QString&) override { return true; }
-  std::optional<QString> openFileName() override { return std::nullopt; }
-  std::optional<QFont> chooseFont(const QFont&) override { return std::nullopt; }
-  QStringList errors, warnings;
-};
-
-// Waits, in real time, until `done` or `ms` have passed.
-template <class Done>
-bool waitFor(Done done, int ms) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > ms)
-      return false;
-    QThread::msleep(20);
-  }
-  return true;
-}
-
-class PulseServer {
-public:
-  // Empty when running, otherwise why not.
-  QString start() {
-    const QString pulseaudio = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
-    if (pulseaudio.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("parec")).isEmpty())
-      return QStringLiteral("pulseaudio or parec is not installed (scripts/install-deps installs them)");
-    if (!dir.isValid())
-      return QStringLiteral("no temporary folder");
-    // Everything the server and its clients look for lives in the temporary folder: ALSA's
-    // default device goes to this server, whatever the machine's own setup.
-    const QByteArray path = dir.path().toLocal8Bit();
-    qputenv("HOME", path);
-    qputenv("XDG_RUNTIME_DIR", path);
-    qputenv("XDG_CONFIG_HOME", path + "/config");
-    qputenv("PULSE_RUNTIME_PATH", path);
-    qputenv("PULSE_SERVER", "unix:" + path + "/native");
-    QFile asoundrc(dir.filePath(QStringLiteral(".asoundrc")));
-    if (!asoundrc.open(QIODevice::WriteOnly))
-      return QStringLiteral("cannot write .asoundrc");
-    asoundrc.write("pcm.!default { type pulse }\nctl.!default { type pulse }\n");
-    asoundrc.close();
-
-    server.setProgram(pulseaudio);
-    server.setArguments({QStringLiteral("--daemonize=no"), QStringLiteral("--system=false"), QStringLiteral("-n"),
-                         QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disallow-exit"),
-                         QStringLiteral("--disallow-module-loading=0"),
-                         QStringLiteral("--high-priority=yes"), QStringLiteral("--realtime=yes"), QStringLiteral("--log-target=stderr"),
-                         QStringLiteral("-L"),
-                         QStringLiteral("module-null-sink sink_name=lerno rate=12000 channels=1 format=s16le"),
-                         QStringLiteral("-L"),
-                         QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + dir.filePath(QStringLiteral("native"))});
-    server.setProcessChannelMode(QProcess::MergedChannels);
-    server.start();
-    if (!server.waitForStarted(5000))
-      return QStringLiteral("pulseaudio did not start: ") + server.errorString();
-    const bool up = waitFor(
-        [&] {
-          QProcess info;
-          info.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sinks")});
-          return info.waitForFinished(2000) && info.exitCode() == 0 && info.readAll().contains("lerno");
-        },
-        8000);
-    if (!up)
-      return QStringLiteral("pulseaudio did not come up: ") + QString::fromLocal8Bit(server.readAll());
-    return {};
-  }
-  void stop() {
-    if (server.state() != QProcess::NotRunning) {
-      server.kill();
-      server.waitForFinished(5000);
-    }
-  }
-  ~PulseServer() { stop(); }
-
-  QTemporaryDir dir;
-  QProcess server;
-};
 
 class RealAudio : public ::testing::Test {
 protected:
@@ -143,21 +61,12 @@ protected:
   QString previousDir;
 };
 
-std::vector<std::int16_t> withoutLeadingSilence(std::vector<std::int16_t> samples) {
-  const auto first = std::find_if(samples.begin(), samples.end(), [](auto s) { return s != 0; });
-  samples.erase(samples.begin(), first);
-  return samples;
-}
 
 // One recorded run of the text; empty when the recording holds exactly the rendered
 // samples, otherwise what went wrong.
 QString recordRun(const QString& recordingPath, const char* text, QStringList& warnings) {
-  QProcess parec;
-  parec.setStandardOutputFile(recordingPath);
-  parec.start(QStringLiteral("parec"), {QStringLiteral("--latency-msec=5"), QStringLiteral("-d"), QStringLiteral("lerno.monitor"),
-                                        QStringLiteral("--format=s16le"), QStringLiteral("--rate=12000"),
-                                        QStringLiteral("--channels=1"), QStringLiteral("--raw")});
-  if (!parec.waitForStarted(5000) || !waitFor([&] { return QFileInfo(recordingPath).size() > 0; }, 5000))
+  Recorder recorder;
+  if (!recorder.start(recordingPath))
     return QStringLiteral("parec records nothing");
 
   CreateWindowSet();
@@ -174,17 +83,9 @@ QString recordRun(const QString& recordingPath, const char* text, QStringList& w
   }
   QThread::msleep(400); // the queued trailing silence, and the way to the recorder
   DestroyWindowSet();
-  parec.terminate();
-  parec.waitForFinished(5000);
+  std::vector<std::int16_t> recorded = recorder.stop();
   if (!warnings.isEmpty())
     return warnings.join(u'|');
-
-  QFile file(recordingPath);
-  if (!file.open(QIODevice::ReadOnly))
-    return QStringLiteral("no recording");
-  const QByteArray bytes = file.readAll();
-  std::vector<std::int16_t> recorded(static_cast<std::size_t>(bytes.size() / 2));
-  std::memcpy(recorded.data(), bytes.data(), recorded.size() * 2);
   recorded = withoutLeadingSilence(std::move(recorded));
   expected = withoutLeadingSilence(std::move(expected));
   const std::size_t audible = AudibleEnd(expected);

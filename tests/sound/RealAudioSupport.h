@@ -1,0 +1,141 @@
+#pragma once
+// What the real-audio test and the playback benchmark share: a private PulseAudio server
+// with a null sink "lerno" at 12000 Hz mono s16le reached through ALSA's default device, a
+// recorder of its monitor, and dialogs that only remember.
+#include "platform/Dialogs.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <QFileInfo>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace lerno::test {
+
+class RecordingDialogs : public Dialogs {
+public:
+  void error(const QString& text) override { errors << text; }
+  void warning(const QString& text) override { warnings << text; }
+  void information(const QString&) override {}
+  bool confirm(const QString&, const QString&) override { return true; }
+  std::optional<QString> openFileName() override { return std::nullopt; }
+  std::optional<QFont> chooseFont(const QFont&) override { return std::nullopt; }
+  QStringList errors, warnings;
+};
+
+// Waits, in real time, until `done` or `ms` have passed.
+template <class Done>
+inline bool waitFor(Done done, int ms) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > ms)
+      return false;
+    QThread::msleep(20);
+  }
+  return true;
+}
+
+class PulseServer {
+public:
+  // Empty when running, otherwise why not.
+  QString start() {
+    const QString pulseaudio = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
+    if (pulseaudio.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("parec")).isEmpty())
+      return QStringLiteral("pulseaudio or parec is not installed (scripts/install-deps installs them)");
+    if (!dir.isValid())
+      return QStringLiteral("no temporary folder");
+    // Everything the server and its clients look for lives in the temporary folder: ALSA's
+    // default device goes to this server, whatever the machine's own setup.
+    const QByteArray path = dir.path().toLocal8Bit();
+    qputenv("HOME", path);
+    qputenv("XDG_RUNTIME_DIR", path);
+    qputenv("XDG_CONFIG_HOME", path + "/config");
+    qputenv("PULSE_RUNTIME_PATH", path);
+    qputenv("PULSE_SERVER", "unix:" + path + "/native");
+    QFile asoundrc(dir.filePath(QStringLiteral(".asoundrc")));
+    if (!asoundrc.open(QIODevice::WriteOnly))
+      return QStringLiteral("cannot write .asoundrc");
+    asoundrc.write("pcm.!default { type pulse }\nctl.!default { type pulse }\n");
+    asoundrc.close();
+
+    server.setProgram(pulseaudio);
+    server.setArguments({QStringLiteral("--daemonize=no"), QStringLiteral("--system=false"), QStringLiteral("-n"),
+                         QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disallow-exit"),
+                         QStringLiteral("--disallow-module-loading=0"),
+                         QStringLiteral("--high-priority=yes"), QStringLiteral("--realtime=yes"), QStringLiteral("--log-target=stderr"),
+                         QStringLiteral("-L"),
+                         QStringLiteral("module-null-sink sink_name=lerno rate=12000 channels=1 format=s16le"),
+                         QStringLiteral("-L"),
+                         QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + dir.filePath(QStringLiteral("native"))});
+    server.setProcessChannelMode(QProcess::MergedChannels);
+    server.start();
+    if (!server.waitForStarted(5000))
+      return QStringLiteral("pulseaudio did not start: ") + server.errorString();
+    const bool up = waitFor(
+        [&] {
+          QProcess info;
+          info.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sinks")});
+          return info.waitForFinished(2000) && info.exitCode() == 0 && info.readAll().contains("lerno");
+        },
+        8000);
+    if (!up)
+      return QStringLiteral("pulseaudio did not come up: ") + QString::fromLocal8Bit(server.readAll());
+    return {};
+  }
+  void stop() {
+    if (server.state() != QProcess::NotRunning) {
+      server.kill();
+      server.waitForFinished(5000);
+    }
+  }
+  ~PulseServer() { stop(); }
+
+  QTemporaryDir dir;
+  QProcess server;
+};
+
+// Records the null sink's monitor with parec into a file.
+class Recorder {
+public:
+  bool start(const QString& path) {
+    path_ = path;
+    parec_.setStandardOutputFile(path);
+    parec_.start(QStringLiteral("parec"), {QStringLiteral("--latency-msec=5"), QStringLiteral("-d"), QStringLiteral("lerno.monitor"),
+                                           QStringLiteral("--format=s16le"), QStringLiteral("--rate=12000"),
+                                           QStringLiteral("--channels=1"), QStringLiteral("--raw")});
+    return parec_.waitForStarted(5000) && waitFor([&] { return QFileInfo(path_).size() > 0; }, 5000);
+  }
+  // Stops recording and returns what was recorded.
+  std::vector<std::int16_t> stop() {
+    parec_.terminate();
+    parec_.waitForFinished(5000);
+    QFile file(path_);
+    if (!file.open(QIODevice::ReadOnly))
+      return {};
+    const QByteArray bytes = file.readAll();
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(bytes.size() / 2));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return samples;
+  }
+
+private:
+  QString path_;
+  QProcess parec_;
+};
+
+inline std::vector<std::int16_t> withoutLeadingSilence(std::vector<std::int16_t> samples) {
+  const auto first = std::find_if(samples.begin(), samples.end(), [](auto s) { return s != 0; });
+  samples.erase(samples.begin(), first);
+  return samples;
+}
+
+} // namespace lerno::test
