@@ -1,6 +1,7 @@
 #include "sound/PortAudioBackend.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -62,12 +63,16 @@ constexpr double MinimumLatency = 0.05; // seconds
 int waveCode(PaError error) {
   switch (error) {
   case paNoError: return 0;
-  case paInvalidDevice:
   case paDeviceUnavailable: return 4;
   case paInvalidChannelCount:
   case paInvalidSampleRate:
   case paSampleFormatNotSupported:
   case paIncompatibleHostApiSpecificStreamInfo: return 32;
+  case paUnanticipatedHostError: {
+    // ALSA reports a device held by another program as "busy".
+    const PaHostErrorInfo* host = Pa_GetLastHostErrorInfo();
+    return host && host->hostApiType == paALSA && host->errorCode == -EBUSY ? 4 : 1;
+  }
   default: return 1;
   }
 }
@@ -148,7 +153,11 @@ std::uint64_t PortAudioBackend::nowMs() { return static_cast<std::uint64_t>(stea
 bool PortAudioBackend::play(std::span<const std::int16_t> samples, std::size_t audibleEnd) {
   if (!stream_)
     return false;
-  return FeedAndWait(ring_, *this, samples, audibleEnd);
+  if (queuedAtReturn_ > 0 && ring_.read() == ring_.written())
+    ++ranDry_;
+  const bool sounded = FeedAndWait(ring_, *this, samples, audibleEnd);
+  queuedAtReturn_ = ring_.written() - ring_.read();
+  return sounded;
 }
 
 } // namespace lerno
