@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
   QThread::msleep(400);
   const long sendingKb = peakResidentKb();
   const auto* output = dynamic_cast<const lerno::PortAudioBackend*>(frmSoundUnit->WaveOutHandle.get());
-  const std::uint64_t ranDry = output ? output->ringRanDry() : 0;
+  const std::uint64_t ranDry = output && output->foundRingEmpty() > 0 ? output->foundRingEmpty() - 1 : 0;
   DestroyWindowSet();
   const std::vector<std::int16_t> recording = lerno::test::withoutLeadingSilence(recorder.stop());
   if (!dialogs.warnings.isEmpty()) {
@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
   std::printf("length error of the whole recording: %lld samples\n", static_cast<long long>(previousShift));
   std::printf("characters whose samples differ: %d\n", mismatched);
   // Gaps the server adds when it is starved itself show above but not here.
-  std::printf("characters that found our ring played out: %llu\n", static_cast<unsigned long long>(ranDry));
+  std::printf("characters after the first that found our ring played out: %llu\n", static_cast<unsigned long long>(ranDry));
   std::printf("peak resident size: idle %ld kB, after sending %ld kB\n", idleKb, sendingKb);
   return 0;
 }

@@ -153,11 +153,9 @@ std::uint64_t PortAudioBackend::nowMs() { return static_cast<std::uint64_t>(stea
 bool PortAudioBackend::play(std::span<const std::int16_t> samples, std::size_t audibleEnd) {
   if (!stream_)
     return false;
-  if (queuedAtReturn_ > 0 && ring_.read() == ring_.written())
-    ++ranDry_;
-  const bool sounded = FeedAndWait(ring_, *this, samples, audibleEnd);
-  queuedAtReturn_ = ring_.written() - ring_.read();
-  return sounded;
+  if (ring_.read() == ring_.written())
+    ++foundEmpty_;
+  return FeedAndWait(ring_, *this, samples, audibleEnd);
 }
 
 } // namespace lerno

@@ -18,10 +18,9 @@ public:
   bool play(std::span<const std::int16_t> samples, std::size_t audibleEnd) override;
   void close() override;
 
-  // How often a character arrived to find the ring already played out, the one before it
-  // having returned with samples still queued: a gap of ours, when characters are sent
-  // back to back. For measurements.
-  std::uint64_t ringRanDry() const { return ranDry_; }
+  // How many characters arrived to find the ring played out. When characters are sent back
+  // to back, every one after the first that does so follows a gap of ours. For measurements.
+  std::uint64_t foundRingEmpty() const { return foundEmpty_; }
 
   // Runs on the audio thread.
   void fill(std::int16_t* out, std::size_t frames, double dacDelaySeconds);
@@ -36,8 +35,7 @@ private:
   double outputLatency_ = 0.0; // seconds, when the callback gives no converter time
   SampleRing ring_{32768};
   DacAnchor dac_;
-  std::uint64_t queuedAtReturn_ = 0; // samples
-  std::uint64_t ranDry_ = 0;
+  std::uint64_t foundEmpty_ = 0;
 };
 
 } // namespace lerno
