@@ -15,6 +15,7 @@
 #include <QDir>
 #include <cstdio>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -62,16 +63,20 @@ int main(int argc, char** argv) {
   // Random letters and digits in groups of five.
   std::mt19937 random(1);
   const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  std::vector<std::vector<std::int16_t>> rendered;
+  std::string sent;
   for (int i = 0; i < count; ++i) {
     const char ch = (i % 6 == 5) ? ' ' : alphabet[random() % 36];
-    rendered.push_back(frmSoundUnit->renderSamples(ch));
+    sent += ch;
     frmSoundUnit->PlayChar(ch);
   }
   QThread::msleep(400);
   const long sendingKb = peakResidentKb();
   const auto* output = dynamic_cast<const lerno::PortAudioBackend*>(frmSoundUnit->WaveOutHandle.get());
   const std::uint64_t ranDry = output && output->foundRingEmpty() > 0 ? output->foundRingEmpty() - 1 : 0;
+  // What was sent, rendered again at the same settings for the comparison.
+  std::vector<std::vector<std::int16_t>> rendered;
+  for (char ch : sent)
+    rendered.push_back(frmSoundUnit->renderSamples(ch));
   DestroyWindowSet();
   const std::vector<std::int16_t> recording = lerno::test::withoutLeadingSilence(recorder.stop());
   if (!dialogs.warnings.isEmpty()) {
