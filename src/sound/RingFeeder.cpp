@@ -19,28 +19,28 @@ void DacAnchor::onCallback(std::uint64_t end, std::size_t taken, std::int64_t bu
   if (taken == 0)
     return;
   const std::int64_t lastAtNs = bufferAtNs + static_cast<std::int64_t>(taken - 1) * 1000000000 / SampleRate;
-  // A sequence lock: the reader retries while a write is under way.
-  const std::uint32_t seq = seq_.load(std::memory_order_relaxed);
-  seq_.store(seq + 1, std::memory_order_relaxed);
-  std::atomic_thread_fence(std::memory_order_release);
-  previousEnd_.store(end_.load(std::memory_order_relaxed), std::memory_order_relaxed);
-  previousLastAtNs_.store(lastAtNs_.load(std::memory_order_relaxed), std::memory_order_relaxed);
-  end_.store(end, std::memory_order_relaxed);
-  firstAtNs_.store(bufferAtNs, std::memory_order_relaxed);
-  lastAtNs_.store(lastAtNs, std::memory_order_relaxed);
-  seq_.store(seq + 2, std::memory_order_release);
+  // A sequence lock: the reader retries while a write is under way. Every access is
+  // sequentially consistent, so no fence is needed (and ThreadSanitizer can follow it);
+  // at one callback every few milliseconds the cost does not matter.
+  const std::uint32_t seq = seq_.load();
+  seq_.store(seq + 1);
+  previousEnd_.store(end_.load());
+  previousLastAtNs_.store(lastAtNs_.load());
+  end_.store(end);
+  firstAtNs_.store(bufferAtNs);
+  lastAtNs_.store(lastAtNs);
+  seq_.store(seq + 2);
 }
 
 std::uint64_t DacAnchor::samplesAtDac(std::int64_t nowNs) const {
   for (;;) {
-    const std::uint32_t before = seq_.load(std::memory_order_acquire);
-    const std::uint64_t end = end_.load(std::memory_order_relaxed);
-    const std::int64_t firstAtNs = firstAtNs_.load(std::memory_order_relaxed);
-    const std::int64_t lastAtNs = lastAtNs_.load(std::memory_order_relaxed);
-    const std::uint64_t previousEnd = previousEnd_.load(std::memory_order_relaxed);
-    const std::int64_t previousLastAtNs = previousLastAtNs_.load(std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_acquire);
-    if (before % 2 == 0 && seq_.load(std::memory_order_relaxed) == before)
+    const std::uint32_t before = seq_.load();
+    const std::uint64_t end = end_.load();
+    const std::int64_t firstAtNs = firstAtNs_.load();
+    const std::int64_t lastAtNs = lastAtNs_.load();
+    const std::uint64_t previousEnd = previousEnd_.load();
+    const std::int64_t previousLastAtNs = previousLastAtNs_.load();
+    if (before % 2 == 0 && seq_.load() == before)
       return nowNs >= firstAtNs ? soundedBy(end, lastAtNs, nowNs) : soundedBy(previousEnd, previousLastAtNs, nowNs);
   }
 }
