@@ -1,5 +1,8 @@
 #include "support/AppFixture.h"
 
+#include "side/About.h"
+#include "side/Notepad.h"
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAbstractSlider>
@@ -127,6 +130,19 @@ TEST_F(StartState, EveryControlStartsAsDesigned) {
   // The chart panel is put away: the window is shorter than designed by its height.
   EXPECT_EQ(tester().ClientHeight(), TfrmTester::DesignedClientHeight - 119);
   EXPECT_TRUE(tester().windowTitle().contains(QStringLiteral("Morse code trainer")));
+}
+
+TEST_F(StartState, WindowSetIsCreatedInOrderAndLinked) {
+  ASSERT_TRUE(frmTester && frmNotepad && frmAbout && frmSoundUnit);
+  // The side windows belong to the main window and wait hidden; the engine is never shown.
+  EXPECT_EQ(frmNotepad->parent(), frmTester);
+  EXPECT_EQ(frmAbout->parent(), frmTester);
+  EXPECT_FALSE(frmNotepad->isVisible());
+  EXPECT_FALSE(frmAbout->isVisible());
+  EXPECT_FALSE(frmSoundUnit->isVisible());
+  // The engine, created last, built its wave table from the main window's harmonics box
+  // (1 harmonic: a quarter cycle holds 21845 rather than the sine's 32767).
+  EXPECT_EQ(sound().WaveTable[8192], 21845);
 }
 
 TEST_F(StartState, TrainerStateStartValues) {
