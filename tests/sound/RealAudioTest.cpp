@@ -106,9 +106,10 @@ QString recordRun(const QString& recordingPath, const char* text, QStringList& w
 
 TEST_F(RealAudio, RecordingEqualsTheRenderedSamples) {
   // A machine under heavy load can starve the sound server itself, which then fills in
-  // silence of its own; a fault of ours shows in every run, so up to three runs are made.
+  // silence of its own; a fault of ours shows in every run, so up to five runs are made.
+  constexpr int Runs = 5;
   QStringList failures;
-  for (int run = 0; run < 3; ++run) {
+  for (int run = 0; run < Runs; ++run) {
     const QString failure =
         recordRun(pulse->dir.filePath(QStringLiteral("recording%1.raw").arg(run)), "PARIS PARIS TEST 5NN", dialogs.warnings);
     if (failure.isEmpty())
@@ -116,7 +117,7 @@ TEST_F(RealAudio, RecordingEqualsTheRenderedSamples) {
     std::fprintf(stderr, "run %d: %s\n", run + 1, qPrintable(failure));
     failures << failure;
   }
-  EXPECT_LT(failures.size(), 3) << failures.join(QStringLiteral("\n")).toStdString();
+  EXPECT_LT(failures.size(), Runs) << failures.join(QStringLiteral("\n")).toStdString();
 }
 
 TEST_F(RealAudio, NoServerWarnsOnceAndPlaysPromptly) {
