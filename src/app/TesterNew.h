@@ -76,6 +76,9 @@ public:
 
   // Set once the window has been told to close; a text run then ends after its character.
   bool ClosingDown = false;
+  // A drill character could not be played and the learner has been told; further failures
+  // stay silent until a character plays again.
+  bool DrillPlaybackFailing = false;
 
   // ---- Controls, named as in the window design. ----
   QFrame* Panel1 = nullptr;

@@ -17,6 +17,7 @@
 #include <QSpinBox>
 #include <QTextCursor>
 #include <QTimer>
+#include <optional>
 
 using lerno::LowCase;
 using lerno::UpCase;
@@ -24,6 +25,23 @@ using lerno::UpCase;
 namespace {
 
 constexpr int StartCountCap = 40; // characters
+
+// The count in the start box. With no character in use there is nothing to choose from and
+// no average to take, so a count below 1 is refused; one above the order's length is capped,
+// and both boxes show the cap.
+int startCount(TfrmTester& w) {
+  const int count = lerno::StrToInt(w.StartNumEdit->text());
+  if (count < 1)
+    lerno::raise(QStringLiteral("\"%1\" is too few characters to start: enter a number from 1 to %2.")
+                     .arg(w.StartNumEdit->text())
+                     .arg(StartCountCap));
+  if (count > StartCountCap) {
+    w.StartNumEdit->setText(QString::number(StartCountCap));
+    w.UsingEdit->setText(QString::number(StartCountCap));
+    return StartCountCap;
+  }
+  return count;
+}
 
 // Adds text at the end of the box without starting a new line.
 void appendToText(QPlainTextEdit* box, QChar c) {
@@ -45,8 +63,9 @@ void TfrmTester::GenerateCharacter() {
 }
 
 void TfrmTester::LernoButtonClick() {
-  // Check the count before anything changes, so a bad box leaves the drill as it was.
-  const int count = lerno::StrToInt(StartNumEdit->text());
+  // Check the count before anything changes, so a bad box leaves the drill, running or
+  // not, as it was.
+  const int count = startCount(*this);
 
   for (QWidget* w : {static_cast<QWidget*>(SpinEdit1), static_cast<QWidget*>(Label14),
                      static_cast<QWidget*>(Label12), static_cast<QWidget*>(edit2),
@@ -63,10 +82,6 @@ void TfrmTester::LernoButtonClick() {
   UsingEdit->setText(StartNumEdit->text());
   ShowChartPanel();
   CharsInUse = count;
-  // Sending left on by a "Start Sending" pressed after a stop resumes at once, which only
-  // a count the order can hold allows; otherwise "Start Sending" has to settle it first.
-  if (CharsInUse < 1 || CharsInUse > StartCountCap)
-    DrillSending = false;
 
   AnswerAllowance = lerno::StartAllowance;
   AnswerCountdown = AnswerAllowance;
@@ -99,17 +114,7 @@ void TfrmTester::LernoSendButtonClick() {
   SetStatusText(QStringLiteral("Type each character you hear, or wait:  Press <Stop Lerno> button to stop."));
   Timer2->start();
   UsingEdit->setText(StartNumEdit->text());
-  int count = lerno::StrToInt(StartNumEdit->text());
-  // With no character in use there is nothing to choose from and no average to take.
-  if (count < 1)
-    lerno::raise(QStringLiteral("\"%1\" is too few characters to start: enter a number from 1 to %2.")
-                     .arg(StartNumEdit->text())
-                     .arg(StartCountCap));
-  if (count > StartCountCap) {
-    count = StartCountCap;
-    StartNumEdit->setText(QString::number(count));
-    UsingEdit->setText(QString::number(count));
-  }
+  const int count = startCount(*this);
   CharsInUse = count;
   CurrentChar = count;
   if (count > 1) {
@@ -161,10 +166,22 @@ void TfrmTester::Timer2Timer() {
   if (!(DrillActive && DrillSending))
     return;
   GenerateCharacter();
-  SendLernoCharacter();
+  // A character that cannot be played (a bad rise/fall time, say) is timed as if it had been
+  // heard, so the drill goes on. Its error is shown once for a run of such characters: the
+  // answer timer must not stack up one box per character.
+  std::optional<QString> playError;
+  try {
+    SendLernoCharacter();
+  } catch (const std::exception& e) {
+    playError = QString::fromStdString(e.what());
+  }
   AwaitingAnswer = true;
   AnswerCountdown = AnswerAllowance;
   Timer1->start();
+  const bool firstFailure = playError && !DrillPlaybackFailing;
+  DrillPlaybackFailing = playError.has_value();
+  if (firstFailure)
+    lerno::raise(*playError);
 }
 
 void TfrmTester::SendLernoCharacter() {

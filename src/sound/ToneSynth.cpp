@@ -74,6 +74,10 @@ void AddTone(std::vector<std::int16_t>& buffer, int& position, int length, Synth
   const double total = length + riseFall;
   if (!(total < std::numeric_limits<int>::max() / 2.0))
     raise(QStringLiteral("Character too long to render"));
+  // A large negative rise/fall leaves no tone at all; bounding it here also keeps the
+  // rounding inside the integers.
+  if (total <= 0.0)
+    return;
   const auto n = static_cast<int>(RoundHalfEven(total));
   if (n <= 0)
     return;

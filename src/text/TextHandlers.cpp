@@ -118,13 +118,23 @@ void TfrmTester::btnSendTextClick() {
   btnSendText->setEnabled(false);
   btnAbort_Show->setEnabled(true);
   SetStatusText(QString());
-  SendText();
-  SentText.clear();
-  Sending = false;
-  btnLoadFile->setEnabled(true);
-  btnSendText->setEnabled(true);
-  btnAbort_Show->setEnabled(true);
-  SetStatusText(QString());
+  const auto endRun = [this] {
+    SentText.clear();
+    Sending = false;
+    btnLoadFile->setEnabled(true);
+    btnSendText->setEnabled(true);
+    btnAbort_Show->setEnabled(true);
+    SetStatusText(QString());
+  };
+  // A character that cannot be played ends the run as any run ends; its one error box
+  // follows, and no elapsed time is shown.
+  try {
+    SendText();
+  } catch (...) {
+    endRun();
+    throw;
+  }
+  endRun();
 }
 
 void TfrmTester::SendText() {
@@ -138,7 +148,9 @@ void TfrmTester::SendText() {
     SentText += ch;
     edit2->setText(lerno::progressTail(SentText));
     if (ch == QLatin1Char('\n')) {
-      lerno::clock().sleepMs(CharGap > 0.0 ? static_cast<std::uint32_t>(CharGap) : 0);
+      // The window stays responsive through the wait, and Abort/Show or closing it ends it.
+      lerno::WaitResponsively(CharGap > 0.0 ? static_cast<std::uint32_t>(CharGap) : 0,
+                              [this] { return !Sending || ClosingDown; });
     } else {
       frmSoundUnit->PlayChar(lerno::playableByte(ch));
       lerno::ProcessMessages();

@@ -43,16 +43,19 @@ void copyPosition(const QScrollBar* from, QScrollBar* to, QLineEdit* toBox) {
   toBox->setText(number(to->value()));
 }
 
+// Brings `other` to the position of `bar`. The other bar may stop at the end of its range
+// without moving: then `bar` follows it back, so that synchronised speeds never part.
+void bringTogether(QScrollBar* bar, QLineEdit* box, QScrollBar* other, QLineEdit* otherBox) {
+  copyPosition(bar, other, otherBox);
+  if (bar->value() != other->value())
+    copyPosition(other, bar, box);
+}
+
 // One speed bar moved: its box follows, and while synchronised so does the other bar.
 void speedBarMoved(TfrmTester& w, QScrollBar* bar, QLineEdit* box, QScrollBar* other, QLineEdit* otherBox) {
   box->setText(number(bar->value()));
-  if (w.SpeedsSynchronised) {
-    copyPosition(bar, other, otherBox);
-    // The other bar may have stopped at the end of its range without moving: then this
-    // bar follows it back, so that synchronised speeds never part.
-    if (bar->value() != other->value())
-      copyPosition(other, bar, box);
-  }
+  if (w.SpeedsSynchronised)
+    bringTogether(bar, box, other, otherBox);
   w.SetSpeed();
 }
 } // namespace
@@ -80,7 +83,12 @@ void TfrmTester::btnSynchoniseClick() {
   SpeedsSynchronised = !SpeedsSynchronised;
   if (SpeedsSynchronised) {
     btnSynchonise->setText(QStringLiteral("Separate Speeds"));
-    copyPosition(CSpeedScrollbar, SpeedScrollBar, SpeedEdit);
+    const QString shownSpeed = SpeedEdit->text();
+    bringTogether(CSpeedScrollbar, CSpeedEdit, SpeedScrollBar, SpeedEdit);
+    // The character bar can stand where its box does not say (at start), so a box that now
+    // shows another speed has the engine play that speed even when no bar moved.
+    if (SpeedEdit->text() != shownSpeed)
+      SetSpeed();
   } else {
     btnSynchonise->setText(QStringLiteral("Synchonise Speeds"));
   }

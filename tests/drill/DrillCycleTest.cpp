@@ -1,4 +1,5 @@
 #include "drill/ProgressChart.h"
+#include "platform/Errors.h"
 #include "support/AppFixture.h"
 #include "support/PlayedChars.h"
 #include "support/QtPrinters.h"
@@ -41,9 +42,13 @@ protected:
   }
   void stop() { t().LernoStopButton->click(); }
   // One tick of the send timer; it must be enabled, as a real tick needs.
+  // One tick of the send timer, through the guard as a real tick runs; it must be enabled.
   void sendTick() {
     ASSERT_TRUE(t().Timer2->isActive());
-    t().Timer2Timer();
+    lerno::guarded([this] { t().Timer2Timer(); });
+  }
+  void setRiseFall(const char* text) {
+    t().SpinEdit2->findChild<QLineEdit*>()->setText(QString::fromLatin1(text));
   }
   void answerTick() {
     ASSERT_TRUE(t().Timer1->isActive());
@@ -341,15 +346,68 @@ TEST_F(Drill, SendingLeftOnAfterAStopResumesOnlyWithAUsableCount) {
 
   t().StartNumEdit->setText(QStringLiteral("0")); // as a loaded settings file may leave it
   t().LernoButton->click();
-  sendTick();
+  EXPECT_EQ(dialogs.errors,
+            QStringList{QStringLiteral("\"0\" is too few characters to start: enter a number from 1 to 40.")});
+  EXPECT_FALSE(t().DrillActive);
+  t().Timer2Timer();
   EXPECT_TRUE(capture->segments.empty()) << "no sending with no character in use";
-  EXPECT_FALSE(t().DrillSending);
 
   stop();
   startSending(QStringLiteral("3"));
   start(QStringLiteral("3"));
   sendTick();
   EXPECT_EQ(heard(), QStringLiteral("Q")) << "position 1, set by the start";
+}
+
+TEST_F(Drill, ARestartWithABadCountLeavesTheRunningDrillAsItWas) {
+  begin(QStringLiteral("5"));
+  sendTick();
+  t().btnAbort_ShowClick(); // enables "Start Lerno" again in the middle of the drill
+  const auto weights = t().ErrorWeight;
+  for (const char* count : {"-5", "0"}) {
+    dialogs.errors.clear();
+    start(QString::fromLatin1(count));
+    EXPECT_EQ(dialogs.errors,
+              QStringList{QStringLiteral("\"%1\" is too few characters to start: enter a number from 1 to 40.")
+                              .arg(QString::fromLatin1(count))});
+    EXPECT_TRUE(t().DrillActive && t().DrillSending && t().AwaitingAnswer) << count;
+    EXPECT_EQ(t().CharsInUse, 5);
+    EXPECT_EQ(t().ErrorWeight, weights);
+  }
+  answerTicks(8); // the time-out and the cycle end work on the drill's own five characters
+  EXPECT_EQ(t().CharsInUse, 6) << "the sixth joins as in any drill of five";
+  EXPECT_TRUE(t().Timer2->isActive());
+
+  start(QStringLiteral("55")); // capped as "Start Sending" caps it
+  EXPECT_EQ(t().StartNumEdit->text(), QStringLiteral("40"));
+  EXPECT_EQ(t().CharsInUse, 40);
+  sendTick();
+  answerTicks(8);
+  stop();
+  EXPECT_TRUE(memo().startsWith(QStringLiteral("Your current mastery rating is 0"))) << memo().toStdString();
+}
+
+TEST_F(Drill, ACharacterThatCannotBePlayedIsTimedAsIfHeardWithOneBox) {
+  begin(QStringLiteral("2"));
+  setRiseFall("abc");
+  for (int cycle = 0; cycle < 3; ++cycle) {
+    sendTick();
+    EXPECT_TRUE(t().AwaitingAnswer);
+    answerTicks(8); // the answer times out as for a character heard and missed
+    EXPECT_TRUE(t().Timer2->isActive());
+  }
+  EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("\"abc\" is an invalid float")});
+  EXPECT_TRUE(capture->segments.empty());
+
+  setRiseFall("5");
+  sendTick();
+  EXPECT_EQ(heard().size(), 1);
+  type(t().CharOrder.at(t().CurrentChar - 1).toLatin1());
+  answerTick();
+  setRiseFall("0"); // a new failure after one that played is shown again
+  sendTick();
+  EXPECT_EQ(dialogs.errors.size(), 2);
+  EXPECT_EQ(dialogs.errors.last(), QStringLiteral("Division by zero"));
 }
 
 TEST_F(Drill, MethodChoosesTheOrder) {

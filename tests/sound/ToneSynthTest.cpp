@@ -216,6 +216,15 @@ TEST(AddTone, RiseFallTextFailures) {
     }
     EXPECT_EQ(position, 0) << text;
   }
+  // A rise/fall so negative that no tone is left renders nothing; its rounding would
+  // overflow the integers if it were reached.
+  for (const char* text : {"-1000", "-111111111111111111111111111111111147"}) {
+    engine.state.RiseFallText = QString::fromLatin1(text);
+    std::vector<std::int16_t> buffer;
+    int position = 0;
+    AddTone(buffer, position, 1200, engine.state);
+    EXPECT_EQ(position, 0) << text;
+  }
   // A space renders no tone, so a bad rise/fall text does not stop it.
   engine.state.RiseFallText = QStringLiteral("abc");
   EXPECT_EQ(engine.render(' ').size(), 4800u);

@@ -15,7 +15,8 @@ protected:
     showMainWindow();
     onProcess = [] {};
     onWait = [] { FAIL() << "waited with nothing scripted to end the wait"; };
-    setMessageLoopHooks({[] { onProcess(); }, [] { onWait(); }});
+    onWaitAtMost = [this](std::uint32_t ms) { clock.sleepMs(ms); }; // nothing arrives
+    setMessageLoopHooks({[] { onProcess(); }, [] { onWait(); }, [](std::uint32_t ms) { onWaitAtMost(ms); }});
   }
   void TearDown() override {
     setMessageLoopHooks({});
@@ -39,6 +40,7 @@ protected:
   // What one message-loop step and one idle wait do in the test.
   static inline std::function<void()> onProcess;
   static inline std::function<void()> onWait;
+  static inline std::function<void(std::uint32_t)> onWaitAtMost;
 };
 
 } // namespace lerno::test

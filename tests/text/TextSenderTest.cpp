@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
+#include <functional>
 
 namespace lerno::test {
 namespace {
@@ -66,6 +68,49 @@ TEST_F(TextSender, LineFeedWaitsCharGapMillisecondsAndOddCharactersAreSilentStep
   EXPECT_EQ(clock.slept - sleptBefore, 2400u);
   EXPECT_EQ(heard(), QStringLiteral("EE")); // '[' and the ideograph sound nothing
   EXPECT_EQ(steps, 4);    // but each is a step; the line feed is not
+}
+
+TEST_F(TextSender, ALineFeedWaitAnswersTheWindowAndEndsOnAbortOrClose) {
+  const std::pair<const char*, std::function<void(TfrmTester&)>> endings[] = {
+      {"Abort/Show", [](TfrmTester& w) { w.btnAbort_Show->click(); }},
+      {"close box", [](TfrmTester& w) { w.close(); }},
+  };
+  for (const auto& [name, end] : endings) {
+    SCOPED_TRACE(name);
+    TearDown();
+    SetUp();
+    tester().CharGap = 35000.0; // character speed 35 at overall speed 3
+    int waits = 0;
+    onWaitAtMost = [&](std::uint32_t ms) {
+      ++waits;
+      EXPECT_EQ(ms, waits == 1 ? 35000u : 34000u) << "the rest of the wait";
+      clock.sleepMs(1000); // an event arrives after a second and is handled
+      if (waits == 2)
+        end(tester());
+    };
+    const auto sleptBefore = clock.slept;
+    send(QStringLiteral("a\nb"));
+    EXPECT_EQ(waits, 2);
+    EXPECT_EQ(clock.slept - sleptBefore, 2000u);
+    EXPECT_EQ(heard(), QStringLiteral("A"));
+    EXPECT_FALSE(tester().Sending);
+  }
+}
+
+TEST_F(TextSender, ACharacterThatCannotBePlayedEndsTheRunWithOneBox) {
+  tester().ShowTime = true;
+  for (const char* riseFall : {"abc", "0", ""}) {
+    dialogs.errors.clear();
+    tester().SpinEdit2->findChild<QLineEdit*>()->setText(QString::fromLatin1(riseFall));
+    send(QStringLiteral("ab"));
+    EXPECT_EQ(dialogs.errors.size(), 1) << riseFall;
+    EXPECT_TRUE(dialogs.informations.isEmpty()) << "no elapsed time after an error";
+    EXPECT_FALSE(tester().Sending);
+    EXPECT_TRUE(tester().btnSendText->isEnabled());
+    EXPECT_TRUE(tester().btnLoadFile->isEnabled());
+    EXPECT_EQ(tester().StatusText(), QString());
+  }
+  EXPECT_EQ(played(), 0);
 }
 
 TEST_F(TextSender, PauseHoldsTheRunUntilUnpaused) {

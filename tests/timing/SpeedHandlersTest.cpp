@@ -67,6 +67,12 @@ TEST_F(SpeedHandlers, BarsSynchronisationAndModes) {
       {"fast twice", {fast, fast}, "overall 24 \"24\", character 14 \"12\""},
       {"slow while slow does nothing", {overall(7), slow}, "overall 7 \"7\", character 14 \"12\""},
       {"fast while synchronised moves both", {sync, fast}, "overall 24 \"24\", character 24 \"24\""},
+      {"synchronise with the overall bar below the character range", {character(12), overall(5), sync},
+       "overall 12 \"12\", character 12 \"12\""},
+      {"synchronise with the overall bar above the character range", {fast, character(35), overall(40), sync},
+       "overall 35 \"35\", character 35 \"35\""},
+      {"synchronise where the character bar stands at start", {overall(14), sync},
+       "overall 14 \"14\", character 14 \"14\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
