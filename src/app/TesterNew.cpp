@@ -3,6 +3,7 @@
 #include "app/ClickableImage.h"
 #include "drill/ProgressChart.h"
 #include "platform/Errors.h"
+#include "side/TextBox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -61,6 +62,7 @@ QCheckBox* checkBox(QWidget* parent, const char* objectName, const QString& capt
 QLineEdit* edit(QWidget* parent, const char* objectName, const QString& text, int left, int top,
                 int width, int height, const QString& accessibleName) {
   auto* e = place(new QLineEdit(text, parent), objectName, left, top, width, height, accessibleName);
+  lerno::KeepOnOneLine(e);
   return e;
 }
 

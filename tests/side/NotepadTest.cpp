@@ -126,12 +126,19 @@ TEST_F(Notepad, EscAsksTheCloseQuestionButTheCloseBoxDoesNot) {
   EXPECT_FALSE(QFile::exists(notes));
 }
 
-TEST_F(Notepad, ReturningToTheWindowReloadsTheFile) {
+TEST_F(Notepad, ReturningToTheOpenWindowKeepsWhatWasTyped) {
   writeNotes("saved\r\n");
   open();
   type(QStringLiteral("typed"));
   pad().move(10, 10);
+  activate(); // back from another window, twice
   activate();
+  EXPECT_EQ(shown(), QStringLiteral("typed"));
+  EXPECT_EQ(pad().pos(), QPoint(10, 10));
+
+  // The next opening loads the file again.
+  pad().hide();
+  open();
   EXPECT_EQ(shown(), QStringLiteral("saved"));
   EXPECT_EQ(pad().pos(), frmTester->pos() + QPoint(425, 100));
 }
@@ -150,11 +157,10 @@ TEST_F(Notepad, FailedSaveKeepsTheFileAndTheTypedNotes) {
   EXPECT_EQ(dialogs.errors, (QStringList{failed, failed}));
   EXPECT_EQ(notesBytes(), QByteArray("earlier notes\r\n"));
   EXPECT_TRUE(pad().isVisible()); // the close step is not reached
-  // Coming back from the error box must not put the older file over the unsaved notes.
+  // Coming back from the error boxes must not put the older file over the unsaved notes.
+  activate();
   activate();
   EXPECT_EQ(shown(), QStringLiteral("a much longer text that will not fit"));
-  activate();
-  EXPECT_EQ(shown(), QStringLiteral("earlier notes"));
 }
 
 TEST_F(Notepad, MenuOpensItModallyWithTheNotesFocused) {
