@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 
 namespace lerno::test {
 namespace {
@@ -66,6 +67,23 @@ TEST_F(TextSender, LineFeedWaitsCharGapMillisecondsAndOddCharactersAreSilentStep
   EXPECT_EQ(clock.slept - sleptBefore, 2400u);
   EXPECT_EQ(heard(), QStringLiteral("EE")); // '[' and the ideograph sound nothing
   EXPECT_EQ(steps, 4);    // but each is a step; the line feed is not
+}
+
+TEST_F(TextSender, ALoadedLongLineIsSentExactlyAndWaitsOnlyAtRealLineFeeds) {
+  // No blanks: the box folds this line at fixed lengths.
+  const QString longLine = QStringLiteral("e").repeated(1300) + QStringLiteral("\uFDD0") + QStringLiteral("t");
+  writeFile(QStringLiteral("long.txt"), longLine.toUtf8() + "\r\nee");
+  dialogs.fileToOpen = QStringLiteral("long.txt");
+  tester().btnLoadFile->click();
+  ASSERT_GT(tester().Memo1->document()->blockCount(), 3);
+
+  tester().CharGap = 1000; // milliseconds at a line feed
+  QString sent;
+  onProcess = [&] { sent = tester().SentText; };
+  const auto sleptBefore = clock.slept;
+  tester().btnSendText->click();
+  EXPECT_EQ(sent, longLine + u'\n' + QStringLiteral("ee"));
+  EXPECT_EQ(clock.slept - sleptBefore, 1000u);
 }
 
 TEST_F(TextSender, PauseHoldsTheRunUntilUnpaused) {
