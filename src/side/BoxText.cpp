@@ -1,5 +1,7 @@
 #include "side/BoxText.h"
 
+#include "side/TextLines.h"
+
 #include <algorithm>
 
 namespace lerno {
@@ -11,39 +13,59 @@ bool breaksBlock(QChar c) {
   return c == QChar::ParagraphSeparator || c == u'\xFDD0' || c == u'\xFDD1';
 }
 
-} // namespace
+// Builds a box text line by line.
+class BoxTextBuilder {
+public:
+  explicit BoxTextBuilder(qsizetype characters) { box_.text.reserve(characters + characters / FoldLength + 1); }
 
-BoxText ToBoxText(const QStringList& lines) {
-  BoxText box;
-  qsizetype total = lines.size();
-  for (const QString& line : lines)
-    total += line.size();
-  box.text.reserve(total + total / FoldLength);
-  const auto softBreak = [&box](char16_t standsFor) {
-    box.softBreaks.push_back({box.text.size(), standsFor});
-    box.text += u'\n';
-  };
-  for (qsizetype n = 0; n < lines.size(); ++n) {
-    if (n > 0)
-      box.text += u'\n';
-    qsizetype blockStart = box.text.size();
-    for (const QChar c : lines[n]) {
+  void addLine(QStringView line) {
+    if (lines_++ > 0)
+      box_.text += u'\n';
+    qsizetype blockStart = box_.text.size();
+    for (const QChar c : line) {
       if (breaksBlock(c)) {
         softBreak(c.unicode());
-        blockStart = box.text.size();
+        blockStart = box_.text.size();
         continue;
       }
       // A fold never parts the two halves of a surrogate pair.
-      const qsizetype length = box.text.size() - blockStart;
-      if (!c.isLowSurrogate() && ((length >= FoldLength && box.text.back() == u' ') ||
-                                  length >= FoldLength + FoldSlack)) {
+      const qsizetype length = box_.text.size() - blockStart;
+      if (!c.isLowSurrogate() &&
+          ((length >= FoldLength && box_.text.back() == u' ') || length >= FoldLength + FoldSlack)) {
         softBreak(0);
-        blockStart = box.text.size();
+        blockStart = box_.text.size();
       }
-      box.text += c;
+      box_.text += c;
     }
   }
-  return box;
+
+  BoxText take() { return std::move(box_); }
+
+private:
+  void softBreak(char16_t standsFor) {
+    box_.softBreaks.push_back({box_.text.size(), standsFor});
+    box_.text += u'\n';
+  }
+  BoxText box_;
+  qsizetype lines_ = 0;
+};
+
+} // namespace
+
+BoxText ToBoxText(const QStringList& lines) {
+  qsizetype characters = lines.size();
+  for (const QString& line : lines)
+    characters += line.size();
+  BoxTextBuilder builder(characters);
+  for (const QString& line : lines)
+    builder.addLine(line);
+  return builder.take();
+}
+
+BoxText FileTextToBoxText(QStringView fileText) {
+  BoxTextBuilder builder(fileText.size());
+  ForEachLine(fileText, [&builder](QStringView line) { builder.addLine(line); });
+  return builder.take();
 }
 
 QStringList FromBoxText(QStringView raw, const SoftBreaks& softBreaks) {

@@ -29,8 +29,10 @@ struct BoxText {
   SoftBreaks softBreaks;
 };
 
-// The text for the box from the lines of a file.
+// The text for the box from lines.
 BoxText ToBoxText(const QStringList& lines);
+// The same from a file's whole text, whatever its line endings, without a copy of each line.
+BoxText FileTextToBoxText(QStringView fileText);
 
 // The lines back from the box's raw text, whose blocks are separated by U+2029. No text
 // gives no lines.

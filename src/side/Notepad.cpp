@@ -84,9 +84,8 @@ void TfrmNotepad::FormActivate() {
   if (!QFile::exists(NotesFileName()))
     return;
   notesUnreadable_ = true; // until the read below succeeds
-  const QStringList lines = lerno::ReadTextLines(lerno::ReadWholeFile(NotesFileName()));
+  lerno::LoadBoxFromFile(Memo1, NotesFileName());
   notesUnreadable_ = false;
-  lerno::SetBoxLines(Memo1, lines);
   move(frmTester->pos() + QPoint(425, 100));
 }
 

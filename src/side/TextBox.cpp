@@ -1,6 +1,7 @@
 #include "side/TextBox.h"
 
 #include "side/BoxText.h"
+#include "side/SideFiles.h"
 #include "side/TextLines.h"
 #include "text/TextSending.h"
 
@@ -53,14 +54,29 @@ public:
 
 } // namespace
 
-void SetBoxLines(QPlainTextEdit* box, const QStringList& lines) {
+namespace {
+
+void setBoxText(QPlainTextEdit* box, BoxText boxText) {
   QTextDocument* document = box->document();
   SoftBreakTracker* tracker = trackerOf(document);
   if (!tracker)
     tracker = new SoftBreakTracker(document);
-  BoxText boxText = ToBoxText(lines);
   box->setPlainText(boxText.text);
   tracker->softBreaks = std::move(boxText.softBreaks);
+}
+
+} // namespace
+
+void SetBoxLines(QPlainTextEdit* box, const QStringList& lines) { setBoxText(box, ToBoxText(lines)); }
+
+void LoadBoxFromFile(QPlainTextEdit* box, const QString& fileName) {
+  // Each stage lets go of the one before it, so a large file is held about twice at most.
+  BoxText boxText;
+  {
+    const QString fileText = DecodeText(ReadWholeFile(fileName));
+    boxText = FileTextToBoxText(fileText);
+  }
+  setBoxText(box, std::move(boxText));
 }
 
 QStringList BoxLines(const QPlainTextEdit* box) {

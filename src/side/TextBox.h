@@ -13,6 +13,10 @@ namespace lerno {
 // Replaces the box's text by the lines.
 void SetBoxLines(QPlainTextEdit* box, const QStringList& lines);
 
+// Replaces the box's text by the lines of a text file. A file that cannot be read leaves the
+// box as it was: throws Unable to open file "<name>".
+void LoadBoxFromFile(QPlainTextEdit* box, const QString& fileName);
+
 // The box's lines: the lines it was given, with the learner's edits, folds undone.
 QStringList BoxLines(const QPlainTextEdit* box);
 

@@ -42,21 +42,8 @@ QString DecodeText(const QByteArray& bytes) {
 }
 
 QStringList ReadTextLines(const QByteArray& bytes) {
-  const QString text = DecodeText(bytes);
   QStringList lines;
-  qsizetype start = 0;
-  const qsizetype size = text.size();
-  for (qsizetype i = 0; i < size; ++i) {
-    const QChar c = text[i];
-    if (c != u'\r' && c != u'\n')
-      continue;
-    lines << text.mid(start, i - start);
-    if (c == u'\r' && i + 1 < size && text[i + 1] == u'\n')
-      ++i;
-    start = i + 1;
-  }
-  if (start < size)
-    lines << text.mid(start);
+  ForEachLine(DecodeText(bytes), [&lines](QStringView line) { lines << line.toString(); });
   return lines;
 }
 

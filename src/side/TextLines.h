@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 namespace lerno {
 
@@ -14,8 +15,26 @@ QByteArray WriteTextLines(const QStringList& lines);
 // dropped.
 QString DecodeText(const QByteArray& bytes);
 
-// Splits a file's text (decoded as above) into lines ending at CR LF, LF or CR. A last line
+// Calls `take` with each line of a file's text; lines end at CR LF, LF or CR. A last line
 // without an ending still counts; the ending after the last line does not start another one.
+template <class Take>
+void ForEachLine(QStringView text, Take&& take) {
+  qsizetype start = 0;
+  const qsizetype size = text.size();
+  for (qsizetype i = 0; i < size; ++i) {
+    const QChar c = text[i];
+    if (c != u'\r' && c != u'\n')
+      continue;
+    take(text.sliced(start, i - start));
+    if (c == u'\r' && i + 1 < size && text[i + 1] == u'\n')
+      ++i;
+    start = i + 1;
+  }
+  if (start < size)
+    take(text.sliced(start));
+}
+
+// The lines of a file's bytes, decoded as above.
 QStringList ReadTextLines(const QByteArray& bytes);
 
 // A text for a one-line box: carriage returns and line feeds dropped.

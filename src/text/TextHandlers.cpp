@@ -43,7 +43,7 @@ void TfrmTester::btnLoadFileClick() {
   Label11->hide();
   HideChartPanel();
   if (const auto fileName = lerno::dialogs().openFileName()) {
-    lerno::SetBoxLines(Memo1, readTextLines(*fileName));
+    lerno::LoadBoxFromFile(Memo1, *fileName);
     LernoButton->setEnabled(false);
   }
   SendPos = 1;

@@ -27,6 +27,13 @@ TEST(BoxText, LinesComeBackExactlyAsTheyWent) {
   for (const QStringList& lines : cases) {
     const BoxText box = ToBoxText(lines);
     EXPECT_EQ(FromBoxText(documentText(box), box.softBreaks), lines) << lines.join(u'|').left(60).toStdString();
+    // A file holding the lines gives the same box.
+    QString fileText;
+    for (const QString& line : lines)
+      fileText += line + QStringLiteral("\r\n");
+    const BoxText fromFile = FileTextToBoxText(fileText);
+    EXPECT_EQ(fromFile.text, box.text);
+    EXPECT_EQ(fromFile.softBreaks, box.softBreaks);
   }
 }
 
