@@ -1,5 +1,6 @@
 // A learner may load a whole book: loading a 10 MB file into the text box, and the
 // processor time the sender spends per character, for a short and a 10 MB text.
+#include "BenchWindowSet.h"
 #include "app/TesterNew.h"
 #include "app/WindowSet.h"
 #include "platform/Clock.h"
@@ -17,19 +18,8 @@
 
 namespace {
 
-class BenchDialogs : public lerno::Dialogs {
-public:
-  void error(const QString& text) override { qFatal("%s", qPrintable(text)); }
-  void warning(const QString&) override {}
-  void information(const QString&) override {}
-  bool confirm(const QString&, const QString&) override { return true; }
-  std::optional<QString> openFileName() override { return fileToOpen; }
-  std::optional<QFont> chooseFont(const QFont&) override { return std::nullopt; }
-  std::optional<QString> fileToOpen;
-};
-
-BenchDialogs benchDialogs;
-lerno::ManualClock manualClock; // line-feed waits cost no real time
+using lerno::bench::benchDialogs;
+using lerno::bench::manualClock;
 
 // Book-like text: lines of practice words with line breaks, about `bytes` long.
 QByteArray bookText(qsizetype bytes) {
@@ -88,24 +78,4 @@ BENCHMARK(SendCharacters)->Arg(4096)->Arg(10 * 1024 * 1024)->Unit(benchmark::kMi
 
 } // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  QTemporaryDir workDir;
-  QDir::setCurrent(workDir.path());
-  lerno::setClock(&manualClock);
-  lerno::setDialogs(&benchDialogs);
-  TfrmSoundUnit::setBackendFactory([] { return std::make_unique<lerno::SilentBackend>(); });
-  CreateWindowSet();
-  frmTester->show();
-  QCoreApplication::processEvents();
-
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-
-  DestroyWindowSet();
-  lerno::setDialogs(nullptr);
-  lerno::setClock(nullptr);
-  return 0;
-}
+int main(int argc, char** argv) { return lerno::bench::RunWithWindowSet(argc, argv); }

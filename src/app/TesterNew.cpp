@@ -3,6 +3,7 @@
 #include "app/ClickableImage.h"
 #include "drill/ProgressChart.h"
 #include "platform/Errors.h"
+#include "side/TextBox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -219,6 +220,9 @@ void TfrmTester::buildLayout() {
   Label14 = label(client, "Label14", QStringLiteral("F compression"), 243, 347);
   Label14->setBuddy(SpinEdit1);
   UsingEdit = edit(client, "UsingEdit", QStringLiteral("1"), 182, 375, 48, 23, QStringLiteral("Characters in use"));
+  // The learner's one-line boxes; the progress line edit2 shows line feeds that were sent.
+  for (QLineEdit* box : {edTextNumber, StartNumEdit, Edit3, UsingEdit})
+    lerno::KeepOnOneLine(box);
   Label11 = label(client, "Label11", QStringLiteral("Characters in use"), 243, 379);
   Label11->setBuddy(UsingEdit);
   btnPlayNote = button(client, "btnPlayNote", QStringLiteral("Play Note"), 220, 408, 75, 25);

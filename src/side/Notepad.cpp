@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "side/SideFiles.h"
+#include "side/TextBox.h"
 #include "side/TextLines.h"
 
 #include <QFile>
@@ -12,23 +13,7 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextDocument>
 #include <QVBoxLayout>
-
-namespace {
-
-// The lines of a text box as the learner sees them; an empty box has none.
-QStringList memoLines(const QPlainTextEdit* memo) {
-  // Raw text keeps non-breaking spaces, which the plain-text view would turn into spaces.
-  QString text = memo->document()->toRawText();
-  text.replace(QChar::ParagraphSeparator, u'\n');
-  text.replace(QChar::LineSeparator, u'\n');
-  if (text.isEmpty())
-    return {};
-  return text.split(u'\n');
-}
-
-} // namespace
 
 TfrmNotepad::TfrmNotepad(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmNotepad"));
@@ -75,10 +60,10 @@ TfrmNotepad::TfrmNotepad(QWidget* parent) : QDialog(parent) {
 }
 
 bool TfrmNotepad::event(QEvent* event) {
-  if (event->type() == QEvent::WindowActivate)
+  if (event->type() == QEvent::Show && !event->spontaneous())
+    loadOnActivation_ = true; // an opening, not a return from the minimised state
+  else if (event->type() == QEvent::WindowActivate)
     lerno::guarded([this] { FormActivate(); });
-  else if (event->type() == QEvent::Hide)
-    keepNotesOnActivation_ = false;
   return QDialog::event(event);
 }
 
@@ -92,21 +77,22 @@ void TfrmNotepad::keyPressEvent(QKeyEvent* event) {
 }
 
 void TfrmNotepad::FormActivate() {
-  if (keepNotesOnActivation_) {
-    keepNotesOnActivation_ = false;
+  if (!loadOnActivation_)
     return;
-  }
+  loadOnActivation_ = false;
+  notesUnreadable_ = false;
   if (!QFile::exists(NotesFileName()))
     return;
-  Memo1->setPlainText(lerno::ReadTextLines(lerno::ReadWholeFile(NotesFileName())).join(u'\n'));
+  notesUnreadable_ = true; // until the read below succeeds
+  lerno::LoadBoxFromFile(Memo1, NotesFileName());
+  notesUnreadable_ = false;
   move(frmTester->pos() + QPoint(425, 100));
 }
 
 void TfrmNotepad::saveNotes() {
-  // Stays set only when the save throws.
-  keepNotesOnActivation_ = true;
-  lerno::SaveWholeFile(NotesFileName(), lerno::WriteTextLines(memoLines(Memo1)));
-  keepNotesOnActivation_ = false;
+  if (notesUnreadable_)
+    lerno::raise(lerno::openFailedMessage(NotesFileName()));
+  lerno::SaveWholeFile(NotesFileName(), lerno::WriteTextLines(lerno::BoxLines(Memo1)));
 }
 
 void TfrmNotepad::Button1Click() { saveNotes(); }

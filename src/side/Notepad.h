@@ -19,8 +19,9 @@ public:
   QPushButton* Button2 = nullptr; // "&Close"
   QPlainTextEdit* Memo1 = nullptr;
 
-  // Runs whenever the window becomes the active one: loads the notes file when there is
-  // one and puts the window beside the main window.
+  // Runs whenever the window becomes the active one. At the first activation of each opening
+  // it loads the notes file when there is one and puts the window beside the main window;
+  // returning to the open window keeps what the learner typed since.
   void FormActivate();
   void Button1Click(); // Save Notepad
   void Button2Click(); // Close, asking whether to save
@@ -34,7 +35,10 @@ protected:
 
 private:
   void saveNotes();
-  // Set when a save failed: the activation that follows the error box must not replace
-  // the notes that could not be saved by the older file.
-  bool keepNotesOnActivation_ = false;
+  // Set by each opening, cleared by the activation that loads the file: a file that cannot
+  // be read is reported once, not at every return from the error box.
+  bool loadOnActivation_ = false;
+  // Set while the notes file of this opening could not be read: saving would put the box
+  // over notes the learner never saw.
+  bool notesUnreadable_ = false;
 };

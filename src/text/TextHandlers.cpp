@@ -8,6 +8,7 @@
 #include "platform/MessageLoop.h"
 #include "platform/Random.h"
 #include "side/SideFiles.h"
+#include "side/TextBox.h"
 #include "side/TextLines.h"
 #include "sound/SoundUnit.h"
 #include "text/PracticeTexts.h"
@@ -24,18 +25,13 @@
 
 namespace {
 
-// A text file's lines, read as UTF-8 (a leading byte-order mark is skipped).
+// A text file's lines (UTF-8, or Windows-1252 when it is not valid UTF-8).
 QStringList readTextLines(const QString& fileName) {
   return lerno::ReadTextLines(lerno::ReadWholeFile(fileName));
 }
 
 // Length of the box's text without copying it; the document counts one separator more.
 int boxLength(const QPlainTextEdit* box) { return box->document()->characterCount() - 1; }
-
-// The character at a 1-based position of the box's text, read in place.
-QChar boxCharAt(const QPlainTextEdit* box, int pos) {
-  return lerno::plainTextChar(box->document()->characterAt(pos - 1));
-}
 
 } // namespace
 
@@ -47,7 +43,7 @@ void TfrmTester::btnLoadFileClick() {
   Label11->hide();
   HideChartPanel();
   if (const auto fileName = lerno::dialogs().openFileName()) {
-    Memo1->setPlainText(readTextLines(*fileName).join(QLatin1Char('\n')));
+    lerno::LoadBoxFromFile(Memo1, *fileName);
     LernoButton->setEnabled(false);
   }
   SendPos = 1;
@@ -70,13 +66,13 @@ void TfrmTester::btnLoadTextClick() {
   if (const auto address = lerno::practiceTextAddress(n)) {
     const QString pageFile = lerno::practicePageFileName(address->page);
     const QStringList lines = readTextLines(pageFile);
-    Memo3->setPlainText(lines.join(QLatin1Char('\n')));
+    lerno::SetBoxLines(Memo3, lines);
     if (address->line > lines.size())
       lerno::raise(QStringLiteral("Practice text %1 is missing: the page file \"%2\" holds only %3 lines")
                        .arg(n)
                        .arg(pageFile)
                        .arg(lines.size()));
-    Memo1->setPlainText(lines.at(address->line - 1));
+    lerno::SetBoxLines(Memo1, {lines.at(address->line - 1)});
   }
   edTextNumber->setText(QString::number(lerno::nextPracticeTextNumber(n)));
 }
@@ -144,7 +140,13 @@ void TfrmTester::SendText() {
   // The box is read afresh at every step, one character at a time, so that edits made
   // between characters take effect at once without copying a long text per character.
   while (Sending && SendPos <= boxLength(Memo1)) {
-    const QChar ch = boxCharAt(Memo1, SendPos);
+    // The box reads its lines in place; where it folded a long line there is no character.
+    const std::optional<QChar> boxed = lerno::BoxCharAt(Memo1, SendPos - 1);
+    if (!boxed) {
+      ++SendPos;
+      continue;
+    }
+    const QChar ch = *boxed;
     SentText += ch;
     edit2->setText(lerno::progressTail(SentText));
     if (ch == QLatin1Char('\n')) {

@@ -1,7 +1,10 @@
 #include "FileSizeLimit.h"
+#include "support/FailingReads.h"
 #include "platform/Errors.h"
 #include "support/AppFixture.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -188,11 +191,39 @@ TEST_P(EnvironmentLoad, AppliesEachLineThroughItsControl) {
 INSTANTIATE_TEST_SUITE_P(Files, EnvironmentLoad, ::testing::ValuesIn(loadCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
-TEST_F(EnvironmentCommands, MissingFileChangesNothing) {
+TEST_F(EnvironmentCommands, MissingOrUnreadableFileChangesNothing) {
   const Controls before = controls();
+  const QString unreadable = QStringLiteral("Unable to open file \"Lernoinit.txt\"");
   load();
-  EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("Unable to open file \"Lernoinit.txt\"")});
+  EXPECT_EQ(dialogs.errors, QStringList{unreadable});
   EXPECT_EQ(controls(), before);
+
+  // A file that fails part-way applies none of the lines read before the failure.
+  writeFile(QStringLiteral("Lernoinit.txt"), "7\r\n15\r\n20\r\n600\r\n2\r\n3\r\nTRUE\r\n");
+  {
+    const FailingReads badSector(12);
+    load();
+  }
+  EXPECT_EQ(dialogs.errors, (QStringList{unreadable, unreadable}));
+  EXPECT_EQ(controls(), before);
+}
+
+TEST_F(EnvironmentCommands, PastedLineBreaksNeverReachTheFile) {
+  TfrmTester& t = tester();
+  QApplication::clipboard()->setText(QStringLiteral("AB\r\nC\n"));
+  t.UsingEdit->setText(QStringLiteral("xy"));
+  t.UsingEdit->setCursorPosition(1);
+  t.UsingEdit->paste();
+  EXPECT_EQ(t.UsingEdit->text(), QStringLiteral("xABCy"));
+  EXPECT_EQ(t.UsingEdit->cursorPosition(), 4);
+  t.StartNumEdit->setText(QStringLiteral("3\r\n"));
+  EXPECT_EQ(t.StartNumEdit->text(), QStringLiteral("3"));
+
+  save();
+  EXPECT_EQ(fileBytes(QStringLiteral("Lernoinit.txt")),
+            QByteArray("1\r\n12\r\n14\r\n800\r\n3\r\nxABCy\r\nFALSE\r\n"));
+  load();
+  EXPECT_TRUE(dialogs.errors.isEmpty());
 }
 
 // Root may write into any folder, so a folder in the file's place stands for one that

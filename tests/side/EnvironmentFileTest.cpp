@@ -38,9 +38,24 @@ TEST(EnvironmentFile, LinesEndAtCrLfLfOrCr) {
       {" TRUE \r\n", list({" TRUE "})},               // blanks are kept
       {"Gr\xc3\xbc\xc3\x9f" "e\r\n", list({"Grüße"})}, // UTF-8
       {"\xef\xbb\xbf" "12\r\n", list({"12"})},           // byte-order mark dropped
+      // Not valid UTF-8: the whole file is Windows-1252, also where it looked like UTF-8.
+      {"caf\xe9\r\n\x80 \x93q\x94 \x81", list({"café", "€ “q” \xc2\x81"})},
+      {"\xc3\xa9 \xe9", list({"Ã© é"})},
+      {"\xef\xbb\xbf" "caf\xe9", list({"café"})},
+      // Valid UTF-8 stays UTF-8, noncharacters and separators inside a line included.
+      {"a\xe2\x80\xa8" "b\xef\xb7\x90" "c\xf0\x9f\x8e\xa7\r\n", list({"a\xe2\x80\xa8" "b\xef\xb7\x90" "c\xf0\x9f\x8e\xa7"})},
   };
   for (const auto& c : cases)
     EXPECT_EQ(ReadTextLines(c.bytes), c.lines) << c.bytes.toStdString();
+}
+
+TEST(EnvironmentFile, ALineBreakInsideATextNeverAddsALine) {
+  const QStringList lines = {QStringLiteral("1"), QStringLiteral("12"), QStringLiteral("14"),
+                             QStringLiteral("800"), QStringLiteral("1"), QStringLiteral("AB\r\nC\rD\n"),
+                             QStringLiteral("FALSE")};
+  const QByteArray bytes = WriteEnvironment(lines);
+  EXPECT_EQ(bytes, QByteArray("1\r\n12\r\n14\r\n800\r\n1\r\nABCD\r\nFALSE\r\n"));
+  EXPECT_EQ(ReadEnvironment(bytes).last(), QStringLiteral("FALSE"));
 }
 
 TEST(EnvironmentFile, LinesAfterTheSeventhAreIgnored) {

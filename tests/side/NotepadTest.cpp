@@ -1,5 +1,7 @@
 #include "FileSizeLimit.h"
 #include "side/Notepad.h"
+#include "side/TextLines.h"
+#include "support/FailingReads.h"
 #include "support/AppFixture.h"
 
 #include <QApplication>
@@ -7,6 +9,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextBlock>
 #include <QTimer>
 
 namespace lerno::test {
@@ -126,12 +131,19 @@ TEST_F(Notepad, EscAsksTheCloseQuestionButTheCloseBoxDoesNot) {
   EXPECT_FALSE(QFile::exists(notes));
 }
 
-TEST_F(Notepad, ReturningToTheWindowReloadsTheFile) {
+TEST_F(Notepad, ReturningToTheOpenWindowKeepsWhatWasTyped) {
   writeNotes("saved\r\n");
   open();
   type(QStringLiteral("typed"));
   pad().move(10, 10);
+  activate(); // back from another window, twice
   activate();
+  EXPECT_EQ(shown(), QStringLiteral("typed"));
+  EXPECT_EQ(pad().pos(), QPoint(10, 10));
+
+  // The next opening loads the file again.
+  pad().hide();
+  open();
   EXPECT_EQ(shown(), QStringLiteral("saved"));
   EXPECT_EQ(pad().pos(), frmTester->pos() + QPoint(425, 100));
 }
@@ -150,11 +162,77 @@ TEST_F(Notepad, FailedSaveKeepsTheFileAndTheTypedNotes) {
   EXPECT_EQ(dialogs.errors, (QStringList{failed, failed}));
   EXPECT_EQ(notesBytes(), QByteArray("earlier notes\r\n"));
   EXPECT_TRUE(pad().isVisible()); // the close step is not reached
-  // Coming back from the error box must not put the older file over the unsaved notes.
+  // Coming back from the error boxes must not put the older file over the unsaved notes.
+  activate();
   activate();
   EXPECT_EQ(shown(), QStringLiteral("a much longer text that will not fit"));
-  activate();
-  EXPECT_EQ(shown(), QStringLiteral("earlier notes"));
+}
+
+TEST_F(Notepad, AnUnreadableNotesFileIsReportedOnceAndNeverSavedOver) {
+  writeNotes("earlier notes that must survive\r\n");
+  type(QStringLiteral("box before"));
+  {
+    const FailingReads badSector(12);
+    open();
+    activate(); // back from the error box, twice
+    activate();
+  }
+  const QString unreadable = QStringLiteral("Unable to open file \"Notepad.txt\"");
+  EXPECT_EQ(dialogs.errors, QStringList{unreadable});
+  EXPECT_EQ(shown(), QStringLiteral("box before"));
+
+  dialogs.confirmAnswer = true;
+  pad().Button2->click();
+  EXPECT_EQ(dialogs.errors, (QStringList{unreadable, unreadable}));
+  EXPECT_EQ(notesBytes(), QByteArray("earlier notes that must survive\r\n"));
+  EXPECT_TRUE(pad().isVisible());
+
+  // Once the file reads again, the next opening shows it.
+  pad().hide();
+  open();
+  EXPECT_EQ(shown(), QStringLiteral("earlier notes that must survive"));
+}
+
+const QString longLine = QStringLiteral("dah dit ").repeated(400); // folded in the box
+
+TEST_F(Notepad, UneditedOpenAndCloseRewritesTheSameText) {
+  const struct {
+    QByteArray file;
+    QStringList lines;
+  } cases[] = {
+      {"caf\xe9 \x80\r\n\r\nna\xefve", {QStringLiteral("caf\u00E9 \u20AC"), QString(), QStringLiteral("na\u00EFve")}},
+      {"a\xe2\x80\xa8" "b\nc\xef\xb7\x90" "d\xef\xb7\x91\xe2\x80\xa9\r" + longLine.toUtf8() + "\r\n\r\n",
+       {QStringLiteral("a\u2028b"), QStringLiteral("c\uFDD0d\uFDD1\u2029"), longLine, QString()}},
+  };
+  dialogs.confirmAnswer = true;
+  for (const auto& c : cases) {
+    writeNotes(c.file);
+    open();
+    pad().Button2->click();
+    EXPECT_EQ(notesBytes(), WriteTextLines(c.lines));
+  }
+}
+
+TEST_F(Notepad, EditsInsideAFoldedLineKeepItOneLine) {
+  writeNotes(longLine.toUtf8() + "\r\nend\r\n");
+  open();
+  QTextDocument* document = pad().Memo1->document();
+  ASSERT_GT(document->blockCount(), 3);
+  // Typed a few characters into the second block of the long line: its place in the line
+  // is one less than in the box, which has a fold before it.
+  const int typedAt = document->findBlockByNumber(1).position() + 5;
+  QTextCursor cursor(document);
+  cursor.setPosition(typedAt);
+  cursor.insertText(QStringLiteral("X"));
+  // A line break typed near the start is a real one.
+  cursor.setPosition(10);
+  pad().Memo1->setTextCursor(cursor);
+  QTest::keyClick(pad().Memo1, Qt::Key_Return);
+  pad().Button1->click();
+  const int inLine = typedAt - 1;
+  EXPECT_EQ(notesBytes(), WriteTextLines({longLine.left(10),
+                                          longLine.mid(10, inLine - 10) + u'X' + longLine.mid(inLine),
+                                          QStringLiteral("end")}));
 }
 
 TEST_F(Notepad, MenuOpensItModallyWithTheNotesFocused) {

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTextDocument>
 #include <functional>
 
 namespace lerno::test {
@@ -111,6 +112,23 @@ TEST_F(TextSender, ACharacterThatCannotBePlayedEndsTheRunWithOneBox) {
     EXPECT_EQ(tester().StatusText(), QString());
   }
   EXPECT_EQ(played(), 0);
+}
+
+TEST_F(TextSender, ALoadedLongLineIsSentExactlyAndWaitsOnlyAtRealLineFeeds) {
+  // No blanks: the box folds this line at fixed lengths.
+  const QString longLine = QStringLiteral("e").repeated(1300) + QStringLiteral("\uFDD0") + QStringLiteral("t");
+  writeFile(QStringLiteral("long.txt"), longLine.toUtf8() + "\r\nee");
+  dialogs.fileToOpen = QStringLiteral("long.txt");
+  tester().btnLoadFile->click();
+  ASSERT_GT(tester().Memo1->document()->blockCount(), 3);
+
+  tester().CharGap = 1000; // milliseconds at a line feed
+  QString sent;
+  onProcess = [&] { sent = tester().SentText; };
+  const auto sleptBefore = clock.slept;
+  tester().btnSendText->click();
+  EXPECT_EQ(sent, longLine + u'\n' + QStringLiteral("ee"));
+  EXPECT_EQ(clock.slept - sleptBefore, 1000u);
 }
 
 TEST_F(TextSender, PauseHoldsTheRunUntilUnpaused) {

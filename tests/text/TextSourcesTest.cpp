@@ -1,4 +1,5 @@
 #include "TextFixture.h"
+#include "support/FailingReads.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -70,6 +71,17 @@ TEST_F(TextSources, MissingOrShortPageFileLeavesTheBoxEmptyAndTheNumber) {
   EXPECT_EQ(tester().Memo3->toPlainText(), pageZero);
   EXPECT_EQ(tester().edTextNumber->text(), QStringLiteral("350"));
 
+  // A page file that fails part-way is a file that cannot be read, not a short page.
+  dialogs.errors.clear();
+  tester().edTextNumber->setText(QStringLiteral("50"));
+  {
+    const FailingReads badSector(12);
+    tester().btnLoadText->click();
+  }
+  EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("Unable to open file \"P0\"")});
+  EXPECT_EQ(tester().Memo3->toPlainText(), pageZero);
+  EXPECT_EQ(tester().edTextNumber->text(), QStringLiteral("50"));
+
   dialogs.errors.clear();
   writePage(QStringLiteral("P9"), 49, "nine"); // the last text is missing
   tester().edTextNumber->setText(QStringLiteral("950"));
@@ -112,6 +124,17 @@ TEST_F(TextSources, LoadAnyFileCancelledOrUnreadableKeepsTheText) {
   EXPECT_TRUE(tester().LernoButton->isEnabled());
   EXPECT_EQ(tester().SentText, QStringLiteral("sent"));
   EXPECT_EQ(tester().StatusText(), QStringLiteral("Choose a test (ASCII) file to load"));
+
+  // A file that fails part-way loads nothing of what was read before the failure.
+  writeFile(QStringLiteral("story.txt"), "line one\r\nline two\r\n");
+  dialogs.fileToOpen = QStringLiteral("story.txt");
+  {
+    const FailingReads badSector(12);
+    tester().btnLoadFile->click();
+  }
+  EXPECT_EQ(dialogs.errors.last(), QStringLiteral("Unable to open file \"story.txt\""));
+  EXPECT_EQ(tester().Memo1->toPlainText(), QStringLiteral("keep"));
+  EXPECT_TRUE(tester().LernoButton->isEnabled());
 }
 
 TEST_F(TextSources, RandomCharsThenGenerateString) {

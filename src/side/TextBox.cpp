@@ -1,0 +1,100 @@
+#include "side/TextBox.h"
+
+#include "side/BoxText.h"
+#include "side/SideFiles.h"
+#include "side/TextLines.h"
+#include "text/TextSending.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QValidator>
+
+namespace lerno {
+namespace {
+
+// The soft breaks of one box's document, kept in step with every edit.
+class SoftBreakTracker : public QObject {
+public:
+  explicit SoftBreakTracker(QTextDocument* document) : QObject(document) {
+    connect(document, &QTextDocument::contentsChange, this,
+            [this](int position, int removed, int added) {
+              ShiftSoftBreaks(softBreaks, position, removed, added);
+            });
+  }
+  SoftBreaks softBreaks;
+};
+
+// A document has a handful of children: its layout, the tracker once there is one.
+SoftBreakTracker* trackerOf(const QTextDocument* document) {
+  for (QObject* child : document->children())
+    if (auto* tracker = dynamic_cast<SoftBreakTracker*>(child))
+      return tracker;
+  return nullptr;
+}
+
+const SoftBreaks& softBreaksOf(const QPlainTextEdit* box) {
+  static const SoftBreaks none;
+  const SoftBreakTracker* tracker = trackerOf(box->document());
+  return tracker ? tracker->softBreaks : none;
+}
+
+// Drops line breaks as they come in, by paste or by setText; everything else is accepted.
+class OneLineValidator : public QValidator {
+public:
+  using QValidator::QValidator;
+  State validate(QString& input, int& cursor) const override {
+    if (input.contains(u'\r') || input.contains(u'\n')) {
+      cursor -= static_cast<int>(input.left(cursor).count(u'\r') + input.left(cursor).count(u'\n'));
+      input = WithoutLineBreaks(input);
+    }
+    return Acceptable;
+  }
+};
+
+} // namespace
+
+namespace {
+
+void setBoxText(QPlainTextEdit* box, BoxText boxText) {
+  QTextDocument* document = box->document();
+  SoftBreakTracker* tracker = trackerOf(document);
+  if (!tracker)
+    tracker = new SoftBreakTracker(document);
+  box->setPlainText(boxText.text);
+  tracker->softBreaks = std::move(boxText.softBreaks);
+}
+
+} // namespace
+
+void SetBoxLines(QPlainTextEdit* box, const QStringList& lines) { setBoxText(box, ToBoxText(lines)); }
+
+void LoadBoxFromFile(QPlainTextEdit* box, const QString& fileName) {
+  // Each stage lets go of the one before it, so a large file is held about twice at most.
+  BoxText boxText;
+  {
+    const QString fileText = DecodeText(ReadWholeFile(fileName));
+    boxText = FileTextToBoxText(fileText);
+  }
+  setBoxText(box, std::move(boxText));
+}
+
+QStringList BoxLines(const QPlainTextEdit* box) {
+  return FromBoxText(box->document()->toRawText(), softBreaksOf(box));
+}
+
+std::optional<QChar> BoxCharAt(const QPlainTextEdit* box, int position) {
+  const QChar c = box->document()->characterAt(position);
+  if (c == QChar::ParagraphSeparator) {
+    if (const SoftBreak* soft = FindSoftBreak(softBreaksOf(box), position)) {
+      if (soft->standsFor == 0)
+        return std::nullopt;
+      return QChar(soft->standsFor);
+    }
+  }
+  return plainTextChar(c);
+}
+
+void KeepOnOneLine(QLineEdit* edit) { edit->setValidator(new OneLineValidator(edit)); }
+
+} // namespace lerno
