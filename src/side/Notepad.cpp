@@ -1,5 +1,6 @@
 #include "side/Notepad.h"
 
+#include "app/KeepOnScreen.h"
 #include "app/TesterNew.h"
 #include "app/WindowSet.h"
 #include "platform/Dialogs.h"
@@ -77,6 +78,8 @@ TfrmNotepad::TfrmNotepad(QWidget* parent) : QDialog(parent) {
 bool TfrmNotepad::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate)
     lerno::guarded([this] { FormActivate(); });
+  else if (event->type() == QEvent::Show)
+    lerno::KeepOnScreen(this); // the designed place does not fit every screen
   else if (event->type() == QEvent::Hide)
     keepNotesOnActivation_ = false;
   return QDialog::event(event);
@@ -100,6 +103,7 @@ void TfrmNotepad::FormActivate() {
     return;
   Memo1->setPlainText(lerno::ReadTextLines(lerno::ReadWholeFile(NotesFileName())).join(u'\n'));
   move(frmTester->pos() + QPoint(425, 100));
+  lerno::KeepOnScreen(this);
 }
 
 void TfrmNotepad::saveNotes() {
