@@ -42,7 +42,8 @@ QString enterWorkingFolder(const lerno::StartOptions& options) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-  // Options that open no window are answered before anything needs a display.
+  // Commands that open no window (the audio export among them) are answered before anything
+  // needs a display.
   const lerno::StartOptions options = lerno::ParseStartOptions(argumentsOf(argc, argv));
   switch (options.action) {
   case lerno::StartAction::PrintHelp:
