@@ -52,7 +52,8 @@ KeyboardAccess::KeyboardAccess(TfrmTester& window) : QObject(&window), window_(w
   addShortcuts();
   setTabOrder();
   for (QAbstractButton* button : window_.findChildren<QAbstractButton*>())
-    button->installEventFilter(this);
+    if (button->window() == &window_) // not the buttons of a side window
+      button->installEventFilter(this);
   connect(window_.LernoSendButton, &QPushButton::clicked, this, [this] { releaseFocusDuringDrill(); });
   // The count is typed next: it may be typed at once.
   connect(window_.LernoButton, &QPushButton::clicked, this, [this] {
