@@ -236,4 +236,5 @@ private:
   void buildMenu();
   void connectHandlers();
   bool shownOnce_ = false;
+  QObject* keyboard_ = nullptr; // keyboard use, removed first when the window goes
 };
