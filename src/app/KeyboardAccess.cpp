@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -41,6 +42,19 @@ const ButtonKey buttonKeys[] = {
     {&TfrmTester::Button3, "Ctrl+G", "Make random groups of the characters entered"},
 };
 
+// The menus' access keys: each caption with "&" before its key (Alt+A opens "Advanced").
+// Screen readers and the menus leave the "&" out, so the captions stay as they are.
+std::vector<std::pair<QAction*, const char*>> menuAccessKeys(const TfrmTester& w) {
+  return {{w.MenuItem1->menuAction(), "&Advanced"}, {w.MenuItem3, "&Save Environment"},
+          {w.MenuItem5, "&Load Environment"},       {w.MenuItem6, "&Fast Mode"},
+          {w.MenuItem7, "Sl&ow Mode"},               {w.MenuItem8, "Toggle &Progress"},
+          {w.MenuItem9, "&Random Chars"},            {w.MenuItem10, "&Dits"},
+          {w.MenuItem11, "Toggle &Tone"},            {w.MenuItem12, "Toggle &Uppercase"},
+          {w.MenuItem15, "Toggle Show T&ime"},       {w.MenuItem2, "&Notepad"},
+          {w.MenuItem4->menuAction(), "&Help"},      {w.MenuItem13, "Help &File"},
+          {w.MenuItem14, "&About"}};
+}
+
 bool pressesAButton(int key) {
   return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Select;
 }
@@ -50,6 +64,9 @@ bool pressesAButton(int key) {
 KeyboardAccess::KeyboardAccess(TfrmTester& window) : QObject(&window), window_(window) {
   setObjectName(QStringLiteral("KeyboardAccess"));
   addShortcuts();
+  for (const auto& [item, caption] : menuAccessKeys(window_))
+    if (QString::fromLatin1(caption).remove(u'&') == item->text()) // only ever marks a key
+      item->setText(QString::fromLatin1(caption));
   setTabOrder();
   for (QAbstractButton* button : window_.findChildren<QAbstractButton*>())
     if (button->window() == &window_) // not the buttons of a side window

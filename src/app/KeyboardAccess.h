@@ -1,7 +1,7 @@
 #pragma once
-// Working the main window from the keyboard alone: shortcuts on the buttons of the drill and
-// the text sender (shown in their tooltips), a tab order that follows the window's areas, and
-// a drill whose answer keys never press a button.
+// Working the main window from the keyboard alone: access keys in the menus, shortcuts on the
+// buttons of the drill and the text sender (shown in their tooltips), a tab order that follows
+// the window's areas, and a drill whose answer keys never press a button.
 #include <QObject>
 
 class TfrmTester;

@@ -286,27 +286,25 @@ void TfrmTester::buildLayout() {
 
 void TfrmTester::buildMenu() {
   QMenuBar* bar = menuBar();
-  // Each caption's "&" marks its access key (Alt+A opens "Advanced"); screen readers and the
-  // window leave it out.
   bar->setObjectName(QStringLiteral("MainMenu1"));
-  MenuItem1 = bar->addMenu(QStringLiteral("&Advanced"));
+  MenuItem1 = bar->addMenu(QStringLiteral("Advanced"));
   MenuItem1->setObjectName(QStringLiteral("MenuItem1"));
-  MenuItem3 = menuItem(MenuItem1, "MenuItem3", QStringLiteral("&Save Environment"));
-  MenuItem5 = menuItem(MenuItem1, "MenuItem5", QStringLiteral("&Load Environment"));
-  MenuItem6 = menuItem(MenuItem1, "MenuItem6", QStringLiteral("&Fast Mode"));
-  MenuItem7 = menuItem(MenuItem1, "MenuItem7", QStringLiteral("Sl&ow Mode"));
-  MenuItem8 = menuItem(MenuItem1, "MenuItem8", QStringLiteral("Toggle &Progress"));
-  MenuItem9 = menuItem(MenuItem1, "MenuItem9", QStringLiteral("&Random Chars"));
-  MenuItem10 = menuItem(MenuItem1, "MenuItem10", QStringLiteral("&Dits"));
-  MenuItem11 = menuItem(MenuItem1, "MenuItem11", QStringLiteral("Toggle &Tone"));
-  MenuItem12 = menuItem(MenuItem1, "MenuItem12", QStringLiteral("Toggle &Uppercase"));
-  MenuItem15 = menuItem(MenuItem1, "MenuItem15", QStringLiteral("Toggle Show T&ime"));
-  MenuItem2 = bar->addAction(QStringLiteral("&Notepad"));
+  MenuItem3 = menuItem(MenuItem1, "MenuItem3", QStringLiteral("Save Environment"));
+  MenuItem5 = menuItem(MenuItem1, "MenuItem5", QStringLiteral("Load Environment"));
+  MenuItem6 = menuItem(MenuItem1, "MenuItem6", QStringLiteral("Fast Mode"));
+  MenuItem7 = menuItem(MenuItem1, "MenuItem7", QStringLiteral("Slow Mode"));
+  MenuItem8 = menuItem(MenuItem1, "MenuItem8", QStringLiteral("Toggle Progress"));
+  MenuItem9 = menuItem(MenuItem1, "MenuItem9", QStringLiteral("Random Chars"));
+  MenuItem10 = menuItem(MenuItem1, "MenuItem10", QStringLiteral("Dits"));
+  MenuItem11 = menuItem(MenuItem1, "MenuItem11", QStringLiteral("Toggle Tone"));
+  MenuItem12 = menuItem(MenuItem1, "MenuItem12", QStringLiteral("Toggle Uppercase"));
+  MenuItem15 = menuItem(MenuItem1, "MenuItem15", QStringLiteral("Toggle Show Time"));
+  MenuItem2 = bar->addAction(QStringLiteral("Notepad"));
   MenuItem2->setObjectName(QStringLiteral("MenuItem2"));
-  MenuItem4 = bar->addMenu(QStringLiteral("&Help"));
+  MenuItem4 = bar->addMenu(QStringLiteral("Help"));
   MenuItem4->setObjectName(QStringLiteral("MenuItem4"));
-  MenuItem13 = menuItem(MenuItem4, "MenuItem13", QStringLiteral("Help &File"));
-  MenuItem14 = menuItem(MenuItem4, "MenuItem14", QStringLiteral("&About"));
+  MenuItem13 = menuItem(MenuItem4, "MenuItem13", QStringLiteral("Help File"));
+  MenuItem14 = menuItem(MenuItem4, "MenuItem14", QStringLiteral("About"));
 }
 
 void TfrmTester::connectHandlers() {
