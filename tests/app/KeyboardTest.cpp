@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -66,6 +67,17 @@ TEST_F(Keyboard, ShortcutsPressTheirButtonsShowInTooltipsAndAreNeverAnswers) {
   press(Qt::Key_Escape);
   EXPECT_EQ(aborts.size(), 0);
   EXPECT_TRUE(tester().DrillActive);
+}
+
+TEST_F(Keyboard, CtrlReturnSendsTheTextBeingTypedWithoutAddingALine) {
+  TfrmTester& w = tester();
+  w.Memo1->setFocus();
+  QTest::keyClicks(w.Memo1, QStringLiteral("ee"));
+  QSignalSpy sends(w.btnSendText, &QPushButton::clicked);
+  press(Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_EQ(sends.size(), 1);
+  EXPECT_EQ(w.Memo1->toPlainText(), QStringLiteral("ee"));
+  EXPECT_FALSE(w.Sending) << "the run has ended";
 }
 
 TEST_F(Keyboard, AnswerKeysNeverPressAButtonDuringADrill) {
