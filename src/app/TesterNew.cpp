@@ -1,6 +1,7 @@
 #include "app/TesterNew.h"
 
 #include "app/ClickableImage.h"
+#include "app/KeyboardAccess.h"
 #include "drill/ProgressChart.h"
 #include "platform/Errors.h"
 #include "side/TextBox.h"
@@ -120,9 +121,14 @@ TfrmTester::TfrmTester(QWidget* parent) : QMainWindow(parent) {
   resize(DesignedClientWidth, menuBar()->sizeHint().height() + DesignedClientHeight);
   // Key preview: the window sees every typed character before the focused control does.
   qApp->installEventFilter(this);
+  keyboard_ = new lerno::KeyboardAccess(*this);
 }
 
-TfrmTester::~TfrmTester() { qApp->removeEventFilter(this); }
+TfrmTester::~TfrmTester() {
+  // The controls are destroyed after this body, when the state they would read is gone.
+  delete keyboard_;
+  qApp->removeEventFilter(this);
+}
 
 void TfrmTester::buildLayout() {
   // The layout is designed for a small dialog font of 11 pixels with Arial's widths.

@@ -239,4 +239,5 @@ private:
   void buildMenu();
   void connectHandlers();
   bool shownOnce_ = false;
+  QObject* keyboard_ = nullptr; // keyboard use, removed first when the window goes
 };

@@ -1,5 +1,6 @@
 // The progress chart's redraw, and the chart-panel rule: showing or hiding the chart panel
 // lengthens or shortens the window by the panel's height, keeping its top edge.
+#include "app/KeepOnScreen.h"
 #include "app/TesterNew.h"
 #include "drill/ProgressChart.h"
 #include "platform/Convert.h"
@@ -28,4 +29,5 @@ void TfrmTester::ShowChartPanel() {
     return;
   resize(width(), height() + Panel2->height());
   Panel2->show();
+  lerno::KeepOnScreen(this); // the longer window may reach past the bottom of the screen
 }

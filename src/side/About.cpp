@@ -1,5 +1,6 @@
 #include "side/About.h"
 
+#include "app/KeepOnScreen.h"
 #include "platform/Errors.h"
 
 #include <QFont>
@@ -80,6 +81,7 @@ void TfrmAbout::setVisible(bool visible) {
     const QScreen* s = parentWidget() ? parentWidget()->screen() : screen();
     if (s)
       move(s->availableGeometry().center() - rect().center());
+    lerno::KeepOnScreen(this);
   }
   QDialog::setVisible(visible);
 }

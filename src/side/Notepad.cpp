@@ -1,5 +1,6 @@
 #include "side/Notepad.h"
 
+#include "app/KeepOnScreen.h"
 #include "app/TesterNew.h"
 #include "app/WindowSet.h"
 #include "platform/Dialogs.h"
@@ -60,10 +61,13 @@ TfrmNotepad::TfrmNotepad(QWidget* parent) : QDialog(parent) {
 }
 
 bool TfrmNotepad::event(QEvent* event) {
-  if (event->type() == QEvent::Show && !event->spontaneous())
-    loadOnActivation_ = true; // an opening, not a return from the minimised state
-  else if (event->type() == QEvent::WindowActivate)
+  if (event->type() == QEvent::Show) {
+    lerno::KeepOnScreen(this); // the designed place does not fit every screen
+    if (!event->spontaneous())
+      loadOnActivation_ = true; // an opening, not a return from the minimised state
+  } else if (event->type() == QEvent::WindowActivate) {
     lerno::guarded([this] { FormActivate(); });
+  }
   return QDialog::event(event);
 }
 
@@ -87,6 +91,7 @@ void TfrmNotepad::FormActivate() {
   lerno::LoadBoxFromFile(Memo1, NotesFileName());
   notesUnreadable_ = false;
   move(frmTester->pos() + QPoint(425, 100));
+  lerno::KeepOnScreen(this);
 }
 
 void TfrmNotepad::saveNotes() {

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTest>
 
@@ -102,6 +103,19 @@ TEST_F(ViewHandlers, TypedKeysReachTheWindowOnceAndStillReachTheBox) {
   QTest::keyClicks(w.edTextNumber, QStringLiteral("7"));
   EXPECT_EQ(w.LastKey, '7');
   EXPECT_EQ(w.edTextNumber->text(), QStringLiteral("7"));
+}
+
+TEST_F(ViewHandlers, TheWindowLengthenedForTheChartMovesUpOntoTheScreen) {
+  TfrmTester& w = tester();
+  const QRect screen = w.screen()->availableGeometry();
+  w.move(screen.left() + 10, screen.bottom() - w.frameGeometry().height() - 20);
+  w.LernoButton->click(); // shows the chart panel
+  const QRect frame = w.frameGeometry();
+  EXPECT_EQ(frame.left(), screen.left() + 10);
+  if (frame.height() <= screen.height())
+    EXPECT_EQ(frame.bottom(), screen.bottom());
+  else // the offscreen test screen is smaller than the window: its top edge stays in reach
+    EXPECT_EQ(frame.top(), screen.top());
 }
 
 TEST_F(ViewHandlers, ErrorGuardShowsTheMessageAndGoesOn) {

@@ -1,4 +1,5 @@
 #include "FileSizeLimit.h"
+#include "app/ScreenFit.h"
 #include "side/Notepad.h"
 #include "side/TextLines.h"
 #include "support/FailingReads.h"
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -37,6 +39,10 @@ protected:
     QEvent activation(QEvent::WindowActivate);
     QApplication::sendEvent(&pad(), &activation);
   }
+  // A place of the design, moved just enough for the window to lie on the (small) test screen.
+  QPoint onScreen(QPoint designed) {
+    return FitOnScreen(QRect(designed, pad().frameGeometry().size()), pad().screen()->availableGeometry());
+  }
   void type(const QString& text) { pad().Memo1->setPlainText(text); }
   QString shown() { return pad().Memo1->toPlainText(); }
 
@@ -56,7 +62,9 @@ protected:
 TEST_F(Notepad, FirstOpeningWithoutFileIsEmptyAtItsDesignedPlace) {
   open();
   EXPECT_EQ(shown(), QString());
-  EXPECT_EQ(pad().pos(), QPoint(978, 289));
+  EXPECT_EQ(pad().pos(), onScreen(QPoint(978, 289)));
+  EXPECT_NE(pad().pos(), QPoint(978, 289)) << "the designed place does not fit the test screen";
+  EXPECT_TRUE(pad().screen()->availableGeometry().contains(pad().frameGeometry()));
   EXPECT_FALSE(QFile::exists(notes));
 }
 
@@ -65,7 +73,7 @@ TEST_F(Notepad, OpeningLoadsTheFileBesideTheMainWindow) {
   type(QStringLiteral("typed before"));
   open();
   EXPECT_EQ(shown(), QStringLiteral("first line\nsecond ä\nthird"));
-  EXPECT_EQ(pad().pos(), frmTester->pos() + QPoint(425, 100));
+  EXPECT_EQ(pad().pos(), onScreen(frmTester->pos() + QPoint(425, 100)));
 }
 
 TEST_F(Notepad, SaveWritesEveryLineWithCrLfAndStaysOpen) {
@@ -145,7 +153,7 @@ TEST_F(Notepad, ReturningToTheOpenWindowKeepsWhatWasTyped) {
   pad().hide();
   open();
   EXPECT_EQ(shown(), QStringLiteral("saved"));
-  EXPECT_EQ(pad().pos(), frmTester->pos() + QPoint(425, 100));
+  EXPECT_EQ(pad().pos(), onScreen(frmTester->pos() + QPoint(425, 100)));
 }
 
 TEST_F(Notepad, FailedSaveKeepsTheFileAndTheTypedNotes) {

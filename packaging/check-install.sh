@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary root, checks the files and validates them, then builds
+# the Debian package and checks it with lintian. Usage: check-install.sh BUILD_DIR
+set -euo pipefail
+build="$1"
+stage="$(mktemp -d)"
+trap 'rm -rf "$stage"' EXIT
+
+DESTDIR="$stage/root" cmake --install "$build" --prefix /usr >/dev/null
+root="$stage/root/usr"
+id=org.lernomorse.LernoMorse
+expected=(
+  bin/lerno-morse
+  share/lerno-morse/help.htm share/lerno-morse/P0 share/lerno-morse/P9
+  share/applications/$id.desktop
+  share/icons/hicolor/scalable/apps/$id.svg
+  share/metainfo/$id.metainfo.xml
+  share/man/man1/lerno-morse.1.gz
+  share/doc/lerno-morse/copyright share/doc/lerno-morse/changelog.Debian.gz
+)
+for f in "${expected[@]}"; do
+  [ -f "$root/$f" ] || { echo "missing after install: $f"; exit 1; }
+done
+[ "$(ls "$root/share/lerno-morse" | wc -l)" -eq 11 ] || { echo "share/lerno-morse should hold P0..P9 and help.htm"; exit 1; }
+
+# The options that open no window answer without a display.
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/bin/lerno-morse" --version | grep -q '^lerno-morse '
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/bin/lerno-morse" --help | grep -q -- '--working-folder'
+# The man page names every option the program lists.
+man_text="$(zcat "$root/share/man/man1/lerno-morse.1.gz")"
+for option in $("$root/bin/lerno-morse" --help | grep -o -- '--[a-z-]*' | sort -u); do
+  grep -q -- "${option//-/\\\\-}" <<<"$man_text" || { echo "man page lacks $option"; exit 1; }
+done
+
+# Validators: hints are allowed, anything stronger fails.
+out="$(desktop-file-validate "$root/share/applications/$id.desktop")"
+if grep -v ': hint: ' <<<"$out" | grep -q .; then echo "$out"; exit 1; fi
+appstreamcli validate --no-net --strict "$root/share/metainfo/$id.metainfo.xml"
+
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$stage/deb" >/dev/null
+deb="$(ls "$stage"/deb/lerno-morse_*.deb)"
+depends="$(dpkg-deb -f "$deb" Depends)"
+for library in libqt6widgets6 libportaudio2 libc6; do
+  grep -q "$library" <<<"$depends" || { echo "Depends lacks $library: $depends"; exit 1; }
+done
+lintian --fail-on error,warning "$deb" 2> >(grep -v 'root privileges' >&2)
+echo "installed files, validators and lintian: all passed"

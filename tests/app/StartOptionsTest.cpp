@@ -1,0 +1,159 @@
+#include "app/StartOptions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace lerno {
+namespace {
+
+TEST(StartOptions, ParsesTheCommandLine) {
+  struct Row {
+    QStringList arguments;
+    StartAction action;
+    FolderChoice folder;
+    QString givenFolder;
+  };
+  const Row rows[] = {
+      {{}, StartAction::OpenWindow, FolderChoice::Current, {}},
+      {{"--working-folder"}, StartAction::OpenWindow, FolderChoice::PerUser, {}},
+      {{"--working-folder", "notes dir"}, StartAction::OpenWindow, FolderChoice::Given, "notes dir"},
+      {{"--working-folder=/tmp/x"}, StartAction::OpenWindow, FolderChoice::Given, "/tmp/x"},
+      // An option after the bare form is not taken for its folder.
+      {{"--working-folder", "--version"}, StartAction::PrintVersion, FolderChoice::PerUser, {}},
+      {{"--help"}, StartAction::PrintHelp, FolderChoice::Current, {}},
+      {{"-h", "--bogus"}, StartAction::PrintHelp, FolderChoice::Current, {}},
+      {{"--version"}, StartAction::PrintVersion, FolderChoice::Current, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.arguments.join(u' ').toStdString());
+    const StartOptions options = ParseStartOptions(row.arguments);
+    EXPECT_EQ(options.action, row.action);
+    EXPECT_EQ(options.folder, row.folder);
+    EXPECT_EQ(options.givenFolder, row.givenFolder);
+  }
+}
+
+TEST(StartOptions, RefusesWhatItDoesNotKnow) {
+  struct Row {
+    QStringList arguments;
+    const char* says;
+  };
+  const Row rows[] = {
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"somefile"}, "unexpected argument 'somefile'"},
+      {{"--working-folder="}, "needs a folder"},
+      {{"--working-folder", "a", "--working-folder", "b"}, "given twice"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.arguments.join(u' ').toStdString());
+    const StartOptions options = ParseStartOptions(row.arguments);
+    EXPECT_EQ(options.action, StartAction::BadOption);
+    EXPECT_TRUE(options.message.contains(QString::fromUtf8(row.says))) << options.message.toStdString();
+  }
+}
+
+TEST(StartOptions, HelpNamesEveryOption) {
+  for (const char* option : {"--working-folder", "--export", "--output", "--wpm", "--effective-wpm", "--pitch",
+                             "--rise-fall", "--snr", "--qsb", "--qrm", "--filter", "--seed", "--help", "--version"})
+    EXPECT_TRUE(UsageText().contains(QString::fromUtf8(option))) << option;
+  EXPECT_TRUE(VersionText().contains(QStringLiteral(LERNO_VERSION)));
+}
+
+TEST(StartOptions, ChoosesTheWorkingFolder) {
+  StartOptions current;
+  StartOptions perUser;
+  perUser.folder = FolderChoice::PerUser;
+  StartOptions givenRelative;
+  givenRelative.folder = FolderChoice::Given;
+  givenRelative.givenFolder = QStringLiteral("sub/../lessons");
+  StartOptions givenAbsolute = givenRelative;
+  givenAbsolute.givenFolder = QStringLiteral("/srv/morse/");
+  struct Row {
+    const StartOptions& options;
+    const char* xdgDataHome;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {current, "/x", "/home/ann/work"},
+      {perUser, "/data/ann", "/data/ann/lerno-morse"},
+      {perUser, "", "/home/ann/.local/share/lerno-morse"},
+      {perUser, "relative/data", "/home/ann/.local/share/lerno-morse"}, // ignored, as XDG asks
+      {givenRelative, "/x", "/home/ann/work/lessons"},
+      {givenAbsolute, "/x", "/srv/morse"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.expected);
+    EXPECT_EQ(ChooseWorkingFolder(row.options, QStringLiteral("/home/ann/work"), QString::fromUtf8(row.xdgDataHome),
+                                  QStringLiteral("/home/ann")),
+              QString::fromUtf8(row.expected));
+  }
+}
+
+TEST(StartOptions, FindsTheDataFolderInstalledOrInTheBuildTree) {
+  struct Row {
+    QStringList existing;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {{"/usr/share/lerno-morse/help.htm", "/src/data/help.htm"}, "/usr/share/lerno-morse"},
+      {{"/src/data/help.htm"}, "/src/data"},
+      {{"/usr/share/lerno-morse/P0"}, ""}, // a folder without the help page is not the data
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.expected);
+    EXPECT_EQ(FindDataFolder(QStringLiteral("/usr/bin"), QStringLiteral("/src/data"),
+                             [&](const QString& path) { return row.existing.contains(path); }),
+              QString::fromUtf8(row.expected));
+  }
+}
+
+void writeFile(const QString& path, const QByteArray& content) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(content);
+}
+
+QByteArray readFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+TEST(StartOptions, SeedingCreatesTheFolderAndFillsOnlyWhatIsMissing) {
+  QTemporaryDir root;
+  const QString data = root.filePath(QStringLiteral("data"));
+  QDir().mkpath(data);
+  for (const QString& name : SeedFileNames()) {
+    writeFile(data + u'/' + name, "installed " + name.toUtf8());
+    QFile::setPermissions(data + u'/' + name, QFile::ReadOwner | QFile::ReadOther);
+  }
+  const QString work = root.filePath(QStringLiteral("deep/lerno-morse"));
+  QDir().mkpath(work);
+  writeFile(work + QStringLiteral("/P3"), "my own page");
+
+  ASSERT_EQ(SeedWorkingFolder(work, data), QString());
+  EXPECT_EQ(readFile(work + QStringLiteral("/P3")), "my own page");
+  EXPECT_EQ(readFile(work + QStringLiteral("/P9")), "installed P9");
+  EXPECT_EQ(readFile(work + QStringLiteral("/help.htm")), "installed help.htm");
+  // The learner's copy can be edited even though the installed file cannot.
+  EXPECT_TRUE(QFile::permissions(work + QStringLiteral("/P0")) & QFile::WriteOwner);
+
+  // A second start changes nothing, and a new folder is created on the way.
+  writeFile(work + QStringLiteral("/P9"), "edited");
+  ASSERT_EQ(SeedWorkingFolder(work, data), QString());
+  EXPECT_EQ(readFile(work + QStringLiteral("/P9")), "edited");
+  const QString fresh = root.filePath(QStringLiteral("a/b/c"));
+  ASSERT_EQ(SeedWorkingFolder(fresh, data), QString());
+  EXPECT_EQ(readFile(fresh + QStringLiteral("/P5")), "installed P5");
+}
+
+TEST(StartOptions, SeedingReportsAFolderThatCannotBeMade) {
+  QTemporaryDir root;
+  const QString blocker = root.filePath(QStringLiteral("file"));
+  writeFile(blocker, "x");
+  EXPECT_TRUE(SeedWorkingFolder(blocker + QStringLiteral("/sub"), QString()).contains(QStringLiteral("Unable to create")));
+}
+
+} // namespace
+} // namespace lerno
