@@ -1,0 +1,18 @@
+#pragma once
+// The band conditions' own settings file in the working folder, "lerno-conditions.ini";
+// the environment file is left as it is.
+#include "conditions/ConditionsMixer.h"
+
+#include <QString>
+
+namespace lerno {
+
+inline const QString ConditionsFileName = QStringLiteral("lerno-conditions.ini");
+
+// Missing file or keys: everything off, the other values at their defaults. Values out of
+// range are brought into it.
+ConditionSettings LoadConditions(const QString& path);
+// Throws the platform's message when the file cannot be written.
+void SaveConditions(const QString& path, const ConditionSettings& settings);
+
+} // namespace lerno
