@@ -1,7 +1,9 @@
 #pragma once
 // Writing 16-bit mono samples at the program's rate to WAV, FLAC, Ogg Vorbis or MP3, chosen
-// by the file name's extension. The file appears under its name only when finished: a
-// cancelled or failed export leaves nothing behind.
+// by the file name's extension: libsndfile for the first three, LAME for MP3 (Debian's
+// libsndfile does write MP3, but through it LAME runs at a slow quality setting that cannot be
+// changed, three times slower for no difference a learner hears in a single tone). The file
+// appears under its name only when finished: a cancelled or failed export leaves nothing.
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -34,9 +36,13 @@ public:
   // Throws away what was written.
   void discard();
 
+  class Encoder;
+
 private:
+  QString failure(const char* action, const QString& reason);
+
   std::unique_ptr<QSaveFile> file_;
-  void* sound_ = nullptr; // SNDFILE
+  std::unique_ptr<Encoder> encoder_;
   QString path_;
 };
 
