@@ -36,7 +36,7 @@ constexpr NumberKey Numbers[] = {
     {"Interference/Wpm", &S::interferenceWpm, L::MinInterferenceWpm, L::MaxInterferenceWpm},
     {"Interference/LevelDb", &S::interferenceLevelDb, L::MinInterferenceLevel, L::MaxInterferenceLevel},
     {"Filter/WidthHz", &S::filterWidthHz, L::MinFilterWidth, L::MaxFilterWidth},
-    {"General/Seed", nullptr, 0, 4294967295.0}};
+    {"Band/Seed", nullptr, 0, 4294967295.0}};
 
 double number(const QSettings& file, const char* key, double fallback, double low, double high) {
   bool ok = false;
@@ -45,6 +45,15 @@ double number(const QSettings& file, const char* key, double fallback, double lo
 }
 
 } // namespace
+
+ConditionSettings WithinLimits(ConditionSettings s) {
+  for (const NumberKey& key : Numbers)
+    if (key.field)
+      s.*key.field = std::clamp(s.*key.field, key.low, key.high);
+  const double offset = std::max(std::abs(s.interferenceOffsetHz), L::MinOffset);
+  s.interferenceOffsetHz = std::copysign(offset, s.interferenceOffsetHz);
+  return s;
+}
 
 ConditionSettings LoadConditions(const QString& path) {
   const QSettings file(path, QSettings::IniFormat);
@@ -57,10 +66,7 @@ ConditionSettings LoadConditions(const QString& path) {
     else
       s.seed = static_cast<std::uint32_t>(number(file, key.key, s.seed, key.low, key.high));
   }
-  // The other station may be above or below the tone, but never on it.
-  const double offset = std::max(std::abs(s.interferenceOffsetHz), L::MinOffset);
-  s.interferenceOffsetHz = std::copysign(offset, s.interferenceOffsetHz);
-  return s;
+  return WithinLimits(s);
 }
 
 void SaveConditions(const QString& path, const ConditionSettings& s) {
@@ -69,6 +75,22 @@ void SaveConditions(const QString& path, const ConditionSettings& s) {
     file.setValue(QLatin1String(flag.key), s.*flag.field);
   for (const NumberKey& key : Numbers)
     file.setValue(QLatin1String(key.key), key.field ? QVariant(s.*key.field) : QVariant(s.seed));
+  file.sync();
+  if (file.status() != QSettings::NoError)
+    raise(createFailedMessage(path));
+}
+
+namespace {
+const QString AnswerModeKey = QStringLiteral("Export/AnswerMode");
+}
+
+bool LoadAnswerMode(const QString& path) {
+  return QSettings(path, QSettings::IniFormat).value(AnswerModeKey, false).toBool();
+}
+
+void SaveAnswerMode(const QString& path, bool answerMode) {
+  QSettings file(path, QSettings::IniFormat);
+  file.setValue(AnswerModeKey, answerMode);
   file.sync();
   if (file.status() != QSettings::NoError)
     raise(createFailedMessage(path));

@@ -22,4 +22,9 @@ void LiveConditions::process(std::span<std::int16_t> block) noexcept {
   mixer_.process(block);
 }
 
+LiveConditions& liveConditions() {
+  static LiveConditions live;
+  return live;
+}
+
 } // namespace lerno

@@ -13,6 +13,9 @@ class LiveConditions final : public OutputProcessor {
 public:
   // User-interface thread. Cheap when nothing changed.
   void configure(const ConditionSettings& settings, double pitchHz);
+  void setSettings(const ConditionSettings& settings) { configure(settings, last_.pitchHz); }
+  void setPitch(double pitchHz) { configure(last_.settings, pitchHz); }
+  const ConditionSettings& settings() const { return last_.settings; }
   void process(std::span<std::int16_t> block) noexcept override;
   bool active() const noexcept override { return active_.load(std::memory_order_relaxed); }
 
@@ -32,5 +35,8 @@ private:
   std::atomic<bool> active_{false};
   ConditionsMixer mixer_; // audio thread only
 };
+
+// The one instance on the program's real-time output.
+LiveConditions& liveConditions();
 
 } // namespace lerno
