@@ -1,5 +1,6 @@
 #include "app/TesterNew.h"
 
+#include "export/ExportDialog.h"
 #include "app/ClickableImage.h"
 #include "app/KeyboardAccess.h"
 #include "drill/ProgressChart.h"
@@ -303,6 +304,7 @@ void TfrmTester::buildMenu() {
   MenuItem11 = menuItem(MenuItem1, "MenuItem11", QStringLiteral("Toggle Tone"));
   MenuItem12 = menuItem(MenuItem1, "MenuItem12", QStringLiteral("Toggle Uppercase"));
   MenuItem15 = menuItem(MenuItem1, "MenuItem15", QStringLiteral("Toggle Show Time"));
+  lerno::AddBandMenu(*this, *MenuItem1);
   MenuItem2 = bar->addAction(QStringLiteral("Notepad"));
   MenuItem2->setObjectName(QStringLiteral("MenuItem2"));
   MenuItem4 = bar->addMenu(QStringLiteral("Help"));

@@ -3,6 +3,7 @@
 #include "app/StartOptions.h"
 #include "app/TesterNew.h"
 #include "app/WindowSet.h"
+#include "export/ExportCommand.h"
 #include "platform/Dialogs.h"
 
 #include <QApplication>
@@ -42,6 +43,9 @@ QString enterWorkingFolder(const lerno::StartOptions& options) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+  // Text to audio file: no window, no display.
+  if (lerno::IsExportCommand(argc, argv))
+    return lerno::RunExportCommand(argc, argv);
   // Commands that open no window (the audio export among them) are answered before anything
   // needs a display.
   const lerno::StartOptions options = lerno::ParseStartOptions(argumentsOf(argc, argv));

@@ -1,6 +1,7 @@
 #pragma once
 // Where rendered samples go: the sound card, nowhere, or a recording for tests.
 #include "sound/AudioFormat.h"
+#include "sound/OutputProcessor.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,6 +20,9 @@ public:
   // caller then runs silently.
   virtual bool play(std::span<const std::int16_t> samples, std::size_t audibleEnd) = 0;
   virtual void close() = 0;
+  // Every block leaving for the converter goes through `processor` (none: untouched). It
+  // must outlive the output.
+  virtual void setOutputProcessor(OutputProcessor*) {}
 };
 
 // No sound at all: what the engine runs on once the output has failed.

@@ -21,6 +21,8 @@ void CaptureBackend::pause() {
     return;
   std::int16_t period[PeriodSamples];
   ring_.readOrSilence(period);
+  if (processor_)
+    processor_->process(period);
   output.insert(output.end(), period, period + PeriodSamples);
   inFlight_.push_back(ring_.read());
   while (inFlight_.size() * PeriodSamples > latencySamples) {

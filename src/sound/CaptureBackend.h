@@ -21,6 +21,7 @@ public:
   int open() override { return openResult; }
   bool play(std::span<const std::int16_t> samples, std::size_t audibleEnd) override;
   void close() override { closed = true; }
+  void setOutputProcessor(OutputProcessor* processor) override { processor_ = processor; }
   // Lets the device play out whatever is still queued.
   void drain();
 
@@ -41,6 +42,7 @@ private:
   std::uint64_t nowMs() override { return virtualMs_; }
 
   ManualClock* clock_;
+  OutputProcessor* processor_ = nullptr;
   SampleRing ring_{32768};
   std::uint64_t virtualMs_ = 0;
   std::uint64_t atDac_ = 0;

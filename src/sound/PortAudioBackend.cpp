@@ -139,6 +139,9 @@ void PortAudioBackend::close() {
 void PortAudioBackend::fill(std::int16_t* out, std::size_t frames, double dacDelaySeconds) {
   const std::uint64_t position = ring_.read();
   const std::size_t taken = ring_.readOrSilence({out, frames});
+  // Band conditions: after the ring, so noise runs on while the ring is empty.
+  if (OutputProcessor* processor = processor_.load())
+    processor->process({out, frames});
   if (!(dacDelaySeconds >= 0.0 && dacDelaySeconds < 1.0))
     dacDelaySeconds = outputLatency_;
   dac_.onCallback(position + taken, taken, steadyNs() + static_cast<std::int64_t>(dacDelaySeconds * 1e9));

@@ -4,6 +4,7 @@
 #include "sound/AudioBackend.h"
 #include "sound/RingFeeder.h"
 
+#include <atomic>
 
 namespace lerno {
 
@@ -17,6 +18,7 @@ public:
   int open() override;
   bool play(std::span<const std::int16_t> samples, std::size_t audibleEnd) override;
   void close() override;
+  void setOutputProcessor(OutputProcessor* processor) override { processor_.store(processor); }
 
   // How many characters arrived to find the ring played out. When characters are sent back
   // to back, every one after the first that does so follows a gap of ours. For measurements.
@@ -36,6 +38,8 @@ private:
   SampleRing ring_{32768};
   DacAnchor dac_;
   std::uint64_t foundEmpty_ = 0;
+  // The band conditions' hook, read by the callback on every block.
+  std::atomic<OutputProcessor*> processor_{nullptr};
 };
 
 } // namespace lerno

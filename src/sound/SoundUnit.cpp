@@ -2,6 +2,7 @@
 
 #include "app/TesterNew.h"
 #include "app/WindowSet.h"
+#include "conditions/LiveConditions.h"
 #include "platform/Dialogs.h"
 #include "sound/MorseCode.h"
 #include "sound/PortAudioBackend.h"
@@ -59,6 +60,7 @@ void TfrmSoundUnit::FormCreate() {
   WaveFormat = {1, 1, lerno::SampleRate, 2 * lerno::SampleRate, 2, 16, 0};
 
   auto backend = openedBackend();
+  backend->setOutputProcessor(&lerno::liveConditions());
   const int code = backend->open();
   if (code == 0) {
     WaveOutHandle = std::move(backend);
@@ -85,6 +87,7 @@ void TfrmSoundUnit::PlayChar(char ch) {
     return;
   *WaveHeader = {SampleBuffer.data(), BufferSize, 1};
   lerno::SynthState state = synthState(*this);
+  lerno::liveConditions().setPitch(Frequency); // the filter and the other station follow the tone
   const int bytes = lerno::RenderChar(SampleBuffer, static_cast<unsigned char>(ch), state);
   Phase = state.Phase;
   BufferSize = static_cast<std::int32_t>(2 * SampleBuffer.size());

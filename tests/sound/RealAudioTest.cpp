@@ -3,6 +3,7 @@
 // recording must hold the rendered samples exactly, with nothing added between characters.
 #include "app/TesterNew.h"
 #include "app/WindowSet.h"
+#include "conditions/LiveConditions.h"
 #include "platform/Dialogs.h"
 #include "sound/SoundUnit.h"
 #include "sound/ToneSynth.h"
@@ -112,6 +113,58 @@ TEST_F(RealAudio, RecordingEqualsTheRenderedSamples) {
   for (int run = 0; run < Runs; ++run) {
     const QString failure =
         recordRun(pulse->dir.filePath(QStringLiteral("recording%1.raw").arg(run)), "PARIS PARIS TEST 5NN", dialogs.warnings);
+    if (failure.isEmpty())
+      break;
+    std::fprintf(stderr, "run %d: %s\n", run + 1, qPrintable(failure));
+    failures << failure;
+  }
+  EXPECT_LT(failures.size(), Runs) << failures.join(QStringLiteral("\n")).toStdString();
+}
+
+// With noise on, a run of the text: empty when the noise ran on from before the first
+// character to after the last, never a gap of silence, otherwise what went wrong.
+QString recordNoisyRun(const QString& recordingPath, const char* text, QStringList& warnings) {
+  Recorder recorder;
+  if (!recorder.start(recordingPath))
+    return QStringLiteral("parec records nothing");
+  CreateWindowSet(); // puts the working folder's saved conditions (none) on the output
+  ConditionSettings noise;
+  noise.noise = true;
+  noise.snrDb = 20;
+  liveConditions().setSettings(noise);
+  frmSoundUnit->DahLen = 3600;
+  frmSoundUnit->CharGapLen = 2400;
+  frmSoundUnit->WordGapLen = 4800;
+  QThread::msleep(300);
+  std::size_t length = 0; // samples
+  for (const char* p = text; *p; ++p) {
+    length += frmSoundUnit->renderSamples(*p).size();
+    frmSoundUnit->PlayChar(*p);
+  }
+  QThread::msleep(400);
+  DestroyWindowSet();
+  liveConditions().setSettings(ConditionSettings{});
+  const std::vector<std::int16_t> recorded = withoutLeadingSilence(recorder.stop());
+  if (!warnings.isEmpty())
+    return warnings.join(u'|');
+  if (recorded.size() < length)
+    return QStringLiteral("the recording is short");
+  // Exact zeros come only from silence: the noise is thousands of steps strong.
+  std::size_t run = 0;
+  for (std::size_t n = 0; n < length; ++n) {
+    run = recorded[n] == 0 ? run + 1 : 0;
+    if (run >= 3)
+      return QStringLiteral("silence at sample %1 of %2").arg(n).arg(length);
+  }
+  return {};
+}
+
+TEST_F(RealAudio, NoiseRunsOnBetweenCharacters) {
+  constexpr int Runs = 5;
+  QStringList failures;
+  for (int run = 0; run < Runs; ++run) {
+    const QString failure =
+        recordNoisyRun(pulse->dir.filePath(QStringLiteral("noisy%1.raw").arg(run)), "PARIS TEST", dialogs.warnings);
     if (failure.isEmpty())
       break;
     std::fprintf(stderr, "run %d: %s\n", run + 1, qPrintable(failure));

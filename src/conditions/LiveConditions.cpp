@@ -1,0 +1,30 @@
+#include "conditions/LiveConditions.h"
+
+namespace lerno {
+
+void LiveConditions::configure(const ConditionSettings& settings, double pitchHz) {
+  const Config config{settings, pitchHz};
+  if (config.settings == last_.settings && config.pitchHz == last_.pitchHz)
+    return;
+  last_ = config;
+  slots_[writing_] = config;
+  writing_ = middle_.exchange(writing_ | Fresh, std::memory_order_acq_rel) & SlotMask;
+  active_.store(settings.anyOn(), std::memory_order_relaxed);
+}
+
+void LiveConditions::process(std::span<std::int16_t> block) noexcept {
+  if (middle_.load(std::memory_order_acquire) & Fresh) {
+    reading_ = middle_.exchange(reading_, std::memory_order_acq_rel) & SlotMask;
+    const Config& config = slots_[reading_];
+    // Builds in place: the mixer holds its processors by value, nothing is allocated.
+    mixer_ = ConditionsMixer(config.settings, config.pitchHz);
+  }
+  mixer_.process(block);
+}
+
+LiveConditions& liveConditions() {
+  static LiveConditions live;
+  return live;
+}
+
+} // namespace lerno

@@ -1,0 +1,42 @@
+#pragma once
+// The band conditions on the real-time output: the user-interface thread hands over new
+// settings, the audio thread picks them up at its next block, with no lock between them.
+#include "conditions/ConditionsMixer.h"
+#include "sound/OutputProcessor.h"
+
+#include <array>
+#include <atomic>
+
+namespace lerno {
+
+class LiveConditions final : public OutputProcessor {
+public:
+  // User-interface thread. Cheap when nothing changed.
+  void configure(const ConditionSettings& settings, double pitchHz);
+  void setSettings(const ConditionSettings& settings) { configure(settings, last_.pitchHz); }
+  void setPitch(double pitchHz) { configure(last_.settings, pitchHz); }
+  const ConditionSettings& settings() const { return last_.settings; }
+  void process(std::span<std::int16_t> block) noexcept override;
+  bool active() const noexcept override { return active_.load(std::memory_order_relaxed); }
+
+private:
+  struct Config {
+    ConditionSettings settings;
+    double pitchHz = 0.0;
+  };
+  // Triple buffer: the writer fills its own slot and swaps it into the middle; the reader
+  // swaps the middle out when it is marked fresh.
+  static constexpr unsigned Fresh = 4, SlotMask = 3;
+  std::array<Config, 3> slots_{};
+  unsigned writing_ = 0; // user-interface thread's slot
+  std::atomic<unsigned> middle_{1};
+  unsigned reading_ = 2; // audio thread's slot
+  Config last_{};        // user-interface thread: what it handed over last
+  std::atomic<bool> active_{false};
+  ConditionsMixer mixer_; // audio thread only
+};
+
+// The one instance on the program's real-time output.
+LiveConditions& liveConditions();
+
+} // namespace lerno
