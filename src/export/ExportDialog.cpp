@@ -101,9 +101,9 @@ void ExportAudio(TfrmTester& tester) {
 
 void AddBandMenu(TfrmTester& tester, QMenu& menu) {
   liveConditions().setSettings(LoadConditions(settingsPath()));
-  auto* conditions = menu.addAction(QStringLiteral("Conditions…"));
+  auto* conditions = menu.addAction(QStringLiteral("&Conditions…"));
   conditions->setObjectName(QStringLiteral("ConditionsMenuItem"));
-  auto* exportAudio = menu.addAction(QStringLiteral("Export Audio…"));
+  auto* exportAudio = menu.addAction(QStringLiteral("&Export Audio…"));
   exportAudio->setObjectName(QStringLiteral("ExportAudioMenuItem"));
   QObject::connect(conditions, &QAction::triggered, &tester, [&tester] {
     guarded([&] {
