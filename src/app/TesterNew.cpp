@@ -3,6 +3,7 @@
 #include "app/ClickableImage.h"
 #include "drill/ProgressChart.h"
 #include "platform/Errors.h"
+#include "record/DrillRecorder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -115,6 +116,7 @@ TfrmTester::TfrmTester(QWidget* parent) : QMainWindow(parent) {
   buildLayout();
   buildMenu();
   connectHandlers();
+  LearningRecord = lerno::record::installLearningRecord(*this);
   // The client area of the design: 786 x 582 below the menu bar, the status bar included.
   resize(DesignedClientWidth, menuBar()->sizeHint().height() + DesignedClientHeight);
   // Key preview: the window sees every typed character before the focused control does.
