@@ -18,38 +18,68 @@
 
 namespace lerno::record {
 
+namespace {
+QString recordFile() { return QString::fromLatin1(RecordFileName); }
+} // namespace
+
 DrillRecorder::DrillRecorder(TfrmTester& tester)
     : QObject(&tester), wallClock([] { return QDateTime::currentMSecsSinceEpoch(); }), tester_(tester) {}
 
-DrillRecorder::~DrillRecorder() { delete statistics_.data(); }
-
-RecordStore* DrillRecorder::store() {
-  if (unusable_)
-    return nullptr;
-  if (!store_) {
-    store_ = std::make_unique<RecordStore>(QString::fromLatin1(RecordFileName));
-    if (!store_->open()) {
-      reportFailure();
-      return nullptr;
-    }
-    // A damaged file was set aside and a fresh record started: say so, and go on recording.
-    if (store_->failure() == Failure::Corrupt)
-      reportFailure();
-  }
-  return store_.get();
+DrillRecorder::~DrillRecorder() {
+  delete statistics_.data();
+  writer_.reset(); // every queued answer is written before the program ends
 }
 
-void DrillRecorder::reportFailure() {
-  const bool reopened = store_ && store_->isOpen();
-  const QString message = failureMessage(store_->failure(), QString::fromLatin1(RecordFileName),
-                                         store_->setAsideAs(), reopened, store_->failureDetail());
-  if (!reopened) {
-    unusable_ = true;
-    store_.reset();
-    session_.reset();
-  }
+void DrillRecorder::report(Failure failure, const QString& setAsideAs, bool goesOn, const QString& detail) {
+  const QString message = failureMessage(failure, recordFile(), setAsideAs, goesOn, detail);
   // Shown once the drill's handler has returned, so the box never holds up a character.
   QMetaObject::invokeMethod(this, [message] { dialogs().warning(message); }, Qt::QueuedConnection);
+}
+
+bool DrillRecorder::startWriting() {
+  if (unusable_)
+    return false;
+  if (writer_)
+    return true;
+  auto store = std::make_unique<RecordStore>(recordFile());
+  if (!store->open()) {
+    unusable_ = true;
+    report(store->failure(), store->setAsideAs(), false, store->failureDetail());
+    return false;
+  }
+  if (store->failure() == Failure::Corrupt) // set aside, and a fresh record started
+    report(store->failure(), store->setAsideAs(), true, store->failureDetail());
+  writer_ = std::make_unique<RecordWriter>(std::move(store), [this](Failure f, QString aside, QString detail) {
+    QMetaObject::invokeMethod(this, [this, f, aside, detail] { writeFailed(f, aside, detail); },
+                              Qt::QueuedConnection);
+  });
+  return true;
+}
+
+void DrillRecorder::writeFailed(Failure failure, const QString& setAsideAs, const QString& detail) {
+  unusable_ = true;
+  session_.reset();
+  report(failure, setAsideAs, false, detail);
+}
+
+void DrillRecorder::finishWrites() {
+  if (writer_)
+    writer_->flush();
+}
+
+RecordStore* DrillRecorder::reader() {
+  finishWrites();
+  if (!reader_) {
+    auto store = std::make_unique<RecordStore>(recordFile());
+    if (!store->open()) {
+      report(store->failure(), store->setAsideAs(), false, store->failureDetail());
+      return nullptr;
+    }
+    if (store->failure() == Failure::Corrupt)
+      report(store->failure(), store->setAsideAs(), true, store->failureDetail());
+    reader_ = std::move(store);
+  }
+  return reader_.get();
 }
 
 QString DrillRecorder::methodName() const {
@@ -63,23 +93,19 @@ QString DrillRecorder::charsInUse() const {
 void DrillRecorder::characterPlayed() {
   playedTick_ = clock().tickMs();
   answerOpen_ = true;
-  if (session_)
-    return;
-  RecordStore* record = store();
-  if (!record)
+  if (session_ || !startWriting())
     return;
   SessionRecord session;
   session.startedMs = wallClock();
   session.day = dayOf(session.startedMs);
   session.method = methodName();
   session.charsAtStart = charsInUse();
-  session_ = record->beginSession(session);
-  if (!session_)
-    reportFailure();
+  // Once a drill: the answers need the session's number.
+  session_ = writer_->call([session](RecordStore& store) { return store.beginSession(session); });
 }
 
 void DrillRecorder::addAnswer(QChar typed, bool correct, bool timedOut, bool stray) {
-  if (!session_ || !store_)
+  if (!session_ || unusable_)
     return;
   AnswerRecord a;
   a.sessionId = *session_;
@@ -95,8 +121,7 @@ void DrillRecorder::addAnswer(QChar typed, bool correct, bool timedOut, bool str
   a.charWpm = tester_.CharSpeed;
   a.overallWpm = tester_.OverallSpeed;
   a.method = methodName();
-  if (!store_->addAnswer(a))
-    reportFailure();
+  writer_->post([a](RecordStore& store) { return store.addAnswer(a); });
 }
 
 void DrillRecorder::keyJudged() {
@@ -113,17 +138,20 @@ void DrillRecorder::answerTimedOut() {
 
 void DrillRecorder::drillStopped() {
   answerOpen_ = false;
-  if (!session_ || !store_)
+  if (!session_ || unusable_)
     return;
+  const std::int64_t id = *session_;
+  const std::int64_t endedMs = wallClock();
+  const QString chars = charsInUse();
   const int rating = MasteryRating(tester_.AverageWeight, tester_.CharsInUse);
-  const bool ended = store_->endSession(*session_, wallClock(), charsInUse(), rating);
+  writer_->post([=](RecordStore& store) { return store.endSession(id, endedMs, chars, rating); });
   session_.reset();
-  if (!ended)
-    reportFailure();
 }
 
+StatisticsWindow* DrillRecorder::statisticsWindow() const { return statistics_; }
+
 void DrillRecorder::practiseWeakCharacters() {
-  RecordStore* record = store();
+  RecordStore* record = reader();
   const auto text = record ? weakCharacterText(*record, RandomDraw) : std::nullopt;
   if (!text) {
     tester_.SetStatusText(QStringLiteral("Nothing recorded yet: run a drill first, then practise your weak characters."));
@@ -133,11 +161,9 @@ void DrillRecorder::practiseWeakCharacters() {
   tester_.SetStatusText(QStringLiteral("Your weakest characters come up most: press <Send Text> to hear them."));
 }
 
-StatisticsWindow* DrillRecorder::statisticsWindow() const { return statistics_; }
-
 void DrillRecorder::showStatistics() {
   if (!statistics_)
-    statistics_ = new StatisticsWindow([this] { return store(); }, [this] { return tester_.CharOrder; },
+    statistics_ = new StatisticsWindow([this] { return reader(); }, [this] { return tester_.CharOrder; },
                                        wallClock);
   statistics_->refresh();
   statistics_->show();
@@ -147,16 +173,18 @@ void DrillRecorder::showStatistics() {
 
 DrillRecorder* installLearningRecord(TfrmTester& tester) {
   auto* recorder = new DrillRecorder(tester);
+  const auto guardedCall = [recorder](void (DrillRecorder::*handler)()) {
+    return [recorder, handler] { guarded([recorder, handler] { (recorder->*handler)(); }); };
+  };
   auto* statistics = new QAction(QStringLiteral("Statistics"), &tester);
   statistics->setObjectName(QStringLiteral("StatisticsMenuItem"));
   tester.menuBar()->insertAction(tester.MenuItem4->menuAction(), statistics);
   QAction* weak = tester.MenuItem1->addAction(QStringLiteral("Practice Weak Characters"));
   weak->setObjectName(QStringLiteral("WeakCharactersMenuItem"));
-  // Each runs inside the guard, like every handler of the main window.
-  QObject::connect(statistics, &QAction::triggered, recorder, [recorder] { guarded([recorder] { recorder->showStatistics(); }); });
-  QObject::connect(weak, &QAction::triggered, recorder, [recorder] { guarded([recorder] { recorder->practiseWeakCharacters(); }); });
+  QObject::connect(statistics, &QAction::triggered, recorder, guardedCall(&DrillRecorder::showStatistics));
+  QObject::connect(weak, &QAction::triggered, recorder, guardedCall(&DrillRecorder::practiseWeakCharacters));
   // Connected after the drill's own handler, so the stop has happened and the rating is known.
-  QObject::connect(tester.LernoStopButton, &QPushButton::clicked, recorder, [recorder] { guarded([recorder] { recorder->drillStopped(); }); });
+  QObject::connect(tester.LernoStopButton, &QPushButton::clicked, recorder, guardedCall(&DrillRecorder::drillStopped));
   return recorder;
 }
 

@@ -2,7 +2,7 @@
 // The drill's side of the learning record: turns what the drill does (a character played,
 // a key judged, an answer timed out, the drill stopped) into session and answer rows.
 // Owned by the main window, which reaches it through one call at each of those moments.
-#include "record/RecordStore.h"
+#include "record/RecordWriter.h"
 
 #include <QObject>
 #include <QPointer>
@@ -29,8 +29,11 @@ public:
   // After "Stop Lerno": the session's end and the mastery rating shown.
   void drillStopped();
 
-  // The record, opened on first use; nullptr when it cannot be used this run.
-  RecordStore* store();
+  // The record for reading, opened on first use, with every answer so far written;
+  // nullptr when it cannot be read.
+  RecordStore* reader();
+  // Waits until every answer handed over so far is in the file.
+  void finishWrites();
   // Advanced > "Practice Weak Characters".
   void practiseWeakCharacters();
   // The "Statistics" menu item.
@@ -41,14 +44,17 @@ public:
   std::function<std::int64_t()> wallClock;
 
 private:
-  void reportFailure();
+  bool startWriting();
+  void report(Failure failure, const QString& setAsideAs, bool goesOn, const QString& detail);
+  void writeFailed(Failure failure, const QString& setAsideAs, const QString& detail);
   void addAnswer(QChar typed, bool correct, bool timedOut, bool stray);
   QString charsInUse() const;
   QString methodName() const;
 
   TfrmTester& tester_;
-  std::unique_ptr<RecordStore> store_;
-  bool unusable_ = false;
+  std::unique_ptr<RecordWriter> writer_;
+  std::unique_ptr<RecordStore> reader_;
+  bool unusable_ = false; // no more writing this run
   std::optional<std::int64_t> session_;
   bool answerOpen_ = false;
   std::uint32_t playedTick_ = 0; // milliseconds, the clock's tick

@@ -59,6 +59,8 @@ StatisticsWindow::StatisticsWindow(StoreSource store, std::function<QString()> o
                        QStringLiteral("All %"), QStringLiteral("Median ms"), QStringLiteral("Median dits"),
                        QStringLiteral("Trend")},
                       this);
+  // Rows come in the order of the characters until the learner sorts by a column.
+  characters_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
   characters_->setSortingEnabled(true);
   confusions_ = table(QStringLiteral("Confusions"),
                       {QStringLiteral("Sent"), QStringLiteral("Typed"), QStringLiteral("Count")}, this);
