@@ -1,6 +1,7 @@
 #include "drill/DrillRules.h"
 #include "record/DrillRecorder.h"
 #include "record/ProgressOverDays.h"
+#include "QueryRecord.h"
 #include "record/StatisticsWindow.h"
 #include "support/AppFixture.h"
 
@@ -57,21 +58,7 @@ protected:
   }
   QStringList query(const char* sql) {
     recorder().finishWrites();
-    sqlite3* db = nullptr;
-    EXPECT_EQ(sqlite3_open(record::RecordFileName, &db), SQLITE_OK);
-    QStringList rows;
-    sqlite3_exec(
-        db, sql,
-        [](void* out, int columns, char** values, char**) {
-          QStringList row;
-          for (int i = 0; i < columns; ++i)
-            row << (values[i] ? QString::fromUtf8(values[i]) : QStringLiteral("NULL"));
-          static_cast<QStringList*>(out)->append(row.join(QLatin1Char('|')));
-          return 0;
-        },
-        &rows, nullptr);
-    sqlite3_close(db);
-    return rows;
+    return queryRecord(QString::fromLatin1(record::RecordFileName), sql);
   }
   // Two characters: '7' answered wrong, right and once more; then 'z', which has just
   // joined, left to time out.

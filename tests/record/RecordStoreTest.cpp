@@ -1,5 +1,6 @@
 #include "record/RecordQueries.h"
 #include "record/RecordStore.h"
+#include "QueryRecord.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,24 +40,7 @@ protected:
     a.method = QStringLiteral("Varden");
     return a;
   }
-  // What a learner querying the file sees.
-  QStringList query(const char* sql) const {
-    sqlite3* db = nullptr;
-    EXPECT_EQ(sqlite3_open(QFile::encodeName(path()).constData(), &db), SQLITE_OK);
-    QStringList rows;
-    sqlite3_exec(
-        db, sql,
-        [](void* out, int columns, char** values, char**) {
-          QStringList row;
-          for (int i = 0; i < columns; ++i)
-            row << (values[i] ? QString::fromUtf8(values[i]) : QStringLiteral("NULL"));
-          static_cast<QStringList*>(out)->append(row.join(QLatin1Char('|')));
-          return 0;
-        },
-        &rows, nullptr);
-    sqlite3_close(db);
-    return rows;
-  }
+  QStringList query(const char* sql) const { return test::queryRecord(path(), sql); }
 
   QTemporaryDir tempDir;
   QDir dir{tempDir.path()};
