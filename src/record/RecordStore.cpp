@@ -36,22 +36,37 @@ CREATE TABLE answers (
   stray       INTEGER NOT NULL,
   reaction_ms INTEGER,
   char_wpm    REAL    NOT NULL,
-  overall_wpm REAL    NOT NULL,
-  method      TEXT    NOT NULL
+  overall_wpm REAL    NOT NULL
 );
-CREATE INDEX answers_by_character ON answers (sent, at_ms, stray, correct);
+CREATE INDEX answers_by_character ON answers (sent, at_ms);
 CREATE INDEX answers_by_day ON answers (day);
 CREATE INDEX answers_mistaken ON answers (sent, typed)
   WHERE correct = 0 AND stray = 0 AND timed_out = 0;
+-- Counted answers per character, kept by the triggers, so that the totals need not count
+-- every answer each time the statistics are shown.
+CREATE TABLE character_totals (
+  sent    TEXT    PRIMARY KEY,
+  answers INTEGER NOT NULL,
+  correct INTEGER NOT NULL
+) WITHOUT ROWID;
+CREATE TRIGGER answers_counted AFTER INSERT ON answers WHEN NEW.stray = 0 BEGIN
+  INSERT INTO character_totals (sent, answers, correct) VALUES (NEW.sent, 1, NEW.correct)
+    ON CONFLICT (sent) DO UPDATE SET answers = answers + 1, correct = correct + excluded.correct;
+END;
+CREATE TRIGGER answers_uncounted AFTER DELETE ON answers WHEN OLD.stray = 0 BEGIN
+  UPDATE character_totals SET answers = answers - 1, correct = correct - OLD.correct
+    WHERE sent = OLD.sent;
+END;
 )sql",
 };
 static_assert(std::size(Migrations) == SchemaVersion);
 
 constexpr int BusyTimeoutMs = 250; // another copy's answer takes well under this
 
+// The method is the session's: it cannot change during a drill.
 constexpr const char* AnswerColumns =
-    "session_id, at_ms, day, sent, typed, timed_out, correct, stray, reaction_ms, char_wpm, "
-    "overall_wpm, method";
+    "a.session_id, a.at_ms, a.day, a.sent, a.typed, a.timed_out, a.correct, a.stray, a.reaction_ms, "
+    "a.char_wpm, a.overall_wpm, s.method FROM answers a JOIN sessions s ON s.id = a.session_id";
 
 void bindText(sqlite3_stmt* s, int index, const QString& text) {
   const QByteArray utf8 = text.toUtf8();
@@ -364,8 +379,8 @@ bool RecordStore::endSession(std::int64_t id, std::int64_t endedMs, const QStrin
 
 bool RecordStore::insertAnswer(const AnswerRecord& a) {
   sqlite3_stmt* s = prepared("INSERT INTO answers (session_id, at_ms, day, sent, typed, timed_out, "
-                             "correct, stray, reaction_ms, char_wpm, overall_wpm, method) "
-                             "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
+                             "correct, stray, reaction_ms, char_wpm, overall_wpm) "
+                             "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
   if (!s)
     return false;
   sqlite3_bind_int64(s, 1, a.sessionId);
@@ -382,7 +397,6 @@ bool RecordStore::insertAnswer(const AnswerRecord& a) {
     sqlite3_bind_null(s, 9);
   sqlite3_bind_double(s, 10, a.charWpm);
   sqlite3_bind_double(s, 11, a.overallWpm);
-  bindText(s, 12, a.method);
   const int rc = stepToEnd(s);
   return rc == SQLITE_DONE || fail(rc);
 }
@@ -420,7 +434,7 @@ std::vector<AnswerRecord> RecordStore::answers(sqlite3_stmt* s) {
 
 std::vector<CharacterTotals> RecordStore::characterTotals() {
   std::vector<CharacterTotals> totals;
-  eachRow(prepared("SELECT sent, count(*), sum(correct) FROM answers WHERE stray = 0 GROUP BY sent"),
+  eachRow(prepared("SELECT sent, answers, correct FROM character_totals"),
           [&totals](sqlite3_stmt* s) {
             totals.push_back({columnChar(s, 0), sqlite3_column_int(s, 1), sqlite3_column_int(s, 2)});
           });
@@ -429,7 +443,7 @@ std::vector<CharacterTotals> RecordStore::characterTotals() {
 
 std::vector<AnswerRecord> RecordStore::latestAnswers(QChar character, int limit) {
   static const QByteArray sql = QByteArray("SELECT ") + AnswerColumns +
-                                " FROM answers WHERE sent = ?1 ORDER BY at_ms DESC LIMIT ?2";
+                                " WHERE a.sent = ?1 ORDER BY a.at_ms DESC LIMIT ?2";
   sqlite3_stmt* s = prepared(sql.constData());
   if (!s)
     return {};
@@ -440,7 +454,7 @@ std::vector<AnswerRecord> RecordStore::latestAnswers(QChar character, int limit)
 
 std::vector<AnswerRecord> RecordStore::answersFrom(const QString& firstDay) {
   static const QByteArray sql =
-      QByteArray("SELECT ") + AnswerColumns + " FROM answers WHERE day >= ?1 ORDER BY id";
+      QByteArray("SELECT ") + AnswerColumns + " WHERE a.day >= ?1";
   sqlite3_stmt* s = prepared(sql.constData());
   if (!s)
     return {};
@@ -494,7 +508,7 @@ std::optional<SessionRecord> RecordStore::lastSession() {
 }
 
 bool RecordStore::forEachAnswer(const std::function<void(const AnswerRecord&)>& visit) {
-  static const QByteArray sql = QByteArray("SELECT ") + AnswerColumns + " FROM answers ORDER BY id";
+  static const QByteArray sql = QByteArray("SELECT ") + AnswerColumns + " ORDER BY a.id";
   return eachRow(prepared(sql.constData()), [&visit](sqlite3_stmt* s) { visit(answerAt(s)); });
 }
 

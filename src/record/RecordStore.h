@@ -54,7 +54,7 @@ public:
   std::vector<CharacterTotals> characterTotals();
   // One character's latest answers, newest first.
   std::vector<AnswerRecord> latestAnswers(QChar character, int limit);
-  // Every answer from the start of firstDay on.
+  // Every answer from the start of firstDay on, in no particular order.
   std::vector<AnswerRecord> answersFrom(const QString& firstDay);
   // The wrong keys that count: what confusions are made of (only sent and typed are read).
   std::vector<AnswerRecord> mistakes();

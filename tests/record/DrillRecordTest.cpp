@@ -83,9 +83,9 @@ protected:
 
 TEST_F(DrillRecord, EveryJudgedAnswerIsRecordedWithItsReactionTime) {
   drillOnce();
-  EXPECT_EQ(query("SELECT sent, typed, timed_out, correct, stray, reaction_ms, method FROM answers ORDER BY id"),
-            (QStringList{QStringLiteral("7|8|0|0|0|700|Varden"), QStringLiteral("7|7|0|1|0|800|Varden"),
-                         QStringLiteral("7|7|0|1|1|850|Varden"), QStringLiteral("z|NULL|1|0|0|NULL|Varden")}));
+  EXPECT_EQ(query("SELECT sent, typed, timed_out, correct, stray, reaction_ms FROM answers ORDER BY id"),
+            (QStringList{QStringLiteral("7|8|0|0|0|700"), QStringLiteral("7|7|0|1|0|800"),
+                         QStringLiteral("7|7|0|1|1|850"), QStringLiteral("z|NULL|1|0|0|NULL")}));
   const QString speeds = QStringLiteral("%1|%2").arg(t().CharSpeed).arg(t().OverallSpeed);
   EXPECT_EQ(query("SELECT DISTINCT char_wpm || '|' || overall_wpm FROM answers").value(0).remove(QStringLiteral(".0")),
             speeds);
