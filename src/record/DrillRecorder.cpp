@@ -70,11 +70,11 @@ void DrillRecorder::finishWrites() {
 RecordStore* DrillRecorder::reader() {
   finishWrites();
   if (!reader_) {
+    // A record that cannot be read only leaves the statistics empty: the drill records on
+    // through its own connection, so there is nothing to warn about here.
     auto store = std::make_unique<RecordStore>(recordFile());
-    if (!store->open()) {
-      report(store->failure(), store->setAsideAs(), false, store->failureDetail());
+    if (!store->open())
       return nullptr;
-    }
     if (store->failure() == Failure::Corrupt)
       report(store->failure(), store->setAsideAs(), true, store->failureDetail());
     reader_ = std::move(store);
@@ -152,7 +152,11 @@ StatisticsWindow* DrillRecorder::statisticsWindow() const { return statistics_; 
 
 void DrillRecorder::practiseWeakCharacters() {
   RecordStore* record = reader();
-  const auto text = record ? weakCharacterText(*record, RandomDraw) : std::nullopt;
+  if (!record) {
+    tester_.SetStatusText(QStringLiteral("The learning record cannot be read."));
+    return;
+  }
+  const auto text = weakCharacterText(*record, RandomDraw);
   if (!text) {
     tester_.SetStatusText(QStringLiteral("Nothing recorded yet: run a drill first, then practise your weak characters."));
     return;

@@ -1,5 +1,6 @@
 #include "record/RecordQueries.h"
 #include "record/RecordStore.h"
+#include "record/RecordWriter.h"
 #include "QueryRecord.h"
 
 #include <QDir>
@@ -161,6 +162,35 @@ TEST_F(Store, TwoCopiesWriteToOneFileAndAHeldLockIsReported) {
   sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(holder);
   EXPECT_EQ(query("SELECT count(*) FROM answers"), QStringList{QStringLiteral("100")});
+}
+
+TEST_F(Store, TheWriterKeepsOrderAndReportsOnlyItsFirstFailure) {
+  auto store = std::make_unique<RecordStore>(path());
+  ASSERT_TRUE(store->open());
+  std::vector<Failure> reported;
+  RecordWriter writer(std::move(store), [&reported](Failure f, QString, QString) { reported.push_back(f); });
+  const auto id = writer.call([this](RecordStore& s) { return s.beginSession(session()); });
+  ASSERT_TRUE(id);
+  for (int i = 0; i < 20; ++i)
+    writer.post([this, id, i](RecordStore& s) { return s.addAnswer(answer(*id, u'q', u'q', Now + i)); });
+  writer.flush();
+  QStringList inOrder;
+  for (int i = 0; i < 20; ++i)
+    inOrder << QString::number(i);
+  EXPECT_EQ(query("SELECT group_concat(at, ',') FROM (SELECT at_ms - 1800000000000 AS at FROM answers ORDER BY id)"),
+            QStringList{inOrder.join(QLatin1Char(','))});
+
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(QFile::encodeName(path()).constData(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  writer.post([this, id](RecordStore& s) { return s.addAnswer(answer(*id, u'q', u'q')); });
+  writer.flush();
+  sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(holder);
+  writer.post([this, id](RecordStore& s) { return s.addAnswer(answer(*id, u'q', u'q')); });
+  writer.flush();
+  EXPECT_EQ(reported, std::vector<Failure>{Failure::Locked});
+  EXPECT_EQ(query("SELECT count(*) FROM answers"), QStringList{QStringLiteral("20")}); // later writes dropped
 }
 
 TEST(RecordFailures, SQLiteCodesAndMessages) {
