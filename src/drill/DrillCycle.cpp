@@ -19,7 +19,6 @@
 #include <QTextCursor>
 #include <QTimer>
 
-using lerno::LowCase;
 using lerno::UpCase;
 
 namespace {

@@ -147,6 +147,9 @@ Failure failureOfCode(int sqliteCode) {
   case SQLITE_READONLY:
   case SQLITE_PERM:
   case SQLITE_AUTH:
+  // The working folder exists, so a file (or its journal) that cannot be created or opened
+  // is one the folder's permissions keep out.
+  case SQLITE_CANTOPEN:
     return Failure::ReadOnly;
   case SQLITE_FULL:
     return Failure::Full;

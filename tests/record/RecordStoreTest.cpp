@@ -199,6 +199,7 @@ TEST(RecordFailures, SQLiteCodesAndMessages) {
     Failure failure;
   } codes[] = {{SQLITE_BUSY, Failure::Locked},         {SQLITE_BUSY_SNAPSHOT, Failure::Locked},
                {SQLITE_READONLY, Failure::ReadOnly},   {SQLITE_READONLY_DBMOVED, Failure::ReadOnly},
+               {SQLITE_CANTOPEN, Failure::ReadOnly},
                {SQLITE_FULL, Failure::Full},           {SQLITE_CORRUPT, Failure::Corrupt},
                {SQLITE_NOTADB, Failure::Corrupt},      {SQLITE_IOERR_WRITE, Failure::Other},
                {SQLITE_DONE, Failure::None}};
