@@ -240,13 +240,15 @@ bool RecordStore::open() {
   setAsideAs_.clear();
   if (openFile())
     return true;
-  if (failure_ != Failure::Corrupt || setAsideAs_.isEmpty())
+  // A damaged file that could not be set aside stays where it is, unused.
+  if (failure_ != Failure::Corrupt || (setAsideAs_.isEmpty() && QFile::exists(path_)))
     return false;
-  // The damaged file is kept aside; start afresh in its place.
+  // The damaged file is kept aside (by this copy of the program, or by another one that
+  // found it at the same moment); start afresh in its place.
   const QString keptAs = setAsideAs_;
   if (!openFile())
     return false;
-  failure_ = Failure::Corrupt; // reported once, though recording goes on
+  failure_ = keptAs.isEmpty() ? Failure::None : Failure::Corrupt; // the one who moved it says so
   setAsideAs_ = keptAs;
   return true;
 }
