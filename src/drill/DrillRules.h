@@ -49,7 +49,8 @@ WeightSummary SummariseWeights(std::span<const double> weights);
 bool NextCharacterJoins(const WeightSummary& summary, double averageLimit, double highestLimit,
                         int charsInUse, int maxChars);
 
-// A key answers the character sent when it is the same character in either case.
+// A key answers the character sent (lower case in the orders) when it is that character in
+// either case.
 bool IsRightKey(char key, QChar sent);
 
 // The rating shown at the end of a drill: 100 with all 40 characters at the lowest weight.
