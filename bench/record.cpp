@@ -125,8 +125,14 @@ AnswerRecord sampleAnswer(std::int64_t sessionId) {
 void RecordOneAnswer(benchmark::State& state) {
   auto store = std::make_unique<RecordStore>(generated().path);
   store->open();
-  const auto session = store->beginSession({0, generated().nowMs, {}, dayOf(generated().nowMs),
-                                            QStringLiteral("Koch"), QStringLiteral("km"), {}, {}});
+  const auto session = store->beginSession({0,
+                                            generated().nowMs,
+                                            {},
+                                            dayOf(generated().nowMs),
+                                            QStringLiteral("Koch"),
+                                            QStringLiteral("km"),
+                                            {},
+                                            {}});
   RecordWriter writer(std::move(store), [](Failure, QString, QString) {});
   std::vector<double> times;
   for (auto _ : state) {
@@ -146,8 +152,14 @@ BENCHMARK(RecordOneAnswer)->Iterations(200)->Unit(benchmark::kMicrosecond);
 void CommitOneAnswer(benchmark::State& state) {
   RecordStore store(generated().path);
   store.open();
-  const auto session = store.beginSession({0, generated().nowMs, {}, dayOf(generated().nowMs),
-                                           QStringLiteral("Koch"), QStringLiteral("km"), {}, {}});
+  const auto session = store.beginSession({0,
+                                           generated().nowMs,
+                                           {},
+                                           dayOf(generated().nowMs),
+                                           QStringLiteral("Koch"),
+                                           QStringLiteral("km"),
+                                           {},
+                                           {}});
   std::vector<double> times;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
@@ -210,8 +222,8 @@ void WeakCharactersDraw(benchmark::State& state) {
   RecordStore store(generated().path);
   store.open();
   // The draw takes the characters of the last drill: make it one with all forty.
-  const auto last = store.beginSession({0, generated().nowMs, {}, dayOf(generated().nowMs),
-                                        QStringLiteral("Varden"), Order, {}, {}});
+  const auto last = store.beginSession(
+      {0, generated().nowMs, {}, dayOf(generated().nowMs), QStringLiteral("Varden"), Order, {}, {}});
   store.endSession(*last, generated().nowMs, Order, 40);
   for (auto _ : state)
     benchmark::DoNotOptimize(weakCharacterText(store, lerno::RandomDraw));
@@ -221,8 +233,9 @@ BENCHMARK(WeakCharactersDraw)->Unit(benchmark::kMillisecond)->Iterations(20);
 int seed(const QString& path, int daysAgo, int answers) {
   RecordStore store(path);
   if (!store.open()) {
-    std::fprintf(stderr, "%s\n", qPrintable(failureMessage(store.failure(), path, store.setAsideAs(), false,
-                                                           store.failureDetail())));
+    std::fprintf(
+        stderr, "%s\n",
+        qPrintable(failureMessage(store.failure(), path, store.setAsideAs(), false, store.failureDetail())));
     return 1;
   }
   std::mt19937 random(static_cast<unsigned>(daysAgo));

@@ -19,7 +19,9 @@
 namespace lerno::record {
 
 namespace {
-QString recordFile() { return QString::fromLatin1(RecordFileName); }
+QString recordFile() {
+  return QString::fromLatin1(RecordFileName);
+}
 } // namespace
 
 DrillRecorder::DrillRecorder(TfrmTester& tester)
@@ -33,7 +35,8 @@ DrillRecorder::~DrillRecorder() {
 void DrillRecorder::report(Failure failure, const QString& setAsideAs, bool goesOn, const QString& detail) {
   const QString message = failureMessage(failure, recordFile(), setAsideAs, goesOn, detail);
   // Shown once the drill's handler has returned, so the box never holds up a character.
-  QMetaObject::invokeMethod(this, [message] { dialogs().warning(message); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [message] { dialogs().warning(message); }, Qt::QueuedConnection);
 }
 
 bool DrillRecorder::startWriting() {
@@ -49,10 +52,11 @@ bool DrillRecorder::startWriting() {
   }
   if (store->failure() == Failure::Corrupt) // set aside, and a fresh record started
     report(store->failure(), store->setAsideAs(), true, store->failureDetail());
-  writer_ = std::make_unique<RecordWriter>(std::move(store), [this](Failure f, QString aside, QString detail) {
-    QMetaObject::invokeMethod(this, [this, f, aside, detail] { writeFailed(f, aside, detail); },
-                              Qt::QueuedConnection);
-  });
+  writer_ =
+      std::make_unique<RecordWriter>(std::move(store), [this](Failure f, QString aside, QString detail) {
+        QMetaObject::invokeMethod(
+            this, [this, f, aside, detail] { writeFailed(f, aside, detail); }, Qt::QueuedConnection);
+      });
   return true;
 }
 
@@ -87,7 +91,8 @@ QString DrillRecorder::methodName() const {
 }
 
 QString DrillRecorder::charsInUse() const {
-  return tester_.CharOrder.left(std::clamp(tester_.CharsInUse, 0, static_cast<int>(tester_.CharOrder.size())));
+  return tester_.CharOrder.left(
+      std::clamp(tester_.CharsInUse, 0, static_cast<int>(tester_.CharOrder.size())));
 }
 
 void DrillRecorder::characterPlayed() {
@@ -117,7 +122,8 @@ void DrillRecorder::addAnswer(QChar typed, bool correct, bool timedOut, bool str
   a.correct = correct;
   a.stray = stray;
   if (!timedOut)
-    a.reactionMs = static_cast<int>(clock().tickMs() - playedTick_); // the tick wraps; the difference does not
+    a.reactionMs =
+        static_cast<int>(clock().tickMs() - playedTick_); // the tick wraps; the difference does not
   a.charWpm = tester_.CharSpeed;
   a.overallWpm = tester_.OverallSpeed;
   a.method = methodName();
@@ -148,7 +154,9 @@ void DrillRecorder::drillStopped() {
   session_.reset();
 }
 
-StatisticsWindow* DrillRecorder::statisticsWindow() const { return statistics_; }
+StatisticsWindow* DrillRecorder::statisticsWindow() const {
+  return statistics_;
+}
 
 void DrillRecorder::practiseWeakCharacters() {
   RecordStore* record = reader();
@@ -158,17 +166,19 @@ void DrillRecorder::practiseWeakCharacters() {
   }
   const auto text = weakCharacterText(*record, RandomDraw);
   if (!text) {
-    tester_.SetStatusText(QStringLiteral("Nothing recorded yet: run a drill first, then practise your weak characters."));
+    tester_.SetStatusText(
+        QStringLiteral("Nothing recorded yet: run a drill first, then practise your weak characters."));
     return;
   }
   tester_.Memo1->setPlainText(*text);
-  tester_.SetStatusText(QStringLiteral("Your weakest characters come up most: press <Send Text> to hear them."));
+  tester_.SetStatusText(
+      QStringLiteral("Your weakest characters come up most: press <Send Text> to hear them."));
 }
 
 void DrillRecorder::showStatistics() {
   if (!statistics_)
-    statistics_ = new StatisticsWindow([this] { return reader(); }, [this] { return tester_.CharOrder; },
-                                       wallClock);
+    statistics_ =
+        new StatisticsWindow([this] { return reader(); }, [this] { return tester_.CharOrder; }, wallClock);
   statistics_->refresh();
   statistics_->show();
   statistics_->raise();
@@ -188,7 +198,8 @@ DrillRecorder* installLearningRecord(TfrmTester& tester) {
   QObject::connect(statistics, &QAction::triggered, recorder, guardedCall(&DrillRecorder::showStatistics));
   QObject::connect(weak, &QAction::triggered, recorder, guardedCall(&DrillRecorder::practiseWeakCharacters));
   // Connected after the drill's own handler, so the stop has happened and the rating is known.
-  QObject::connect(tester.LernoStopButton, &QPushButton::clicked, recorder, guardedCall(&DrillRecorder::drillStopped));
+  QObject::connect(tester.LernoStopButton, &QPushButton::clicked, recorder,
+                   guardedCall(&DrillRecorder::drillStopped));
   return recorder;
 }
 

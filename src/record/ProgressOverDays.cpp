@@ -16,8 +16,8 @@ struct Row {
   QString unit;
 };
 const Row Rows[] = {
-    {QStringLiteral("Practice minutes"), [](const DayProgress& d) -> std::optional<double> { return d.minutes; },
-     QStringLiteral(" min")},
+    {QStringLiteral("Practice minutes"),
+     [](const DayProgress& d) -> std::optional<double> { return d.minutes; }, QStringLiteral(" min")},
     {QStringLiteral("Accuracy"),
      [](const DayProgress& d) -> std::optional<double> {
        return d.accuracy ? std::optional<double>(*d.accuracy * 100) : std::nullopt;

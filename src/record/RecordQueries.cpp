@@ -25,8 +25,8 @@ StatisticsData loadStatistics(RecordStore& store, const QString& order, std::int
 
   for (const QChar c : order) {
     CharacterTotals t = totals.count(c) ? totals[c] : CharacterTotals{c, 0, 0};
-    const auto latest = t.answers > 0 ? store.latestAnswers(c, LatestPerCharacter)
-                                      : std::vector<AnswerRecord>();
+    const auto latest =
+        t.answers > 0 ? store.latestAnswers(c, LatestPerCharacter) : std::vector<AnswerRecord>();
     data.characters.push_back(characterStats(t, latest, byCharacter[c], nowMs));
   }
   data.confusions = confusions(store.mistakes(), ConfusionsShown);

@@ -12,7 +12,7 @@ constexpr int ConfusionsShown = 15;
 struct StatisticsData {
   std::vector<CharacterStats> characters; // one per character of the order, in its order
   std::vector<Confusion> confusions;
-  std::vector<DayProgress> days;          // the last ProgressDays days, today last
+  std::vector<DayProgress> days; // the last ProgressDays days, today last
 };
 StatisticsData loadStatistics(RecordStore& store, const QString& order, std::int64_t nowMs);
 

@@ -23,7 +23,9 @@ std::optional<double> median(std::vector<double> values) {
   return (below + *middle) / 2.0;
 }
 
-bool counts(const AnswerRecord& answer) { return !answer.stray; }
+bool counts(const AnswerRecord& answer) {
+  return !answer.stray;
+}
 
 std::optional<double> accuracy(std::span<const AnswerRecord> answers) {
   int total = 0;
@@ -126,8 +128,8 @@ std::vector<Confusion> confusions(std::span<const AnswerRecord> answers, int top
 }
 
 std::vector<DayProgress> progressByDay(std::span<const AnswerRecord> answers,
-                                       std::span<const SessionRecord> sessions,
-                                       const QString& firstDay, const QString& lastDay) {
+                                       std::span<const SessionRecord> sessions, const QString& firstDay,
+                                       const QString& lastDay) {
   std::map<QString, std::vector<AnswerRecord>> byDay;
   std::map<std::int64_t, std::int64_t> lastAnswerOfSession;
   for (const AnswerRecord& a : answers) {
@@ -227,7 +229,9 @@ QString csvField(const QString& value) {
   quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
   return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
-QString flag(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
+QString flag(bool value) {
+  return value ? QStringLiteral("1") : QStringLiteral("0");
+}
 } // namespace
 
 QString csvHeader() {

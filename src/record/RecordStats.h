@@ -43,7 +43,7 @@ struct CharacterTotals {
 
 struct CharacterStats {
   QChar character;
-  int answers = 0; // counted answers, all time
+  int answers = 0;                      // counted answers, all time
   std::optional<double> recentAccuracy; // last RecentAnswers answers
   std::optional<double> overallAccuracy;
   Reaction reaction;
@@ -74,8 +74,8 @@ struct DayProgress {
 // Practice time is the length of the sessions started that day (a session never stopped
 // lasts until its last answer).
 std::vector<DayProgress> progressByDay(std::span<const AnswerRecord> answers,
-                                       std::span<const SessionRecord> sessions,
-                                       const QString& firstDay, const QString& lastDay);
+                                       std::span<const SessionRecord> sessions, const QString& firstDay,
+                                       const QString& lastDay);
 // What a screen reader says for the chart: one sentence per day.
 QString describeProgress(std::span<const DayProgress> days);
 

@@ -161,12 +161,12 @@ Failure failureOfCode(int sqliteCode) {
   }
 }
 
-QString failureMessage(Failure failure, const QString& fileName, const QString& setAsideAs,
-                       bool reopened, const QString& detail) {
+QString failureMessage(Failure failure, const QString& fileName, const QString& setAsideAs, bool reopened,
+                       const QString& detail) {
   const QString record = QStringLiteral("The learning record \"%1\"").arg(fileName);
-  const QString goesOn = QStringLiteral(
-      " The drill goes on without recording answers until Lerno Morse is started again;"
-      " what was recorded before is kept.");
+  const QString goesOn =
+      QStringLiteral(" The drill goes on without recording answers until Lerno Morse is started again;"
+                     " what was recorded before is kept.");
   switch (failure) {
   case Failure::None:
     return QString();
@@ -192,7 +192,9 @@ QString failureMessage(Failure failure, const QString& fileName, const QString& 
 
 RecordStore::RecordStore(QString path, Access access) : path_(std::move(path)), access_(access) {}
 
-RecordStore::~RecordStore() { close(); }
+RecordStore::~RecordStore() {
+  close();
+}
 
 void RecordStore::close() {
   for (auto& [sql, statement] : statements_)
@@ -255,8 +257,8 @@ bool RecordStore::open() {
 
 bool RecordStore::openFile() {
   close();
-  const int flags = access_ == Access::ReadOnly ? SQLITE_OPEN_READONLY
-                                                 : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  const int flags =
+      access_ == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
   const QByteArray name = QFile::encodeName(path_);
   const int rc = sqlite3_open_v2(name.constData(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
@@ -320,8 +322,7 @@ void RecordStore::setAside() {
   for (int n = 1;; ++n) {
     target = info.dir().filePath(QStringLiteral("%1.damaged-%2%3.%4")
                                      .arg(info.completeBaseName(), stamp,
-                                          n == 1 ? QString() : QStringLiteral("-%1").arg(n),
-                                          info.suffix()));
+                                          n == 1 ? QString() : QStringLiteral("-%1").arg(n), info.suffix()));
     if (!QFile::exists(target))
       break;
   }
@@ -368,8 +369,7 @@ std::optional<std::int64_t> RecordStore::beginSession(const SessionRecord& sessi
   return sqlite3_last_insert_rowid(db_);
 }
 
-bool RecordStore::endSession(std::int64_t id, std::int64_t endedMs, const QString& charsAtEnd,
-                             int rating) {
+bool RecordStore::endSession(std::int64_t id, std::int64_t endedMs, const QString& charsAtEnd, int rating) {
   sqlite3_stmt* s =
       prepared("UPDATE sessions SET ended_ms = ?2, chars_at_end = ?3, rating = ?4 WHERE id = ?1");
   if (!s)
@@ -406,7 +406,9 @@ bool RecordStore::insertAnswer(const AnswerRecord& a) {
   return rc == SQLITE_DONE || fail(rc);
 }
 
-bool RecordStore::addAnswer(const AnswerRecord& answer) { return db_ && insertAnswer(answer); }
+bool RecordStore::addAnswer(const AnswerRecord& answer) {
+  return db_ && insertAnswer(answer);
+}
 
 bool RecordStore::addAnswers(std::span<const AnswerRecord> answers) {
   if (!db_ || !exec("BEGIN IMMEDIATE"))
@@ -439,16 +441,15 @@ std::vector<AnswerRecord> RecordStore::answers(sqlite3_stmt* s) {
 
 std::vector<CharacterTotals> RecordStore::characterTotals() {
   std::vector<CharacterTotals> totals;
-  eachRow(prepared("SELECT sent, answers, correct FROM character_totals"),
-          [&totals](sqlite3_stmt* s) {
-            totals.push_back({columnChar(s, 0), sqlite3_column_int(s, 1), sqlite3_column_int(s, 2)});
-          });
+  eachRow(prepared("SELECT sent, answers, correct FROM character_totals"), [&totals](sqlite3_stmt* s) {
+    totals.push_back({columnChar(s, 0), sqlite3_column_int(s, 1), sqlite3_column_int(s, 2)});
+  });
   return totals;
 }
 
 std::vector<AnswerRecord> RecordStore::latestAnswers(QChar character, int limit) {
-  static const QByteArray sql = QByteArray("SELECT ") + AnswerColumns +
-                                " WHERE a.sent = ?1 ORDER BY a.at_ms DESC LIMIT ?2";
+  static const QByteArray sql =
+      QByteArray("SELECT ") + AnswerColumns + " WHERE a.sent = ?1 ORDER BY a.at_ms DESC LIMIT ?2";
   sqlite3_stmt* s = prepared(sql.constData());
   if (!s)
     return {};
@@ -458,8 +459,7 @@ std::vector<AnswerRecord> RecordStore::latestAnswers(QChar character, int limit)
 }
 
 std::vector<AnswerRecord> RecordStore::answersFrom(const QString& firstDay) {
-  static const QByteArray sql =
-      QByteArray("SELECT ") + AnswerColumns + " WHERE a.day >= ?1";
+  static const QByteArray sql = QByteArray("SELECT ") + AnswerColumns + " WHERE a.day >= ?1";
   sqlite3_stmt* s = prepared(sql.constData());
   if (!s)
     return {};

@@ -22,8 +22,8 @@ enum class Failure { None, Locked, ReadOnly, Full, Corrupt, TooNew, Other };
 
 // The one message the learner sees when the record cannot be used, and what happens next.
 // setAsideAs: where a damaged file was kept; reopened: a fresh record took its place.
-QString failureMessage(Failure failure, const QString& fileName, const QString& setAsideAs,
-                       bool reopened, const QString& detail);
+QString failureMessage(Failure failure, const QString& fileName, const QString& setAsideAs, bool reopened,
+                       const QString& detail);
 // SQLite's result code in the terms of the message above.
 Failure failureOfCode(int sqliteCode);
 

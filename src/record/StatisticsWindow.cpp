@@ -35,14 +35,19 @@ QTableWidget* table(const QString& name, const QStringList& headers, QWidget* pa
 QTableWidgetItem* number(std::optional<double> value, int decimals = 0) {
   auto* item = new QTableWidgetItem;
   if (value)
-    item->setData(Qt::DisplayRole, decimals == 0 ? QVariant(qRound(*value)) : QVariant(std::round(*value * 10) / 10));
+    item->setData(Qt::DisplayRole,
+                  decimals == 0 ? QVariant(qRound(*value)) : QVariant(std::round(*value * 10) / 10));
   item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
   return item;
 }
 
-QTableWidgetItem* text(const QString& value) { return new QTableWidgetItem(value); }
+QTableWidgetItem* text(const QString& value) {
+  return new QTableWidgetItem(value);
+}
 
-QString shown(QChar c) { return QString(c).toUpper(); }
+QString shown(QChar c) {
+  return QString(c).toUpper();
+}
 
 std::optional<double> percent(std::optional<double> share) {
   return share ? std::optional<double>(*share * 100) : std::nullopt;
@@ -73,7 +78,8 @@ StatisticsWindow::StatisticsWindow(StoreSource store, std::function<QString()> o
   export_ = new QPushButton(QStringLiteral("Export CSV…"), this);
   export_->setObjectName(QStringLiteral("ExportCsvButton"));
   chooseExportFile = [this] {
-    return QFileDialog::getSaveFileName(this, QStringLiteral("Export CSV"), QStringLiteral("lerno-answers.csv"),
+    return QFileDialog::getSaveFileName(this, QStringLiteral("Export CSV"),
+                                        QStringLiteral("lerno-answers.csv"),
                                         QStringLiteral("CSV files (*.csv)"));
   };
   connect(export_, &QPushButton::clicked, this, [this] { lerno::guarded([this] { exportCsv(); }); });

@@ -15,8 +15,8 @@ class StatisticsWindow : public QWidget {
   Q_OBJECT
 public:
   using StoreSource = std::function<lerno::record::RecordStore*()>;
-  StatisticsWindow(StoreSource store, std::function<QString()> order,
-                   std::function<std::int64_t()> wallClock, QWidget* parent = nullptr);
+  StatisticsWindow(StoreSource store, std::function<QString()> order, std::function<std::int64_t()> wallClock,
+                   QWidget* parent = nullptr);
 
   // Reads the record again.
   void refresh();

@@ -1,7 +1,7 @@
+#include "QueryRecord.h"
 #include "drill/DrillRules.h"
 #include "record/DrillRecorder.h"
 #include "record/ProgressOverDays.h"
-#include "QueryRecord.h"
 #include "record/StatisticsWindow.h"
 #include "support/AppFixture.h"
 
@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTimer>
 #include <sqlite3.h>
@@ -87,7 +88,9 @@ TEST_F(DrillRecord, EveryJudgedAnswerIsRecordedWithItsReactionTime) {
             (QStringList{QStringLiteral("7|8|0|0|0|700"), QStringLiteral("7|7|0|1|0|800"),
                          QStringLiteral("7|7|0|1|1|850"), QStringLiteral("z|NULL|1|0|0|NULL")}));
   const QString speeds = QStringLiteral("%1|%2").arg(t().CharSpeed).arg(t().OverallSpeed);
-  EXPECT_EQ(query("SELECT DISTINCT char_wpm || '|' || overall_wpm FROM answers").value(0).remove(QStringLiteral(".0")),
+  EXPECT_EQ(query("SELECT DISTINCT char_wpm || '|' || overall_wpm FROM answers")
+                .value(0)
+                .remove(QStringLiteral(".0")),
             speeds);
   EXPECT_EQ(query("SELECT started_ms, ended_ms, method, chars_at_start, chars_at_end, rating FROM sessions"),
             QStringList{QStringLiteral("%1|%2|Varden|q7|q7z|%3")
@@ -132,9 +135,10 @@ TEST_F(DrillRecord, StatisticsWindowReadsAsTablesAndAChart) {
 
   QAccessibleInterface* progress = QAccessible::queryAccessibleInterface(window->progressChart());
   EXPECT_EQ(progress->text(QAccessible::Name), QStringLiteral("Progress"));
-  EXPECT_TRUE(progress->text(QAccessible::Description)
-                  .endsWith(QStringLiteral("%1: 2 minutes, 33% right, median reaction 800 ms.")
-                                .arg(record::dayOf(Start))))
+  EXPECT_TRUE(
+      progress->text(QAccessible::Description)
+          .endsWith(
+              QStringLiteral("%1: 2 minutes, 33% right, median reaction 800 ms.").arg(record::dayOf(Start))))
       << progress->text(QAccessible::Description).toStdString();
 
   // Sorting by answers puts the most answered first, by number rather than by text.
@@ -171,7 +175,8 @@ TEST_F(DrillRecord, WeakCharacterPracticeNeedsARecord) {
   weak->trigger();
   const QString groups = t().Memo1->toPlainText();
   EXPECT_EQ(groups.size(), record::WeakGroupCount * 6 - 1);
-  EXPECT_TRUE(QString(groups).remove(QLatin1Char(' ')).remove(QRegularExpression(QStringLiteral("[q7z]"))).isEmpty())
+  EXPECT_TRUE(
+      QString(groups).remove(QLatin1Char(' ')).remove(QRegularExpression(QStringLiteral("[q7z]"))).isEmpty())
       << groups.toStdString();
 }
 

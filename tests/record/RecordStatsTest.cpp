@@ -10,8 +10,8 @@ namespace {
 constexpr std::int64_t Now = 1'800'000'000'000; // UTC milliseconds
 
 // A counted answer to `sent`: right when typed is the same character.
-AnswerRecord answer(QChar sent, QChar typed, std::optional<int> reactionMs = 500,
-                    std::int64_t atMs = Now, double charWpm = 20) {
+AnswerRecord answer(QChar sent, QChar typed, std::optional<int> reactionMs = 500, std::int64_t atMs = Now,
+                    double charWpm = 20) {
   AnswerRecord a;
   a.sent = sent;
   a.typed = typed;
@@ -43,13 +43,13 @@ TEST(RecordStats, MedianOfValues) {
 
 TEST(RecordStats, AccuracyAndReactionLeaveOutStrayKeysAndCountTimeOuts) {
   const std::vector<AnswerRecord> rows{
-      answer(u'k', u'k', 400),  answer(u'k', u'r', 300), timedOut(u'k'),
-      answer(u'k', u'k', 800),  stray(answer(u'k', u'k', 5)), stray(answer(u'k', u'x', 5)),
+      answer(u'k', u'k', 400), answer(u'k', u'r', 300),      timedOut(u'k'),
+      answer(u'k', u'k', 800), stray(answer(u'k', u'k', 5)), stray(answer(u'k', u'x', 5)),
   };
   EXPECT_DOUBLE_EQ(*accuracy(rows), 0.5); // 2 right of 4 counted
   const Reaction r = medianReaction(rows);
-  EXPECT_DOUBLE_EQ(*r.ms, 600.0);         // right answers only: 400 and 800
-  EXPECT_DOUBLE_EQ(*r.dits, 10.0);        // a dit is 60 ms at 20 words per minute
+  EXPECT_DOUBLE_EQ(*r.ms, 600.0);  // right answers only: 400 and 800
+  EXPECT_DOUBLE_EQ(*r.dits, 10.0); // a dit is 60 ms at 20 words per minute
   EXPECT_FALSE(accuracy(std::vector<AnswerRecord>{stray(answer(u'k', u'k'))}));
   EXPECT_FALSE(medianReaction(std::vector<AnswerRecord>{timedOut(u'k')}).ms);
 }
@@ -60,7 +60,9 @@ TEST(RecordStats, TrendComparesTheLastWeekWithTheWeekBefore) {
     int thisWeek, weekBefore, perWeek;
     Trend expected;
   } cases[] = {
-      {9, 5, 10, Trend::Better}, {5, 9, 10, Trend::Worse}, {7, 7, 10, Trend::Same},
+      {9, 5, 10, Trend::Better},
+      {5, 9, 10, Trend::Worse},
+      {7, 7, 10, Trend::Same},
       {6, 6, 4, Trend::Unknown}, // too few answers to say
   };
   for (const auto& c : cases) {
@@ -88,8 +90,9 @@ TEST(RecordStats, RecentAccuracyTakesTheLatestTwentyCountedAnswers) {
 
 TEST(RecordStats, ConfusionsCountWrongKeysMostFrequentFirst) {
   const std::vector<AnswerRecord> rows{
-      answer(u'm', u'n'), answer(u'h', u'5'), answer(u'm', u'n'), answer(u'h', u's'), answer(u'm', u'n'),
-      answer(u'h', u's'), timedOut(u'h'),     answer(u'h', u'h'), stray(answer(u'h', u'5')),
+      answer(u'm', u'n'), answer(u'h', u'5'), answer(u'm', u'n'),
+      answer(u'h', u's'), answer(u'm', u'n'), answer(u'h', u's'),
+      timedOut(u'h'),     answer(u'h', u'h'), stray(answer(u'h', u'5')),
   };
   const auto top = confusions(rows, 2);
   ASSERT_EQ(top.size(), 2u);
@@ -164,8 +167,9 @@ TEST(RecordStats, CsvQuotesFieldsThatNeedIt) {
   a.method = QStringLiteral("Koch");
   EXPECT_EQ(csvHeader(), QStringLiteral("session_id,at_utc,day,sent,typed,timed_out,correct,stray,"
                                         "reaction_ms,char_wpm,overall_wpm,method\r\n"));
-  EXPECT_EQ(csvLine(a), QStringLiteral("3,2023-11-14T22:13:20.123Z,%1,\",\",\"\"\"\",0,0,0,512,18,12.5,Koch\r\n")
-                            .arg(a.day));
+  EXPECT_EQ(
+      csvLine(a),
+      QStringLiteral("3,2023-11-14T22:13:20.123Z,%1,\",\",\"\"\"\",0,0,0,512,18,12.5,Koch\r\n").arg(a.day));
   EXPECT_EQ(csvLine(timedOut(u'q')).section(QLatin1Char(','), 3, 8), QStringLiteral("q,,1,0,0,"));
 }
 

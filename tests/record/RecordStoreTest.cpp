@@ -1,7 +1,7 @@
-#include "record/RecordQueries.h"
 #include "record/RecordStore.h"
-#include "record/RecordWriter.h"
 #include "QueryRecord.h"
+#include "record/RecordQueries.h"
+#include "record/RecordWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,10 +106,11 @@ TEST_F(Store, KeepsADamagedFileAsideAndStartsAFreshOne) {
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
   EXPECT_EQ(kept.readAll(), garbage);
   EXPECT_TRUE(store.beginSession(session()));
-  EXPECT_EQ(failureMessage(store.failure(), QStringLiteral("lerno-record.sqlite"), store.setAsideAs(), true, {}),
-            QStringLiteral("The learning record \"lerno-record.sqlite\" was damaged. It has been kept as \"%1\" "
-                           "and a new record has been started.")
-                .arg(store.setAsideAs()));
+  EXPECT_EQ(
+      failureMessage(store.failure(), QStringLiteral("lerno-record.sqlite"), store.setAsideAs(), true, {}),
+      QStringLiteral("The learning record \"lerno-record.sqlite\" was damaged. It has been kept as \"%1\" "
+                     "and a new record has been started.")
+          .arg(store.setAsideAs()));
 }
 
 TEST_F(Store, AReadOnlyRecordRefusesWritesAndKeepsItsRows) {
@@ -177,8 +178,10 @@ TEST_F(Store, TheWriterKeepsOrderAndReportsOnlyItsFirstFailure) {
   QStringList inOrder;
   for (int i = 0; i < 20; ++i)
     inOrder << QString::number(i);
-  EXPECT_EQ(query("SELECT group_concat(at, ',') FROM (SELECT at_ms - 1800000000000 AS at FROM answers ORDER BY id)"),
-            QStringList{inOrder.join(QLatin1Char(','))});
+  EXPECT_EQ(
+      query(
+          "SELECT group_concat(at, ',') FROM (SELECT at_ms - 1800000000000 AS at FROM answers ORDER BY id)"),
+      QStringList{inOrder.join(QLatin1Char(','))});
 
   sqlite3* holder = nullptr;
   ASSERT_EQ(sqlite3_open(QFile::encodeName(path()).constData(), &holder), SQLITE_OK);
@@ -197,18 +200,18 @@ TEST(RecordFailures, SQLiteCodesAndMessages) {
   const struct {
     int code;
     Failure failure;
-  } codes[] = {{SQLITE_BUSY, Failure::Locked},         {SQLITE_BUSY_SNAPSHOT, Failure::Locked},
-               {SQLITE_READONLY, Failure::ReadOnly},   {SQLITE_READONLY_DBMOVED, Failure::ReadOnly},
-               {SQLITE_CANTOPEN, Failure::ReadOnly},
-               {SQLITE_FULL, Failure::Full},           {SQLITE_CORRUPT, Failure::Corrupt},
-               {SQLITE_NOTADB, Failure::Corrupt},      {SQLITE_IOERR_WRITE, Failure::Other},
-               {SQLITE_DONE, Failure::None}};
+  } codes[] = {{SQLITE_BUSY, Failure::Locked},       {SQLITE_BUSY_SNAPSHOT, Failure::Locked},
+               {SQLITE_READONLY, Failure::ReadOnly}, {SQLITE_READONLY_DBMOVED, Failure::ReadOnly},
+               {SQLITE_CANTOPEN, Failure::ReadOnly}, {SQLITE_FULL, Failure::Full},
+               {SQLITE_CORRUPT, Failure::Corrupt},   {SQLITE_NOTADB, Failure::Corrupt},
+               {SQLITE_IOERR_WRITE, Failure::Other}, {SQLITE_DONE, Failure::None}};
   for (const auto& c : codes)
     EXPECT_EQ(failureOfCode(c.code), c.failure) << c.code;
-  EXPECT_EQ(failureMessage(Failure::Full, QStringLiteral("r.sqlite"), {}, false, {}),
-            QStringLiteral("The learning record \"r.sqlite\" cannot be written: the disk is full. The drill goes "
-                           "on without recording answers until Lerno Morse is started again; what was "
-                           "recorded before is kept."));
+  EXPECT_EQ(
+      failureMessage(Failure::Full, QStringLiteral("r.sqlite"), {}, false, {}),
+      QStringLiteral("The learning record \"r.sqlite\" cannot be written: the disk is full. The drill goes "
+                     "on without recording answers until Lerno Morse is started again; what was "
+                     "recorded before is kept."));
 }
 
 TEST_F(Store, StatisticsAndWeakCharactersComeFromTheRecord) {
