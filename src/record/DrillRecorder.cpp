@@ -32,8 +32,8 @@ DrillRecorder::~DrillRecorder() {
   writer_.reset(); // every queued answer is written before the program ends
 }
 
-void DrillRecorder::report(Failure failure, const QString& setAsideAs, bool goesOn, const QString& detail) {
-  const QString message = failureMessage(failure, recordFile(), setAsideAs, goesOn, detail);
+void DrillRecorder::report(Failure failure, const QString& setAsideAs, bool reopened, const QString& detail) {
+  const QString message = failureMessage(failure, recordFile(), setAsideAs, reopened, detail);
   // Shown once the drill's handler has returned, so the box never holds up a character.
   QMetaObject::invokeMethod(
       this, [message] { dialogs().warning(message); }, Qt::QueuedConnection);

@@ -45,7 +45,7 @@ public:
 
 private:
   bool startWriting();
-  void report(Failure failure, const QString& setAsideAs, bool goesOn, const QString& detail);
+  void report(Failure failure, const QString& setAsideAs, bool reopened, const QString& detail);
   void writeFailed(Failure failure, const QString& setAsideAs, const QString& detail);
   void addAnswer(QChar typed, bool correct, bool timedOut, bool stray);
   QString charsInUse() const;
