@@ -5,6 +5,7 @@
 #include "app/KeyboardAccess.h"
 #include "drill/ProgressChart.h"
 #include "platform/Errors.h"
+#include "record/DrillRecorder.h"
 #include "side/TextBox.h"
 
 #include <QAction>
@@ -118,6 +119,7 @@ TfrmTester::TfrmTester(QWidget* parent) : QMainWindow(parent) {
   buildLayout();
   buildMenu();
   connectHandlers();
+  LearningRecord = lerno::record::installLearningRecord(*this);
   // The client area of the design: 786 x 582 below the menu bar, the status bar included.
   resize(DesignedClientWidth, menuBar()->sizeHint().height() + DesignedClientHeight);
   // Key preview: the window sees every typed character before the focused control does.

@@ -21,6 +21,9 @@ class QSpinBox;
 class QTimer;
 class ProgressChart;
 class ClickableImage;
+namespace lerno::record {
+class DrillRecorder;
+}
 
 class TfrmTester : public QMainWindow {
   Q_OBJECT
@@ -138,6 +141,9 @@ public:
   ProgressChart* Chart1 = nullptr;
   QTimer* Timer1 = nullptr;
   QTimer* Timer2 = nullptr;
+
+  // The learning record: the drill hands it every judged answer.
+  lerno::record::DrillRecorder* LearningRecord = nullptr;
 
   QMenu* MenuItem1 = nullptr; // "Advanced"
   QAction* MenuItem3 = nullptr;

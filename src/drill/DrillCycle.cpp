@@ -6,6 +6,7 @@
 #include "platform/Convert.h"
 #include "platform/Errors.h"
 #include "platform/Random.h"
+#include "record/DrillRecorder.h"
 #include "sound/SoundUnit.h"
 
 #include <QCheckBox>
@@ -19,7 +20,6 @@
 #include <QTimer>
 #include <optional>
 
-using lerno::LowCase;
 using lerno::UpCase;
 
 namespace {
@@ -175,6 +175,7 @@ void TfrmTester::Timer2Timer() {
   } catch (const std::exception& e) {
     playError = QString::fromStdString(e.what());
   }
+  LearningRecord->characterPlayed();
   AwaitingAnswer = true;
   AnswerCountdown = AnswerAllowance;
   Timer1->start();
@@ -207,6 +208,7 @@ void TfrmTester::Timer1Timer() {
     appendToText(Memo1, ShowUppercase ? UpCase(missed) : missed);
     auto& weight = ErrorWeight[static_cast<std::size_t>(CurrentChar)];
     weight = lerno::WeightAfterMiss(weight, WeightStep, MaxWeight);
+    LearningRecord->answerTimedOut();
   }
 
   // Cycle end.
@@ -238,7 +240,7 @@ void TfrmTester::FormKeyPress(char& key) {
 void TfrmTester::ProcessInput() {
   AnswerAllowance = lerno::AllowanceForKey(AnswerAllowance, AnswerCountdown);
   auto& weight = ErrorWeight[static_cast<std::size_t>(CurrentChar)];
-  if (QChar::fromLatin1(LowCase(LastKey)) == CharOrder.at(CurrentChar - 1)) {
+  if (lerno::IsRightKey(LastKey, CharOrder.at(CurrentChar - 1))) {
     AnswerAllowance = lerno::AllowanceAfterRightAnswer(AnswerAllowance, AnswerCountdown);
     appendToText(Memo1, QChar::fromLatin1(ShowUppercase ? UpCase(LastKey) : LastKey));
     weight = lerno::WeightAfterRightAnswer(weight, WeightStep, WeightFloor);
@@ -246,6 +248,7 @@ void TfrmTester::ProcessInput() {
   } else {
     weight = lerno::WeightAfterMiss(weight, WeightStep, MaxWeight);
   }
+  LearningRecord->keyJudged();
 }
 
 void TfrmTester::AverageErrors() {

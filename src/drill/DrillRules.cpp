@@ -66,4 +66,6 @@ int MasteryRating(double averageWeight, int charsInUse) {
   return static_cast<int>(RoundHalfEven(rating));
 }
 
+bool IsRightKey(char key, QChar sent) { return QChar::fromLatin1(LowCase(key)) == sent; }
+
 } // namespace lerno

@@ -4,6 +4,8 @@
 // so that tests can script the draws and check the numbers exactly.
 #include "platform/Random.h"
 
+#include <QChar>
+
 #include <span>
 
 namespace lerno {
@@ -46,6 +48,10 @@ WeightSummary SummariseWeights(std::span<const double> weights);
 // The next character of the order joins once the set in use is known well enough.
 bool NextCharacterJoins(const WeightSummary& summary, double averageLimit, double highestLimit,
                         int charsInUse, int maxChars);
+
+// A key answers the character sent (lower case in the orders) when it is that character in
+// either case.
+bool IsRightKey(char key, QChar sent);
 
 // The rating shown at the end of a drill: 100 with all 40 characters at the lowest weight.
 int MasteryRating(double averageWeight, int charsInUse);

@@ -1,0 +1,257 @@
+// The learning record at a heavy learner's size: one million answers over a thousand days,
+// generated through the store. Measures what the drill waits for when it records an answer
+// (and, beside it, the write-through commit that the writer's thread does), opening the
+// statistics window, the weak-characters draw and the size of the file.
+//
+//   bench_record                      run the measurements (about a minute to generate)
+//   bench_record --seed FILE DAYS N   add one drill session of N generated answers, DAYS days
+//                                     ago, to the record FILE (for screenshots and trials)
+#include "platform/Random.h"
+#include "record/RecordQueries.h"
+#include "record/RecordWriter.h"
+#include "record/StatisticsWindow.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <random>
+
+using namespace lerno::record;
+
+namespace {
+
+const QString Order = QStringLiteral("q7zg098o1jpwlram6bxdyckn23fu45vhsite.,?/");
+constexpr int Answers = 1'000'000;
+constexpr int Days = 1000;
+
+// One generated drill session: characters harder further along the order, some confused
+// with their neighbours, a few time-outs and stray keys.
+void addSession(RecordStore& store, std::mt19937& random, std::int64_t startMs, int answers, int charsInUse) {
+  SessionRecord session;
+  session.startedMs = startMs;
+  session.day = dayOf(startMs);
+  session.method = QStringLiteral("Varden");
+  session.charsAtStart = Order.left(charsInUse);
+  const auto id = store.beginSession(session);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::vector<AnswerRecord> rows;
+  rows.reserve(static_cast<std::size_t>(answers));
+  std::int64_t at = startMs;
+  for (int i = 0; i < answers; ++i) {
+    const int position = static_cast<int>(unit(random) * charsInUse);
+    const double hardness = 0.05 + 0.3 * position / 40.0;
+    AnswerRecord a;
+    a.sessionId = *id;
+    at += 1500 + static_cast<int>(unit(random) * 1500);
+    a.atMs = at;
+    a.day = session.day;
+    a.sent = Order.at(position);
+    const double r = unit(random);
+    a.timedOut = r < 0.03;
+    a.correct = !a.timedOut && r >= hardness;
+    if (!a.timedOut) {
+      a.typed = a.correct ? a.sent : Order.at((position + 1) % 40);
+      a.reactionMs = 250 + static_cast<int>(unit(random) * (600 + 2000 * hardness));
+      a.stray = a.correct && unit(random) < 0.03;
+    }
+    a.charWpm = 20;
+    a.overallWpm = 12;
+    a.method = session.method;
+    rows.push_back(a);
+  }
+  store.addAnswers(rows);
+  store.endSession(*id, at + 1000, session.charsAtStart, 50);
+}
+
+struct GeneratedRecord {
+  QTemporaryDir dir;
+  QString path;
+  double generateSeconds = 0;
+  std::int64_t nowMs = 0;
+
+  GeneratedRecord() : path(dir.filePath(QString::fromLatin1(RecordFileName))) {
+    QElapsedTimer timer;
+    timer.start();
+    RecordStore store(path);
+    if (!store.open())
+      std::fprintf(stderr, "cannot create %s\n", qPrintable(path));
+    std::mt19937 random(12);
+    nowMs = QDateTime::currentMSecsSinceEpoch();
+    for (int day = Days; day > 0; --day)
+      addSession(store, random, nowMs - day * DayMs, Answers / Days, std::min(40, 2 + (Days - day) / 20));
+    generateSeconds = static_cast<double>(timer.elapsed()) / 1000.0;
+  }
+  double megabytes() const {
+    double bytes = 0;
+    for (const QString& part : QStringList{path, path + QStringLiteral("-wal")})
+      bytes += static_cast<double>(QFileInfo(part).size());
+    return bytes / 1e6;
+  }
+};
+
+GeneratedRecord& generated() {
+  static GeneratedRecord record;
+  return record;
+}
+
+double medianOf(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+AnswerRecord sampleAnswer(std::int64_t sessionId) {
+  AnswerRecord a;
+  a.sessionId = sessionId;
+  a.atMs = QDateTime::currentMSecsSinceEpoch();
+  a.day = dayOf(a.atMs);
+  a.sent = u'k';
+  a.typed = u'k';
+  a.correct = true;
+  a.reactionMs = 480;
+  a.charWpm = 20;
+  a.overallWpm = 12;
+  a.method = QStringLiteral("Koch");
+  return a;
+}
+
+// What the drill waits for: handing one answer to the writer's thread.
+void RecordOneAnswer(benchmark::State& state) {
+  auto store = std::make_unique<RecordStore>(generated().path);
+  store->open();
+  const auto session = store->beginSession({0,
+                                            generated().nowMs,
+                                            {},
+                                            dayOf(generated().nowMs),
+                                            QStringLiteral("Koch"),
+                                            QStringLiteral("km"),
+                                            {},
+                                            {}});
+  RecordWriter writer(std::move(store), [](Failure, QString, QString) {});
+  std::vector<double> times;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    writer.post([a = sampleAnswer(*session)](RecordStore& s) { return s.addAnswer(a); });
+    const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+    times.push_back(took.count());
+    state.PauseTiming();
+    writer.flush(); // answers come seconds apart: each finds the writer idle
+    state.ResumeTiming();
+  }
+  state.counters["median_us"] = medianOf(times);
+}
+BENCHMARK(RecordOneAnswer)->Iterations(200)->Unit(benchmark::kMicrosecond);
+
+// The commit itself, written through to the disk, on the writer's thread.
+void CommitOneAnswer(benchmark::State& state) {
+  RecordStore store(generated().path);
+  store.open();
+  const auto session = store.beginSession({0,
+                                           generated().nowMs,
+                                           {},
+                                           dayOf(generated().nowMs),
+                                           QStringLiteral("Koch"),
+                                           QStringLiteral("km"),
+                                           {},
+                                           {}});
+  std::vector<double> times;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    store.addAnswer(sampleAnswer(*session));
+    const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+    times.push_back(took.count());
+  }
+  state.counters["median_us"] = medianOf(times);
+}
+BENCHMARK(CommitOneAnswer)->Iterations(100)->Unit(benchmark::kMicrosecond);
+
+// Opening the window: a fresh connection, every query, the tables filled, the window shown
+// and painted.
+void OpenStatistics(benchmark::State& state) {
+  generated();
+  for (auto _ : state) {
+    RecordStore store(generated().path);
+    store.open();
+    StatisticsWindow window([&store] { return &store; }, [] { return Order; },
+                            [] { return generated().nowMs; });
+    window.refresh();
+    window.show();
+    QApplication::processEvents();
+    benchmark::DoNotOptimize(window.grab());
+  }
+  state.counters["answers"] = Answers;
+  state.counters["database_MB"] = generated().megabytes();
+  state.counters["generate_s"] = generated().generateSeconds;
+}
+BENCHMARK(OpenStatistics)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The parts of opening the window, one by one.
+void StatisticsQueries(benchmark::State& state) {
+  RecordStore store(generated().path);
+  store.open();
+  const QString month = dayOf(generated().nowMs - 29 * DayMs);
+  for (auto _ : state) {
+    switch (state.range(0)) {
+    case 0:
+      benchmark::DoNotOptimize(store.characterTotals());
+      break;
+    case 1:
+      benchmark::DoNotOptimize(store.mistakes());
+      break;
+    case 2:
+      benchmark::DoNotOptimize(store.answersFrom(month));
+      break;
+    case 3:
+      for (const QChar c : Order)
+        benchmark::DoNotOptimize(store.latestAnswers(c, LatestPerCharacter));
+      break;
+    default:
+      benchmark::DoNotOptimize(loadStatistics(store, Order, generated().nowMs));
+    }
+  }
+}
+BENCHMARK(StatisticsQueries)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void WeakCharactersDraw(benchmark::State& state) {
+  RecordStore store(generated().path);
+  store.open();
+  // The draw takes the characters of the last drill: make it one with all forty.
+  const auto last = store.beginSession(
+      {0, generated().nowMs, {}, dayOf(generated().nowMs), QStringLiteral("Varden"), Order, {}, {}});
+  store.endSession(*last, generated().nowMs, Order, 40);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(weakCharacterText(store, lerno::RandomDraw));
+}
+BENCHMARK(WeakCharactersDraw)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+int seed(const QString& path, int daysAgo, int answers) {
+  RecordStore store(path);
+  if (!store.open()) {
+    std::fprintf(
+        stderr, "%s\n",
+        qPrintable(failureMessage(store.failure(), path, store.setAsideAs(), false, store.failureDetail())));
+    return 1;
+  }
+  std::mt19937 random(static_cast<unsigned>(daysAgo));
+  addSession(store, random, QDateTime::currentMSecsSinceEpoch() - daysAgo * DayMs, answers, 6);
+  return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 5 && QByteArray(argv[1]) == "--seed")
+    return seed(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt(), QByteArray(argv[4]).toInt());
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

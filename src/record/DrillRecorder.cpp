@@ -1,0 +1,206 @@
+#include "record/DrillRecorder.h"
+
+#include "app/TesterNew.h"
+#include "drill/DrillRules.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
+#include "platform/Random.h"
+#include "record/RecordQueries.h"
+#include "record/StatisticsWindow.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace lerno::record {
+
+namespace {
+QString recordFile() {
+  return QString::fromLatin1(RecordFileName);
+}
+} // namespace
+
+DrillRecorder::DrillRecorder(TfrmTester& tester)
+    : QObject(&tester), wallClock([] { return QDateTime::currentMSecsSinceEpoch(); }), tester_(tester) {}
+
+DrillRecorder::~DrillRecorder() {
+  delete statistics_.data();
+  writer_.reset(); // every queued answer is written before the program ends
+}
+
+void DrillRecorder::report(Failure failure, const QString& setAsideAs, bool reopened, const QString& detail) {
+  const QString message = failureMessage(failure, recordFile(), setAsideAs, reopened, detail);
+  // Shown once the drill's handler has returned, so the box never holds up a character.
+  QMetaObject::invokeMethod(
+      this, [message] { dialogs().warning(message); }, Qt::QueuedConnection);
+}
+
+bool DrillRecorder::startWriting() {
+  if (unusable_)
+    return false;
+  if (writer_)
+    return true;
+  auto store = std::make_unique<RecordStore>(recordFile());
+  if (!store->open()) {
+    unusable_ = true;
+    report(store->failure(), store->setAsideAs(), false, store->failureDetail());
+    return false;
+  }
+  if (store->failure() == Failure::Corrupt) // set aside, and a fresh record started
+    report(store->failure(), store->setAsideAs(), true, store->failureDetail());
+  writer_ =
+      std::make_unique<RecordWriter>(std::move(store), [this](Failure f, QString aside, QString detail) {
+        QMetaObject::invokeMethod(
+            this, [this, f, aside, detail] { writeFailed(f, aside, detail); }, Qt::QueuedConnection);
+      });
+  return true;
+}
+
+void DrillRecorder::writeFailed(Failure failure, const QString& setAsideAs, const QString& detail) {
+  unusable_ = true;
+  session_.reset();
+  report(failure, setAsideAs, false, detail);
+}
+
+void DrillRecorder::finishWrites() {
+  if (writer_)
+    writer_->flush();
+}
+
+RecordStore* DrillRecorder::reader() {
+  finishWrites();
+  if (!reader_) {
+    // A record that cannot be read only leaves the statistics empty: the drill records on
+    // through its own connection, so there is nothing to warn about here.
+    auto store = std::make_unique<RecordStore>(recordFile());
+    if (!store->open())
+      return nullptr;
+    if (store->failure() == Failure::Corrupt)
+      report(store->failure(), store->setAsideAs(), true, store->failureDetail());
+    reader_ = std::move(store);
+  }
+  return reader_.get();
+}
+
+QString DrillRecorder::methodName() const {
+  return tester_.LernoMethodIndex() == 0 ? QStringLiteral("Varden") : QStringLiteral("Koch");
+}
+
+QString DrillRecorder::charsInUse() const {
+  return tester_.CharOrder.left(
+      std::clamp(tester_.CharsInUse, 0, static_cast<int>(tester_.CharOrder.size())));
+}
+
+void DrillRecorder::characterPlayed() {
+  playedTick_ = clock().tickMs();
+  answerOpen_ = true;
+  if (session_ || !startWriting())
+    return;
+  SessionRecord session;
+  session.startedMs = wallClock();
+  session.day = dayOf(session.startedMs);
+  session.method = methodName();
+  session.charsAtStart = charsInUse();
+  // Once a drill: the answers need the session's number.
+  session_ = writer_->call([session](RecordStore& store) { return store.beginSession(session); });
+}
+
+void DrillRecorder::addAnswer(QChar typed, bool correct, bool timedOut, bool stray) {
+  if (!session_ || unusable_)
+    return;
+  AnswerRecord a;
+  a.sessionId = *session_;
+  a.atMs = wallClock();
+  a.day = dayOf(a.atMs);
+  a.sent = tester_.CharOrder.at(tester_.CurrentChar - 1);
+  a.typed = typed;
+  a.timedOut = timedOut;
+  a.correct = correct;
+  a.stray = stray;
+  if (!timedOut)
+    a.reactionMs =
+        static_cast<int>(clock().tickMs() - playedTick_); // the tick wraps; the difference does not
+  a.charWpm = tester_.CharSpeed;
+  a.overallWpm = tester_.OverallSpeed;
+  a.method = methodName();
+  writer_->post([a](RecordStore& store) { return store.addAnswer(a); });
+}
+
+void DrillRecorder::keyJudged() {
+  const bool correct = IsRightKey(tester_.LastKey, tester_.CharOrder.at(tester_.CurrentChar - 1));
+  addAnswer(QChar::fromLatin1(tester_.LastKey), correct, false, !answerOpen_);
+  if (correct)
+    answerOpen_ = false;
+}
+
+void DrillRecorder::answerTimedOut() {
+  addAnswer(QChar(), false, true, false);
+  answerOpen_ = false;
+}
+
+void DrillRecorder::drillStopped() {
+  answerOpen_ = false;
+  if (!session_ || unusable_)
+    return;
+  const std::int64_t id = *session_;
+  const std::int64_t endedMs = wallClock();
+  const QString chars = charsInUse();
+  const int rating = MasteryRating(tester_.AverageWeight, tester_.CharsInUse);
+  writer_->post([=](RecordStore& store) { return store.endSession(id, endedMs, chars, rating); });
+  session_.reset();
+}
+
+StatisticsWindow* DrillRecorder::statisticsWindow() const {
+  return statistics_;
+}
+
+void DrillRecorder::practiseWeakCharacters() {
+  RecordStore* record = reader();
+  if (!record) {
+    tester_.SetStatusText(QStringLiteral("The learning record cannot be read."));
+    return;
+  }
+  const auto text = weakCharacterText(*record, RandomDraw);
+  if (!text) {
+    tester_.SetStatusText(
+        QStringLiteral("Nothing recorded yet: run a drill first, then practise your weak characters."));
+    return;
+  }
+  tester_.Memo1->setPlainText(*text);
+  tester_.SetStatusText(
+      QStringLiteral("Your weakest characters come up most: press <Send Text> to hear them."));
+}
+
+void DrillRecorder::showStatistics() {
+  if (!statistics_)
+    statistics_ =
+        new StatisticsWindow([this] { return reader(); }, [this] { return tester_.CharOrder; }, wallClock);
+  statistics_->refresh();
+  statistics_->show();
+  statistics_->raise();
+  statistics_->activateWindow();
+}
+
+DrillRecorder* installLearningRecord(TfrmTester& tester) {
+  auto* recorder = new DrillRecorder(tester);
+  const auto guardedCall = [recorder](void (DrillRecorder::*handler)()) {
+    return [recorder, handler] { guarded([recorder, handler] { (recorder->*handler)(); }); };
+  };
+  auto* statistics = new QAction(QStringLiteral("Statistics"), &tester);
+  statistics->setObjectName(QStringLiteral("StatisticsMenuItem"));
+  tester.menuBar()->insertAction(tester.MenuItem4->menuAction(), statistics);
+  QAction* weak = tester.MenuItem1->addAction(QStringLiteral("Practice Weak Characters"));
+  weak->setObjectName(QStringLiteral("WeakCharactersMenuItem"));
+  QObject::connect(statistics, &QAction::triggered, recorder, guardedCall(&DrillRecorder::showStatistics));
+  QObject::connect(weak, &QAction::triggered, recorder, guardedCall(&DrillRecorder::practiseWeakCharacters));
+  // Connected after the drill's own handler, so the stop has happened and the rating is known.
+  QObject::connect(tester.LernoStopButton, &QPushButton::clicked, recorder,
+                   guardedCall(&DrillRecorder::drillStopped));
+  return recorder;
+}
+
+} // namespace lerno::record

@@ -1,0 +1,67 @@
+#pragma once
+// The drill's side of the learning record: turns what the drill does (a character played,
+// a key judged, an answer timed out, the drill stopped) into session and answer rows.
+// Owned by the main window, which reaches it through one call at each of those moments.
+#include "record/RecordWriter.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class TfrmTester;
+class StatisticsWindow;
+
+namespace lerno::record {
+
+class DrillRecorder : public QObject {
+  Q_OBJECT
+public:
+  explicit DrillRecorder(TfrmTester& tester);
+  ~DrillRecorder() override;
+
+  // Called by the drill right after a character has sounded.
+  void characterPlayed();
+  // Called by the drill after it has judged LastKey.
+  void keyJudged();
+  // Called by the drill when no key came in the answer time.
+  void answerTimedOut();
+  // After "Stop Lerno": the session's end and the mastery rating shown.
+  void drillStopped();
+
+  // The record for reading, opened on first use, with every answer so far written;
+  // nullptr when it cannot be read.
+  RecordStore* reader();
+  // Waits until every answer handed over so far is in the file.
+  void finishWrites();
+  // Advanced > "Practice Weak Characters".
+  void practiseWeakCharacters();
+  // The "Statistics" menu item.
+  void showStatistics();
+  StatisticsWindow* statisticsWindow() const;
+
+  // UTC milliseconds; tests set their own.
+  std::function<std::int64_t()> wallClock;
+
+private:
+  bool startWriting();
+  void report(Failure failure, const QString& setAsideAs, bool reopened, const QString& detail);
+  void writeFailed(Failure failure, const QString& setAsideAs, const QString& detail);
+  void addAnswer(QChar typed, bool correct, bool timedOut, bool stray);
+  QString charsInUse() const;
+  QString methodName() const;
+
+  TfrmTester& tester_;
+  std::unique_ptr<RecordWriter> writer_;
+  std::unique_ptr<RecordStore> reader_;
+  bool unusable_ = false; // no more writing this run
+  std::optional<std::int64_t> session_;
+  bool answerOpen_ = false;
+  std::uint32_t playedTick_ = 0; // milliseconds, the clock's tick
+  QPointer<StatisticsWindow> statistics_;
+};
+
+// Creates the recorder for the main window and adds its menu items.
+DrillRecorder* installLearningRecord(TfrmTester& tester);
+
+} // namespace lerno::record

@@ -1,0 +1,23 @@
+#pragma once
+// What the statistics window and the weak-characters practice read from the record: the
+// store picks the rows, the plain functions of RecordStats make the figures.
+#include "record/RecordStore.h"
+
+namespace lerno::record {
+
+constexpr int ProgressDays = 30;        // days shown in the progress chart
+constexpr int LatestPerCharacter = 100; // answers a character's recent figures come from
+constexpr int ConfusionsShown = 15;
+
+struct StatisticsData {
+  std::vector<CharacterStats> characters; // one per character of the order, in its order
+  std::vector<Confusion> confusions;
+  std::vector<DayProgress> days; // the last ProgressDays days, today last
+};
+StatisticsData loadStatistics(RecordStore& store, const QString& order, std::int64_t nowMs);
+
+// Groups for the weak-characters practice, from the characters in use at the end of the
+// last drill; none when nothing has been recorded for them yet.
+std::optional<QString> weakCharacterText(RecordStore& store, const DrawSource& draw);
+
+} // namespace lerno::record

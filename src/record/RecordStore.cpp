@@ -1,0 +1,520 @@
+#include "record/RecordStore.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace lerno::record {
+
+namespace {
+
+// Each entry brings the tables from version i to i + 1; only ever append to this list.
+constexpr const char* Migrations[] = {
+    R"sql(
+CREATE TABLE sessions (
+  id             INTEGER PRIMARY KEY,
+  started_ms     INTEGER NOT NULL,
+  ended_ms       INTEGER,
+  day            TEXT    NOT NULL,
+  method         TEXT    NOT NULL,
+  chars_at_start TEXT    NOT NULL,
+  chars_at_end   TEXT,
+  rating         INTEGER
+);
+CREATE INDEX sessions_by_day ON sessions (day);
+CREATE TABLE answers (
+  id          INTEGER PRIMARY KEY,
+  session_id  INTEGER NOT NULL REFERENCES sessions (id),
+  at_ms       INTEGER NOT NULL,
+  day         TEXT    NOT NULL,
+  sent        TEXT    NOT NULL,
+  typed       TEXT,
+  timed_out   INTEGER NOT NULL,
+  correct     INTEGER NOT NULL,
+  stray       INTEGER NOT NULL,
+  reaction_ms INTEGER,
+  char_wpm    REAL    NOT NULL,
+  overall_wpm REAL    NOT NULL
+);
+CREATE INDEX answers_by_character ON answers (sent, at_ms);
+CREATE INDEX answers_by_day ON answers (day);
+CREATE INDEX answers_mistaken ON answers (sent, typed)
+  WHERE correct = 0 AND stray = 0 AND timed_out = 0;
+-- Counted answers per character, kept by the triggers, so that the totals need not count
+-- every answer each time the statistics are shown.
+CREATE TABLE character_totals (
+  sent    TEXT    PRIMARY KEY,
+  answers INTEGER NOT NULL,
+  correct INTEGER NOT NULL
+) WITHOUT ROWID;
+CREATE TRIGGER answers_counted AFTER INSERT ON answers WHEN NEW.stray = 0 BEGIN
+  INSERT INTO character_totals (sent, answers, correct) VALUES (NEW.sent, 1, NEW.correct)
+    ON CONFLICT (sent) DO UPDATE SET answers = answers + 1, correct = correct + excluded.correct;
+END;
+CREATE TRIGGER answers_uncounted AFTER DELETE ON answers WHEN OLD.stray = 0 BEGIN
+  UPDATE character_totals SET answers = answers - 1, correct = correct - OLD.correct
+    WHERE sent = OLD.sent;
+END;
+)sql",
+};
+static_assert(std::size(Migrations) == SchemaVersion);
+
+constexpr int BusyTimeoutMs = 250; // another copy's answer takes well under this
+
+// The method is the session's: it cannot change during a drill.
+constexpr const char* AnswerColumns =
+    "a.session_id, a.at_ms, a.day, a.sent, a.typed, a.timed_out, a.correct, a.stray, a.reaction_ms, "
+    "a.char_wpm, a.overall_wpm, s.method FROM answers a JOIN sessions s ON s.id = a.session_id";
+
+void bindText(sqlite3_stmt* s, int index, const QString& text) {
+  const QByteArray utf8 = text.toUtf8();
+  sqlite3_bind_text(s, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+}
+void bindOptionalChar(sqlite3_stmt* s, int index, QChar c) {
+  if (c.isNull())
+    sqlite3_bind_null(s, index);
+  else
+    bindText(s, index, QString(c));
+}
+QString columnText(sqlite3_stmt* s, int index) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, index));
+  return text ? QString::fromUtf8(text, sqlite3_column_bytes(s, index)) : QString();
+}
+QChar columnChar(sqlite3_stmt* s, int index) {
+  const QString text = columnText(s, index);
+  return text.isEmpty() ? QChar() : text.at(0);
+}
+std::optional<std::int64_t> columnOptional(sqlite3_stmt* s, int index) {
+  if (sqlite3_column_type(s, index) == SQLITE_NULL)
+    return std::nullopt;
+  return sqlite3_column_int64(s, index);
+}
+
+AnswerRecord answerAt(sqlite3_stmt* s) {
+  AnswerRecord a;
+  a.sessionId = sqlite3_column_int64(s, 0);
+  a.atMs = sqlite3_column_int64(s, 1);
+  a.day = columnText(s, 2);
+  a.sent = columnChar(s, 3);
+  a.typed = columnChar(s, 4);
+  a.timedOut = sqlite3_column_int(s, 5) != 0;
+  a.correct = sqlite3_column_int(s, 6) != 0;
+  a.stray = sqlite3_column_int(s, 7) != 0;
+  if (const auto reaction = columnOptional(s, 8))
+    a.reactionMs = static_cast<int>(*reaction);
+  a.charWpm = sqlite3_column_double(s, 9);
+  a.overallWpm = sqlite3_column_double(s, 10);
+  a.method = columnText(s, 11);
+  return a;
+}
+
+SessionRecord sessionAt(sqlite3_stmt* s) {
+  SessionRecord r;
+  r.id = sqlite3_column_int64(s, 0);
+  r.startedMs = sqlite3_column_int64(s, 1);
+  r.endedMs = columnOptional(s, 2);
+  r.day = columnText(s, 3);
+  r.method = columnText(s, 4);
+  r.charsAtStart = columnText(s, 5);
+  r.charsAtEnd = columnText(s, 6);
+  if (const auto rating = columnOptional(s, 7))
+    r.rating = static_cast<int>(*rating);
+  return r;
+}
+
+// Runs a statement to its end and leaves it ready for the next use.
+int stepToEnd(sqlite3_stmt* s) {
+  int rc = sqlite3_step(s);
+  while (rc == SQLITE_ROW)
+    rc = sqlite3_step(s);
+  sqlite3_reset(s);
+  return rc;
+}
+
+} // namespace
+
+Failure failureOfCode(int sqliteCode) {
+  switch (sqliteCode & 0xff) {
+  case SQLITE_OK:
+  case SQLITE_ROW:
+  case SQLITE_DONE:
+    return Failure::None;
+  case SQLITE_BUSY:
+  case SQLITE_LOCKED:
+    return Failure::Locked;
+  case SQLITE_READONLY:
+  case SQLITE_PERM:
+  case SQLITE_AUTH:
+  // The working folder exists, so a file (or its journal) that cannot be created or opened
+  // is one the folder's permissions keep out.
+  case SQLITE_CANTOPEN:
+    return Failure::ReadOnly;
+  case SQLITE_FULL:
+    return Failure::Full;
+  case SQLITE_CORRUPT:
+  case SQLITE_NOTADB:
+    return Failure::Corrupt;
+  default:
+    return Failure::Other;
+  }
+}
+
+QString failureMessage(Failure failure, const QString& fileName, const QString& setAsideAs, bool reopened,
+                       const QString& detail) {
+  const QString record = QStringLiteral("The learning record \"%1\"").arg(fileName);
+  const QString goesOn =
+      QStringLiteral(" The drill goes on without recording answers until Lerno Morse is started again;"
+                     " what was recorded before is kept.");
+  switch (failure) {
+  case Failure::None:
+    return QString();
+  case Failure::Locked:
+    return record + QStringLiteral(" is held by another program.") + goesOn;
+  case Failure::ReadOnly:
+    return record + QStringLiteral(" cannot be written: the file or its folder is read-only.") + goesOn;
+  case Failure::Full:
+    return record + QStringLiteral(" cannot be written: the disk is full.") + goesOn;
+  case Failure::TooNew:
+    return record + QStringLiteral(" was written by a newer version of Lerno Morse.") + goesOn;
+  case Failure::Corrupt:
+    if (reopened)
+      return record + QStringLiteral(" was damaged. It has been kept as \"%1\" and a new record "
+                                     "has been started.")
+                          .arg(setAsideAs);
+    return record + QStringLiteral(" was damaged. It has been kept as \"%1\".").arg(setAsideAs) + goesOn;
+  case Failure::Other:
+    break;
+  }
+  return record + QStringLiteral(" cannot be used (%1).").arg(detail) + goesOn;
+}
+
+RecordStore::RecordStore(QString path, Access access) : path_(std::move(path)), access_(access) {}
+
+RecordStore::~RecordStore() {
+  close();
+}
+
+void RecordStore::close() {
+  for (auto& [sql, statement] : statements_)
+    sqlite3_finalize(statement);
+  statements_.clear();
+  if (db_)
+    sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+bool RecordStore::fail(int code) {
+  failure_ = failureOfCode(code);
+  if (failure_ == Failure::None)
+    failure_ = Failure::Other;
+  detail_ = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(code));
+  if (failure_ == Failure::Corrupt)
+    setAside();
+  return false;
+}
+
+bool RecordStore::exec(const char* sql) {
+  const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+  return rc == SQLITE_OK || fail(rc);
+}
+
+sqlite3_stmt* RecordStore::prepared(const char* sql) {
+  if (!db_)
+    return nullptr;
+  for (auto& [text, statement] : statements_) {
+    if (text == sql)
+      return statement;
+  }
+  sqlite3_stmt* statement = nullptr;
+  const int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+  if (rc != SQLITE_OK) {
+    fail(rc);
+    return nullptr;
+  }
+  statements_.emplace_back(sql, statement);
+  return statement;
+}
+
+bool RecordStore::open() {
+  failure_ = Failure::None;
+  setAsideAs_.clear();
+  if (openFile())
+    return true;
+  // A damaged file that could not be set aside stays where it is, unused.
+  if (failure_ != Failure::Corrupt || (setAsideAs_.isEmpty() && QFile::exists(path_)))
+    return false;
+  // The damaged file is kept aside (by this copy of the program, or by another one that
+  // found it at the same moment); start afresh in its place.
+  const QString keptAs = setAsideAs_;
+  if (!openFile())
+    return false;
+  failure_ = keptAs.isEmpty() ? Failure::None : Failure::Corrupt; // the one who moved it says so
+  setAsideAs_ = keptAs;
+  return true;
+}
+
+bool RecordStore::openFile() {
+  close();
+  const int flags =
+      access_ == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  const QByteArray name = QFile::encodeName(path_);
+  const int rc = sqlite3_open_v2(name.constData(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    fail(rc);
+    close();
+    return false;
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, BusyTimeoutMs);
+  // Reading the schema is what finds a file that is not a database at all.
+  if (!exec("SELECT count(*) FROM sqlite_schema") || !migrate()) {
+    close();
+    return false;
+  }
+  if (access_ == Access::ReadWrite && sqlite3_db_readonly(db_, "main") == 1) {
+    fail(SQLITE_READONLY);
+    close();
+    return false;
+  }
+  return true;
+}
+
+bool RecordStore::migrate() {
+  if (access_ == Access::ReadWrite &&
+      !exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA foreign_keys = ON;"))
+    return false;
+  const int version = schemaVersion();
+  if (version < 0)
+    return false;
+  if (version > SchemaVersion) {
+    failure_ = Failure::TooNew;
+    detail_ = QStringLiteral("version %1").arg(version);
+    return false;
+  }
+  if (version == SchemaVersion)
+    return true;
+  if (access_ == Access::ReadOnly)
+    return fail(SQLITE_READONLY);
+  // One transaction from the version found to the current one; user_version cannot be bound.
+  if (!exec("BEGIN IMMEDIATE"))
+    return false;
+  for (int v = version; v < SchemaVersion; ++v) {
+    if (!exec(Migrations[v])) {
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      return false;
+    }
+  }
+  const QByteArray setVersion = "PRAGMA user_version = " + QByteArray::number(SchemaVersion);
+  if (!exec(setVersion.constData()) || !exec("COMMIT")) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+  }
+  return true;
+}
+
+void RecordStore::setAside() {
+  close();
+  const QFileInfo info(path_);
+  const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  QString target;
+  for (int n = 1;; ++n) {
+    target = info.dir().filePath(QStringLiteral("%1.damaged-%2%3.%4")
+                                     .arg(info.completeBaseName(), stamp,
+                                          n == 1 ? QString() : QStringLiteral("-%1").arg(n), info.suffix()));
+    if (!QFile::exists(target))
+      break;
+  }
+  if (!QFile::rename(path_, target))
+    return; // left where it is: nothing is ever deleted
+  // The journal belongs with the file it journals.
+  for (const QString& side : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+    if (QFile::exists(path_ + side))
+      QFile::rename(path_ + side, target + side);
+  }
+  setAsideAs_ = QFileInfo(target).fileName();
+}
+
+int RecordStore::schemaVersion() {
+  sqlite3_stmt* s = prepared("PRAGMA user_version");
+  if (!s)
+    return -1;
+  int version = -1;
+  const int rc = sqlite3_step(s);
+  if (rc == SQLITE_ROW)
+    version = sqlite3_column_int(s, 0);
+  sqlite3_reset(s);
+  if (rc != SQLITE_ROW) {
+    fail(rc);
+    return -1;
+  }
+  return version;
+}
+
+std::optional<std::int64_t> RecordStore::beginSession(const SessionRecord& session) {
+  sqlite3_stmt* s = prepared("INSERT INTO sessions (started_ms, day, method, chars_at_start) "
+                             "VALUES (?1, ?2, ?3, ?4)");
+  if (!s)
+    return std::nullopt;
+  sqlite3_bind_int64(s, 1, session.startedMs);
+  bindText(s, 2, session.day);
+  bindText(s, 3, session.method);
+  bindText(s, 4, session.charsAtStart);
+  const int rc = stepToEnd(s);
+  if (rc != SQLITE_DONE) {
+    fail(rc);
+    return std::nullopt;
+  }
+  return sqlite3_last_insert_rowid(db_);
+}
+
+bool RecordStore::endSession(std::int64_t id, std::int64_t endedMs, const QString& charsAtEnd, int rating) {
+  sqlite3_stmt* s =
+      prepared("UPDATE sessions SET ended_ms = ?2, chars_at_end = ?3, rating = ?4 WHERE id = ?1");
+  if (!s)
+    return false;
+  sqlite3_bind_int64(s, 1, id);
+  sqlite3_bind_int64(s, 2, endedMs);
+  bindText(s, 3, charsAtEnd);
+  sqlite3_bind_int(s, 4, rating);
+  const int rc = stepToEnd(s);
+  return rc == SQLITE_DONE || fail(rc);
+}
+
+bool RecordStore::insertAnswer(const AnswerRecord& a) {
+  sqlite3_stmt* s = prepared("INSERT INTO answers (session_id, at_ms, day, sent, typed, timed_out, "
+                             "correct, stray, reaction_ms, char_wpm, overall_wpm) "
+                             "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
+  if (!s)
+    return false;
+  sqlite3_bind_int64(s, 1, a.sessionId);
+  sqlite3_bind_int64(s, 2, a.atMs);
+  bindText(s, 3, a.day);
+  bindText(s, 4, QString(a.sent));
+  bindOptionalChar(s, 5, a.typed);
+  sqlite3_bind_int(s, 6, a.timedOut ? 1 : 0);
+  sqlite3_bind_int(s, 7, a.correct ? 1 : 0);
+  sqlite3_bind_int(s, 8, a.stray ? 1 : 0);
+  if (a.reactionMs)
+    sqlite3_bind_int(s, 9, *a.reactionMs);
+  else
+    sqlite3_bind_null(s, 9);
+  sqlite3_bind_double(s, 10, a.charWpm);
+  sqlite3_bind_double(s, 11, a.overallWpm);
+  const int rc = stepToEnd(s);
+  return rc == SQLITE_DONE || fail(rc);
+}
+
+bool RecordStore::addAnswer(const AnswerRecord& answer) {
+  return db_ && insertAnswer(answer);
+}
+
+bool RecordStore::addAnswers(std::span<const AnswerRecord> answers) {
+  if (!db_ || !exec("BEGIN IMMEDIATE"))
+    return false;
+  for (const AnswerRecord& a : answers) {
+    if (!insertAnswer(a)) {
+      if (db_)
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      return false;
+    }
+  }
+  return exec("COMMIT");
+}
+
+bool RecordStore::eachRow(sqlite3_stmt* s, const std::function<void(sqlite3_stmt*)>& visit) {
+  if (!s)
+    return false;
+  int rc = 0;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+    visit(s);
+  sqlite3_reset(s);
+  return rc == SQLITE_DONE || fail(rc);
+}
+
+std::vector<AnswerRecord> RecordStore::answers(sqlite3_stmt* s) {
+  std::vector<AnswerRecord> rows;
+  eachRow(s, [&rows](sqlite3_stmt* row) { rows.push_back(answerAt(row)); });
+  return rows;
+}
+
+std::vector<CharacterTotals> RecordStore::characterTotals() {
+  std::vector<CharacterTotals> totals;
+  eachRow(prepared("SELECT sent, answers, correct FROM character_totals"), [&totals](sqlite3_stmt* s) {
+    totals.push_back({columnChar(s, 0), sqlite3_column_int(s, 1), sqlite3_column_int(s, 2)});
+  });
+  return totals;
+}
+
+std::vector<AnswerRecord> RecordStore::latestAnswers(QChar character, int limit) {
+  static const QByteArray sql =
+      QByteArray("SELECT ") + AnswerColumns + " WHERE a.sent = ?1 ORDER BY a.at_ms DESC LIMIT ?2";
+  sqlite3_stmt* s = prepared(sql.constData());
+  if (!s)
+    return {};
+  bindText(s, 1, QString(character));
+  sqlite3_bind_int(s, 2, limit);
+  return answers(s);
+}
+
+std::vector<AnswerRecord> RecordStore::answersFrom(const QString& firstDay) {
+  static const QByteArray sql = QByteArray("SELECT ") + AnswerColumns + " WHERE a.day >= ?1";
+  sqlite3_stmt* s = prepared(sql.constData());
+  if (!s)
+    return {};
+  bindText(s, 1, firstDay);
+  return answers(s);
+}
+
+std::vector<AnswerRecord> RecordStore::mistakes() {
+  std::vector<AnswerRecord> rows;
+  eachRow(prepared("SELECT sent, typed FROM answers WHERE correct = 0 AND stray = 0 AND timed_out = 0"),
+          [&rows](sqlite3_stmt* s) {
+            AnswerRecord a;
+            a.sent = columnChar(s, 0);
+            a.typed = columnChar(s, 1);
+            rows.push_back(a);
+          });
+  return rows;
+}
+
+namespace {
+constexpr const char* SessionColumns =
+    "id, started_ms, ended_ms, day, method, chars_at_start, chars_at_end, rating";
+}
+
+std::vector<SessionRecord> RecordStore::sessionsFrom(const QString& firstDay) {
+  static const QByteArray sql =
+      QByteArray("SELECT ") + SessionColumns + " FROM sessions WHERE day >= ?1 ORDER BY id";
+  std::vector<SessionRecord> rows;
+  sqlite3_stmt* s = prepared(sql.constData());
+  if (!s)
+    return rows;
+  bindText(s, 1, firstDay);
+  eachRow(s, [&rows](sqlite3_stmt* row) { rows.push_back(sessionAt(row)); });
+  return rows;
+}
+
+std::optional<SessionRecord> RecordStore::lastSession() {
+  static const QByteArray sql =
+      QByteArray("SELECT ") + SessionColumns + " FROM sessions ORDER BY id DESC LIMIT 1";
+  sqlite3_stmt* s = prepared(sql.constData());
+  if (!s)
+    return std::nullopt;
+  std::optional<SessionRecord> last;
+  const int rc = sqlite3_step(s);
+  if (rc == SQLITE_ROW)
+    last = sessionAt(s);
+  sqlite3_reset(s);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+    fail(rc);
+  return last;
+}
+
+bool RecordStore::forEachAnswer(const std::function<void(const AnswerRecord&)>& visit) {
+  static const QByteArray sql = QByteArray("SELECT ") + AnswerColumns + " ORDER BY a.id";
+  return eachRow(prepared(sql.constData()), [&visit](sqlite3_stmt* s) { visit(answerAt(s)); });
+}
+
+} // namespace lerno::record

@@ -1,0 +1,157 @@
+#include "record/StatisticsWindow.h"
+
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
+#include "record/ProgressOverDays.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using namespace lerno::record;
+
+namespace {
+
+QTableWidget* table(const QString& name, const QStringList& headers, QWidget* parent) {
+  auto* t = new QTableWidget(0, static_cast<int>(headers.size()), parent);
+  t->setObjectName(name);
+  t->setAccessibleName(name);
+  t->setHorizontalHeaderLabels(headers);
+  t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  t->setSelectionBehavior(QAbstractItemView::SelectRows);
+  t->verticalHeader()->hide();
+  t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  t->horizontalHeader()->setStretchLastSection(true);
+  t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 6);
+  return t;
+}
+
+// A cell that sorts by its number; an empty one when there is no figure.
+QTableWidgetItem* number(std::optional<double> value, int decimals = 0) {
+  auto* item = new QTableWidgetItem;
+  if (value)
+    item->setData(Qt::DisplayRole,
+                  decimals == 0 ? QVariant(qRound(*value)) : QVariant(std::round(*value * 10) / 10));
+  item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  return item;
+}
+
+QTableWidgetItem* text(const QString& value) {
+  return new QTableWidgetItem(value);
+}
+
+QString shown(QChar c) {
+  return QString(c).toUpper();
+}
+
+std::optional<double> percent(std::optional<double> share) {
+  return share ? std::optional<double>(*share * 100) : std::nullopt;
+}
+
+} // namespace
+
+StatisticsWindow::StatisticsWindow(StoreSource store, std::function<QString()> order,
+                                   std::function<std::int64_t()> wallClock, QWidget* parent)
+    : QWidget(parent, Qt::Window), store_(std::move(store)), order_(std::move(order)),
+      wallClock_(std::move(wallClock)) {
+  setObjectName(QStringLiteral("StatisticsWindow"));
+  setWindowTitle(QStringLiteral("Statistics"));
+  characters_ = table(QStringLiteral("Character statistics"),
+                      {QStringLiteral("Character"), QStringLiteral("Answers"), QStringLiteral("Last 20 %"),
+                       QStringLiteral("All %"), QStringLiteral("Median ms"), QStringLiteral("Median dits"),
+                       QStringLiteral("Trend")},
+                      this);
+  // Rows come in the order of the characters until the learner sorts by a column.
+  characters_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+  characters_->setSortingEnabled(true);
+  confusions_ = table(QStringLiteral("Confusions"),
+                      {QStringLiteral("Sent"), QStringLiteral("Typed"), QStringLiteral("Count")}, this);
+  progress_ = new ProgressOverDays(this);
+  progress_->setObjectName(QStringLiteral("Progress"));
+  progress_->setAccessibleName(QStringLiteral("Progress"));
+  summary_ = new QLabel(this);
+  export_ = new QPushButton(QStringLiteral("Export CSV…"), this);
+  export_->setObjectName(QStringLiteral("ExportCsvButton"));
+  chooseExportFile = [this] {
+    return QFileDialog::getSaveFileName(this, QStringLiteral("Export CSV"),
+                                        QStringLiteral("lerno-answers.csv"),
+                                        QStringLiteral("CSV files (*.csv)"));
+  };
+  connect(export_, &QPushButton::clicked, this, [this] { lerno::guarded([this] { exportCsv(); }); });
+
+  auto* lower = new QHBoxLayout;
+  lower->addWidget(confusions_, 1);
+  lower->addWidget(progress_, 2);
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(summary_, 1);
+  bottom->addWidget(export_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(characters_, 3);
+  layout->addLayout(lower, 2);
+  layout->addLayout(bottom);
+  resize(780, 680);
+}
+
+void StatisticsWindow::refresh() {
+  RecordStore* record = store_();
+  if (!record) {
+    fill(StatisticsData{});
+    summary_->setText(QStringLiteral("The learning record cannot be read."));
+    return;
+  }
+  fill(loadStatistics(*record, order_(), wallClock_()));
+}
+
+void StatisticsWindow::fill(const StatisticsData& figures) {
+  characters_->setSortingEnabled(false);
+  characters_->setRowCount(static_cast<int>(figures.characters.size()));
+  int answers = 0;
+  for (int row = 0; row < static_cast<int>(figures.characters.size()); ++row) {
+    const CharacterStats& c = figures.characters[static_cast<std::size_t>(row)];
+    answers += c.answers;
+    characters_->setItem(row, 0, text(shown(c.character)));
+    characters_->setItem(row, 1, number(c.answers));
+    characters_->setItem(row, 2, number(percent(c.recentAccuracy)));
+    characters_->setItem(row, 3, number(percent(c.overallAccuracy)));
+    characters_->setItem(row, 4, number(c.reaction.ms));
+    characters_->setItem(row, 5, number(c.reaction.dits, 1));
+    characters_->setItem(row, 6, text(trendName(c.trend)));
+  }
+  characters_->setSortingEnabled(true);
+
+  confusions_->setRowCount(static_cast<int>(figures.confusions.size()));
+  for (int row = 0; row < static_cast<int>(figures.confusions.size()); ++row) {
+    const Confusion& c = figures.confusions[static_cast<std::size_t>(row)];
+    confusions_->setItem(row, 0, text(shown(c.sent)));
+    confusions_->setItem(row, 1, text(shown(c.typed)));
+    confusions_->setItem(row, 2, number(c.count));
+  }
+  progress_->setDays(figures.days);
+  summary_->setText(answers == 0 ? QStringLiteral("Nothing recorded yet: run a drill.")
+                                 : QStringLiteral("%1 answers recorded.").arg(answers));
+}
+
+void StatisticsWindow::exportCsv() {
+  const QString fileName = chooseExportFile();
+  if (fileName.isEmpty())
+    return;
+  RecordStore* record = store_();
+  if (!record)
+    lerno::raise(QStringLiteral("The learning record cannot be read."));
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly))
+    lerno::raise(lerno::createFailedMessage(fileName));
+  file.write(csvHeader().toUtf8());
+  const bool read =
+      record->forEachAnswer([&file](const AnswerRecord& a) { file.write(csvLine(a).toUtf8()); });
+  if (!read)
+    lerno::raise(QStringLiteral("The learning record cannot be read."));
+  if (!file.commit())
+    lerno::raise(lerno::createFailedMessage(fileName));
+  summary_->setText(QStringLiteral("Answers written to %1.").arg(fileName));
+}

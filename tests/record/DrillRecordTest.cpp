@@ -1,0 +1,220 @@
+#include "QueryRecord.h"
+#include "drill/DrillRules.h"
+#include "record/DrillRecorder.h"
+#include "record/ProgressOverDays.h"
+#include "record/StatisticsWindow.h"
+#include "support/AppFixture.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QTimer>
+#include <sqlite3.h>
+
+namespace lerno::test {
+namespace {
+
+using record::DrillRecorder;
+
+constexpr std::int64_t Start = 1'800'000'000'000; // UTC milliseconds
+
+// A drill driven through its handlers, with the record in the temporary working folder.
+class DrillRecord : public AppFixture {
+protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    showMainWindow();
+    recorder().wallClock = [this] { return wall; };
+  }
+  TfrmTester& t() { return tester(); }
+  DrillRecorder& recorder() { return *t().LearningRecord; }
+  void begin(const QString& count) {
+    t().StartNumEdit->setText(count);
+    t().LernoButton->click();
+    t().StartNumEdit->setText(count);
+    t().LernoSendButton->click();
+  }
+  void sendTick() {
+    ASSERT_TRUE(t().Timer2->isActive());
+    t().Timer2Timer();
+  }
+  void answerTicks(int count) {
+    for (int i = 0; i < count; ++i) {
+      ASSERT_TRUE(t().Timer1->isActive());
+      t().Timer1Timer();
+    }
+  }
+  void type(char key) { t().FormKeyPress(key); }
+  // Runs the messages queued for the window, the record's warning among them.
+  void settle() {
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+  }
+  QStringList query(const char* sql) {
+    recorder().finishWrites();
+    return queryRecord(QString::fromLatin1(record::RecordFileName), sql);
+  }
+  // Two characters: '7' answered wrong, right and once more; then 'z', which has just
+  // joined, left to time out.
+  void drillOnce() {
+    begin(QStringLiteral("2"));
+    sendTick();
+    clock.advance(700);
+    type('8');
+    clock.advance(100);
+    type('7');
+    clock.advance(50);
+    type('7');
+    answerTicks(1); // cycle end: 'z' joins
+    sendTick();
+    answerTicks(8);
+    wall += 120'000;
+    t().LernoStopButton->click();
+  }
+
+  std::int64_t wall = Start;
+};
+
+TEST_F(DrillRecord, EveryJudgedAnswerIsRecordedWithItsReactionTime) {
+  drillOnce();
+  EXPECT_EQ(query("SELECT sent, typed, timed_out, correct, stray, reaction_ms FROM answers ORDER BY id"),
+            (QStringList{QStringLiteral("7|8|0|0|0|700"), QStringLiteral("7|7|0|1|0|800"),
+                         QStringLiteral("7|7|0|1|1|850"), QStringLiteral("z|NULL|1|0|0|NULL")}));
+  const QString speeds = QStringLiteral("%1|%2").arg(t().CharSpeed).arg(t().OverallSpeed);
+  EXPECT_EQ(query("SELECT DISTINCT char_wpm || '|' || overall_wpm FROM answers")
+                .value(0)
+                .remove(QStringLiteral(".0")),
+            speeds);
+  EXPECT_EQ(query("SELECT started_ms, ended_ms, method, chars_at_start, chars_at_end, rating FROM sessions"),
+            QStringList{QStringLiteral("%1|%2|Varden|q7|q7z|%3")
+                            .arg(Start)
+                            .arg(Start + 120'000)
+                            .arg(MasteryRating(t().AverageWeight, 3))});
+  EXPECT_TRUE(dialogs.warnings.isEmpty());
+}
+
+TEST_F(DrillRecord, StatisticsWindowReadsAsTablesAndAChart) {
+  drillOnce();
+  t().findChild<QAction*>(QStringLiteral("StatisticsMenuItem"))->trigger();
+  StatisticsWindow* window = recorder().statisticsWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Statistics"));
+
+  QAccessibleInterface* table = QAccessible::queryAccessibleInterface(window->characterTable());
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->role(), QAccessible::Table);
+  EXPECT_EQ(table->text(QAccessible::Name), QStringLiteral("Character statistics"));
+  QAccessibleTableInterface* cells = table->tableInterface();
+  ASSERT_NE(cells, nullptr);
+  ASSERT_EQ(cells->rowCount(), 40);
+  const auto rowText = [](QAccessibleTableInterface* t, int row) {
+    QStringList texts;
+    for (int column = 0; column < t->columnCount(); ++column)
+      texts << t->cellAt(row, column)->text(QAccessible::Name);
+    return texts.join(QLatin1Char('|'));
+  };
+  // 7: three answers (the stray key left out), one right of the last three, 800 ms to the
+  // right key; z: one time-out; q: never sent.
+  EXPECT_EQ(rowText(cells, 0), QStringLiteral("Q|0|||||"));
+  const double dits = std::round(800 / (1200.0 / t().CharSpeed) * 10) / 10; // a dit is 1200 / wpm ms
+  EXPECT_EQ(rowText(cells, 1), QStringLiteral("7|2|50|50|800|%1|").arg(dits));
+  EXPECT_EQ(rowText(cells, 2), QStringLiteral("Z|1|0|0|||"));
+
+  QAccessibleInterface* confusions = QAccessible::queryAccessibleInterface(window->confusionTable());
+  EXPECT_EQ(confusions->text(QAccessible::Name), QStringLiteral("Confusions"));
+  ASSERT_EQ(confusions->tableInterface()->rowCount(), 1);
+  EXPECT_EQ(rowText(confusions->tableInterface(), 0), QStringLiteral("7|8|1"));
+
+  QAccessibleInterface* progress = QAccessible::queryAccessibleInterface(window->progressChart());
+  EXPECT_EQ(progress->text(QAccessible::Name), QStringLiteral("Progress"));
+  EXPECT_TRUE(
+      progress->text(QAccessible::Description)
+          .endsWith(
+              QStringLiteral("%1: 2 minutes, 33% right, median reaction 800 ms.").arg(record::dayOf(Start))))
+      << progress->text(QAccessible::Description).toStdString();
+
+  // Sorting by answers puts the most answered first, by number rather than by text.
+  window->characterTable()->sortByColumn(1, Qt::DescendingOrder);
+  EXPECT_EQ(window->characterTable()->item(0, 0)->text(), QStringLiteral("7"));
+  EXPECT_EQ(window->characterTable()->item(1, 0)->text(), QStringLiteral("Z"));
+}
+
+TEST_F(DrillRecord, ExportWritesEveryAnswerAsCsv) {
+  drillOnce();
+  t().findChild<QAction*>(QStringLiteral("StatisticsMenuItem"))->trigger();
+  StatisticsWindow* window = recorder().statisticsWindow();
+  const QString target = QDir::current().filePath(QStringLiteral("answers.csv"));
+  window->chooseExportFile = [&target] { return target; };
+  window->findChild<QPushButton*>(QStringLiteral("ExportCsvButton"))->click();
+  QFile csv(target);
+  ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromUtf8(csv.readAll()).split(QStringLiteral("\r\n"));
+  ASSERT_EQ(lines.size(), 6); // header, four answers, and nothing after the last line end
+  EXPECT_TRUE(lines[0].startsWith(QStringLiteral("session_id,at_utc,")));
+  EXPECT_TRUE(lines[1].startsWith(QStringLiteral("1,2027-01-15T08:00:00.000Z,")));
+  EXPECT_EQ(lines[5], QString());
+}
+
+TEST_F(DrillRecord, WeakCharacterPracticeNeedsARecord) {
+  t().Memo1->setPlainText(QStringLiteral("kept"));
+  QAction* weak = t().findChild<QAction*>(QStringLiteral("WeakCharactersMenuItem"));
+  weak->trigger();
+  EXPECT_EQ(t().StatusText(),
+            QStringLiteral("Nothing recorded yet: run a drill first, then practise your weak characters."));
+  EXPECT_EQ(t().Memo1->toPlainText(), QStringLiteral("kept"));
+
+  drillOnce();
+  weak->trigger();
+  const QString groups = t().Memo1->toPlainText();
+  EXPECT_EQ(groups.size(), record::WeakGroupCount * 6 - 1);
+  EXPECT_TRUE(
+      QString(groups).remove(QLatin1Char(' ')).remove(QRegularExpression(QStringLiteral("[q7z]"))).isEmpty())
+      << groups.toStdString();
+}
+
+TEST_F(DrillRecord, ADamagedRecordIsKeptAsideAndTheDrillRecordsAfresh) {
+  QFile damaged(QString::fromLatin1(record::RecordFileName));
+  ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+  damaged.write(QByteArray(4096, '#'));
+  damaged.close();
+
+  drillOnce();
+  settle();
+  ASSERT_EQ(dialogs.warnings.size(), 1);
+  EXPECT_TRUE(dialogs.warnings[0].contains(QStringLiteral("was damaged. It has been kept as")));
+  const QStringList kept = QDir::current().entryList({QStringLiteral("lerno-record.damaged-*.sqlite")});
+  ASSERT_EQ(kept.size(), 1);
+  EXPECT_EQ(QFileInfo(kept[0]).size(), 4096);
+  EXPECT_EQ(query("SELECT count(*) FROM answers"), QStringList{QStringLiteral("4")});
+}
+
+TEST_F(DrillRecord, AHeldRecordGivesOneMessageAndTheDrillGoesOn) {
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(record::RecordFileName, &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  drillOnce();
+  settle();
+  EXPECT_EQ(t().UsingEdit->text(), QStringLiteral("3")); // the drill went on as ever
+  begin(QStringLiteral("2"));
+  sendTick();
+  type('7');
+  settle();
+  ASSERT_EQ(dialogs.warnings.size(), 1) << dialogs.warnings.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(dialogs.warnings[0].startsWith(
+      QStringLiteral("The learning record \"lerno-record.sqlite\" is held by another program.")));
+  sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(holder);
+  EXPECT_TRUE(dialogs.errors.isEmpty());
+}
+
+} // namespace
+} // namespace lerno::test
