@@ -190,10 +190,10 @@ DrillRecorder* installLearningRecord(TfrmTester& tester) {
   const auto guardedCall = [recorder](void (DrillRecorder::*handler)()) {
     return [recorder, handler] { guarded([recorder, handler] { (recorder->*handler)(); }); };
   };
-  auto* statistics = new QAction(QStringLiteral("Statistics"), &tester);
+  auto* statistics = new QAction(QStringLiteral("&Statistics"), &tester);
   statistics->setObjectName(QStringLiteral("StatisticsMenuItem"));
   tester.menuBar()->insertAction(tester.MenuItem4->menuAction(), statistics);
-  QAction* weak = tester.MenuItem1->addAction(QStringLiteral("Practice Weak Characters"));
+  QAction* weak = tester.MenuItem1->addAction(QStringLiteral("Practice &Weak Characters"));
   weak->setObjectName(QStringLiteral("WeakCharactersMenuItem"));
   QObject::connect(statistics, &QAction::triggered, recorder, guardedCall(&DrillRecorder::showStatistics));
   QObject::connect(weak, &QAction::triggered, recorder, guardedCall(&DrillRecorder::practiseWeakCharacters));
