@@ -1,5 +1,6 @@
 #include "export/ExportDialog.h"
 
+#include "app/KeepOnScreen.h"
 #include "app/TesterNew.h"
 #include "app/WindowSet.h"
 #include "conditions/ConditionsFile.h"
@@ -111,6 +112,7 @@ void AddBandMenu(TfrmTester& tester, QMenu& menu) {
       if (!window)
         window = new ConditionsWindow(&tester, settingsPath());
       window->show();
+      KeepOnScreen(window); // wholly on the screen it opens on
       window->raise();
       window->activateWindow();
     });

@@ -1,5 +1,6 @@
 #include "record/DrillRecorder.h"
 
+#include "app/KeepOnScreen.h"
 #include "app/TesterNew.h"
 #include "drill/DrillRules.h"
 #include "platform/Clock.h"
@@ -181,6 +182,7 @@ void DrillRecorder::showStatistics() {
         new StatisticsWindow([this] { return reader(); }, [this] { return tester_.CharOrder; }, wallClock);
   statistics_->refresh();
   statistics_->show();
+  lerno::KeepOnScreen(statistics_); // wholly on the screen it opens on
   statistics_->raise();
   statistics_->activateWindow();
 }
