@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <csignal>
 #include <thread>
 #include <unistd.h>
 
@@ -55,7 +56,10 @@ TEST_F(SideFiles, AReadThatFailsPartWayFailsAsAWhole) {
 TEST_F(SideFiles, OnlyRegularFilesAreReadAndNothingWaits) {
   const QString fifo = path("Lernoinit.txt");
   ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-  // A writer that waits for a reader: a reader that opens the pipe gets its text.
+  // A writer that waits for a reader: a reader that opens the pipe gets its text. The
+  // reader under test may open and close the pipe between the writer's open and its write,
+  // which would end the test with SIGPIPE.
+  const auto previousPipeHandler = std::signal(SIGPIPE, SIG_IGN);
   std::thread writer([&fifo] {
     const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY);
     if (fd >= 0) {
@@ -68,6 +72,7 @@ TEST_F(SideFiles, OnlyRegularFilesAreReadAndNothingWaits) {
   const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
   writer.join();
   ::close(reader);
+  std::signal(SIGPIPE, previousPipeHandler);
   EXPECT_EQ(fifoError, QStringLiteral("Unable to open file \"%1\"").arg(fifo));
 
   for (const QString& other : {QStringLiteral("/dev/null"), dir.path(), path("missing")})
