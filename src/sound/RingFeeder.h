@@ -49,11 +49,15 @@ private:
 // gap while it is being rendered.
 constexpr std::size_t QueuedSilence = 1200; // samples (100 ms)
 
+// How long a stream that has just been started may take to begin draining: a sound server
+// may first have to wake its device.
+constexpr std::uint64_t StartGraceMs = 3000;
+
 // Writes `samples` to the ring and returns true once the first `audibleEnd` samples have
 // reached the converter and at most QueuedSilence samples of the character are still
 // waiting in the ring. False when the device stopped draining: the wait ran past the
-// character's length plus one second.
+// character's length plus one second, plus `graceMs`.
 bool FeedAndWait(SampleRing& ring, DrainingDevice& device, std::span<const std::int16_t> samples,
-                 std::size_t audibleEnd);
+                 std::size_t audibleEnd, std::uint64_t graceMs = 0);
 
 } // namespace lerno
