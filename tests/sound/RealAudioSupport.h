@@ -132,6 +132,26 @@ private:
   QProcess parec_;
 };
 
+// Plays silence into the sink, keeping it running as a sound card's sink runs. An idle null
+// sink starts a new stream only after up to two seconds.
+class SilencePlayer {
+public:
+  bool start() {
+    pacat_.start(QStringLiteral("pacat"), {QStringLiteral("--playback"), QStringLiteral("-d"), QStringLiteral("lerno"),
+                                           QStringLiteral("--format=s16le"), QStringLiteral("--rate=12000"),
+                                           QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20"),
+                                           QStringLiteral("/dev/zero")});
+    return pacat_.waitForStarted(5000);
+  }
+  ~SilencePlayer() {
+    pacat_.kill();
+    pacat_.waitForFinished(5000);
+  }
+
+private:
+  QProcess pacat_;
+};
+
 inline std::vector<std::int16_t> withoutLeadingSilence(std::vector<std::int16_t> samples) {
   const auto first = std::find_if(samples.begin(), samples.end(), [](auto s) { return s != 0; });
   samples.erase(samples.begin(), first);
