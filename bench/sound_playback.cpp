@@ -1,9 +1,13 @@
 // Playback accuracy on a null sink, and the program's peak memory. Run by hand:
-//   build/bench/bench_sound_playback [characters=200] [words per minute=20]
-// Plays random characters through the engine into a private PulseAudio server, records
-// the sink's monitor and reports the extra samples between consecutive characters (median
-// and maximum; goal 0 and 0), the length error of the whole recording, and the peak
-// resident size idle and after sending.
+//   build/bench/bench_sound_playback [characters=200] [words per minute=20] [--load]
+//                                    [--fixed-latency]
+// Plays random characters back to back through the engine into a private PulseAudio
+// server, records the sink's monitor and reports the tones whose recorded samples differ
+// from the rendered ones (silence inserted inside a tone; goal 0), the extra samples
+// between consecutive characters (median and maximum; goal 0 and 0), the length error of
+// the whole recording, and the peak resident size idle and after sending.
+// --load keeps every core busy with spinning processes meanwhile, as `stress` would;
+// --fixed-latency keeps the starting output latency even after underflows, to compare.
 #include "../tests/sound/RealAudioSupport.h"
 #include "app/TesterNew.h"
 #include "app/WindowSet.h"
@@ -13,9 +17,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <csignal>
 #include <cstdio>
 #include <random>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -29,13 +37,87 @@ long peakResidentKb() {
   return -1;
 }
 
+// One spinning process per core for as long as it lives.
+class BusyCores {
+public:
+  BusyCores() {
+    for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i) {
+      const pid_t pid = fork();
+      if (pid == 0) {
+        volatile unsigned long spins = 0;
+        for (;;)
+          spins = spins + 1;
+      }
+      if (pid > 0)
+        children_.push_back(pid);
+    }
+  }
+  ~BusyCores() {
+    for (pid_t pid : children_) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+  BusyCores(const BusyCores&) = delete;
+  BusyCores& operator=(const BusyCores&) = delete;
+
+private:
+  std::vector<pid_t> children_;
+};
+
+// A tone of the rendering: its first and last sounding sample, at stream positions.
+struct Tone {
+  std::int64_t first, end;
+  std::size_t character;
+  std::int64_t offset; // of `first` in the character's samples
+  bool startsCharacter;
+};
+
+// The tones of characters played one after the other. Zero samples inside a tone (where
+// the wave crosses zero) do not end it; the silence after an element is a dit long.
+std::vector<Tone> tonesOf(const std::vector<std::vector<std::int16_t>>& characters) {
+  constexpr std::int64_t LongestZeroRun = 12; // samples, well under a dit at any speed
+  std::vector<Tone> tones;
+  std::int64_t at = 0;
+  for (std::size_t c = 0; c < characters.size(); ++c) {
+    const auto& samples = characters[c];
+    bool first = true;
+    std::int64_t zeros = LongestZeroRun + 1;
+    for (std::size_t i = 0; i < samples.size(); ++i, ++at) {
+      if (samples[i] == 0) {
+        ++zeros;
+        continue;
+      }
+      if (zeros > LongestZeroRun || tones.empty()) {
+        tones.push_back({at, at + 1, c, static_cast<std::int64_t>(i), first});
+        first = false;
+      } else {
+        tones.back().end = at + 1;
+      }
+      zeros = 0;
+    }
+  }
+  return tones;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
-  const int count = argc > 1 ? std::atoi(argv[1]) : 200;
-  const int wpm = argc > 2 ? std::atoi(argv[2]) : 20;
+  std::vector<int> numbers;
+  bool load = false, fixedLatency = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--load")
+      load = true;
+    else if (arg == "--fixed-latency")
+      fixedLatency = true;
+    else
+      numbers.push_back(std::atoi(argv[i]));
+  }
+  const int count = numbers.size() > 0 ? numbers[0] : 200;
+  const int wpm = numbers.size() > 1 ? numbers[1] : 20;
 
   lerno::test::PulseServer pulse;
   const QString whyNot = pulse.start();
@@ -52,9 +134,17 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  lerno::PortAudioBackend* output = nullptr;
+  TfrmSoundUnit::setBackendFactory([&] {
+    auto backend = std::make_unique<lerno::PortAudioBackend>();
+    backend->widenOnUnderflow = !fixedLatency;
+    output = backend.get();
+    return backend;
+  });
   CreateWindowSet();
   QThread::msleep(300);
   const long idleKb = peakResidentKb();
+  const double startLatency = output->suggestedLatency();
   frmSoundUnit->DitLen = 14400 / wpm;
   frmSoundUnit->DahLen = 3 * frmSoundUnit->DitLen;
   frmSoundUnit->CharGapLen = 2 * frmSoundUnit->DitLen;
@@ -64,69 +154,80 @@ int main(int argc, char** argv) {
   std::mt19937 random(1);
   const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   std::string sent;
-  for (int i = 0; i < count; ++i) {
-    const char ch = (i % 6 == 5) ? ' ' : alphabet[random() % 36];
-    sent += ch;
-    frmSoundUnit->PlayChar(ch);
+  {
+    std::unique_ptr<BusyCores> busy;
+    if (load)
+      busy = std::make_unique<BusyCores>();
+    for (int i = 0; i < count; ++i) {
+      const char ch = (i % 6 == 5) ? ' ' : alphabet[random() % 36];
+      sent += ch;
+      frmSoundUnit->PlayChar(ch);
+    }
+    QThread::msleep(400);
   }
-  QThread::msleep(400);
   const long sendingKb = peakResidentKb();
-  const auto* output = dynamic_cast<const lerno::PortAudioBackend*>(frmSoundUnit->WaveOutHandle.get());
-  const std::uint64_t ranDry = output && output->foundRingEmpty() > 0 ? output->foundRingEmpty() - 1 : 0;
+  const std::uint64_t ranDry = output->foundRingEmpty() > 0 ? output->foundRingEmpty() - 1 : 0;
+  const std::uint64_t underflows = output->underflows();
+  const double endLatency = output->suggestedLatency();
   // What was sent, rendered again at the same settings for the comparison.
   std::vector<std::vector<std::int16_t>> rendered;
   for (char ch : sent)
     rendered.push_back(frmSoundUnit->renderSamples(ch));
   DestroyWindowSet();
-  const std::vector<std::int16_t> recording = lerno::test::withoutLeadingSilence(recorder.stop());
+  const std::vector<std::int16_t> recording = recorder.stop();
   if (!dialogs.warnings.isEmpty()) {
     std::fprintf(stderr, "warning: %s\n", qPrintable(dialogs.warnings.join(u'|')));
     return 1;
   }
 
-  // Where each audible character starts in the rendering and in the recording. The first
-  // audible sample of the rendering is the recording's first sample.
-  std::int64_t expected = 0, leading = -1, actual = 0, previousShift = 0;
+  // Each tone is looked for from where it would be with no extra samples so far: its first
+  // sound in the recording is the first non-zero sample from there. The first tone of the
+  // rendering is the recording's first sound.
+  const std::vector<Tone> tones = tonesOf(rendered);
+  std::int64_t shift = 0, shiftAtCharacter = 0, extraInside = 0;
+  bool started = false;
   std::vector<std::int64_t> extras;
-  int mismatched = 0;
-  for (const auto& samples : rendered) {
-    const std::size_t first = static_cast<std::size_t>(
-        std::find_if(samples.begin(), samples.end(), [](auto s) { return s != 0; }) - samples.begin());
-    if (first == samples.size()) {
-      expected += static_cast<std::int64_t>(samples.size());
-      continue;
+  int altered = 0;
+  std::int64_t origin = 0;
+  for (const Tone& tone : tones) {
+    if (!started) {
+      const auto first = std::find_if(recording.begin(), recording.end(), [](auto s) { return s != 0; });
+      origin = (first - recording.begin()) - tone.first;
     }
-    if (leading < 0)
-      leading = expected + static_cast<std::int64_t>(first);
-    const std::int64_t expectedAt = expected + static_cast<std::int64_t>(first) - leading;
-    // The character's first sound in the recording: the first non-zero sample from where
-    // it would be with no extra samples so far.
-    std::int64_t at = expectedAt + previousShift;
+    std::int64_t at = tone.first + origin + shift;
     while (at < static_cast<std::int64_t>(recording.size()) && recording[static_cast<std::size_t>(at)] == 0)
       ++at;
-    const std::int64_t shift = at - expectedAt;
-    if (actual > 0)
-      extras.push_back(shift - previousShift);
-    previousShift = shift;
-    actual = at;
-    const std::size_t audible = lerno::AudibleEnd(samples) - first;
-    if (at + static_cast<std::int64_t>(audible) > static_cast<std::int64_t>(recording.size()) ||
-        !std::equal(samples.begin() + static_cast<std::ptrdiff_t>(first),
-                    samples.begin() + static_cast<std::ptrdiff_t>(first + audible),
-                    recording.begin() + at))
-      ++mismatched;
-    expected += static_cast<std::int64_t>(samples.size());
+    const std::int64_t newShift = at - tone.first - origin;
+    if (tone.startsCharacter) {
+      if (started)
+        extras.push_back(newShift - shiftAtCharacter);
+      shiftAtCharacter = newShift;
+    } else {
+      extraInside = std::max(extraInside, newShift - shift);
+      shiftAtCharacter = newShift;
+    }
+    shift = newShift;
+    started = true;
+    // The tone's samples, compared in place.
+    const auto& samples = rendered[tone.character];
+    const std::int64_t length = tone.end - tone.first;
+    if (at + length > static_cast<std::int64_t>(recording.size()) ||
+        !std::equal(samples.begin() + tone.offset, samples.begin() + tone.offset + length, recording.begin() + at))
+      ++altered;
   }
   std::vector<std::int64_t> sorted = extras;
   std::sort(sorted.begin(), sorted.end());
-  std::printf("characters: %d at %d wpm (%zu audible pairs compared)\n", count, wpm, extras.size());
-  std::printf("extra samples between characters: median %lld, max %lld\n",
+  std::printf("characters: %d at %d wpm%s%s (%zu tones, %zu audible pairs compared)\n", count, wpm,
+              load ? ", every core busy" : "", fixedLatency ? ", latency fixed" : "", tones.size(), extras.size());
+  std::printf("tones whose samples differ: %d of %zu\n", altered, tones.size());
+  std::printf("extra samples between characters: median %lld, max %lld; inside a character: max %lld\n",
               sorted.empty() ? 0LL : static_cast<long long>(sorted[sorted.size() / 2]),
-              sorted.empty() ? 0LL : static_cast<long long>(sorted.back()));
-  std::printf("length error of the whole recording: %lld samples\n", static_cast<long long>(previousShift));
-  std::printf("characters whose samples differ: %d\n", mismatched);
+              sorted.empty() ? 0LL : static_cast<long long>(sorted.back()), static_cast<long long>(extraInside));
+  std::printf("length error of the whole recording: %lld samples\n", static_cast<long long>(shift));
   // Gaps the server adds when it is starved itself show above but not here.
   std::printf("characters after the first that found our ring played out: %llu\n", static_cast<unsigned long long>(ranDry));
+  std::printf("underflows reported: %llu; output latency asked for: %.0f ms at the start, %.0f ms at the end\n",
+              static_cast<unsigned long long>(underflows), startLatency * 1000, endLatency * 1000);
   std::printf("peak resident size: idle %ld kB, after sending %ld kB\n", idleKb, sendingKb);
   return 0;
 }

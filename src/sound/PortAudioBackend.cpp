@@ -175,8 +175,11 @@ void PortAudioBackend::rest() {
 void PortAudioBackend::widenAfterUnderflow() {
   if (!widenOnUnderflow || underflows_.load() == underflowsAtOpen_ || suggestedLatency_ >= MaximumLatency)
     return;
-  if (running_ && samplesAtDac() < ring_.written())
-    return;
+  // The new stream starts empty. What is queued is the last character's trailing silence:
+  // let it sound first, so that the gap before the next character keeps its length.
+  const std::uint64_t deadline = nowMs() + 1000;
+  while (running_ && samplesAtDac() < ring_.written() && nowMs() < deadline)
+    pause();
   const QuietProbing quiet;
   closeStream();
   suggestedLatency_ = std::min(2 * suggestedLatency_, MaximumLatency);

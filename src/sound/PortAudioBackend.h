@@ -43,8 +43,9 @@ private:
 
   int openStream();
   void closeStream();
-  // Between characters: after an underflow, a stream with a longer latency, provided
-  // nothing audible is still on its way (the new stream starts empty).
+  // Between characters: after an underflow (the sound server ran dry and inserted
+  // silence), a new stream with twice the latency. The ring is fed ahead, so a longer
+  // latency adds no gap between characters; PlayChar still returns at the audible end.
   void widenAfterUnderflow();
 
   void* stream_ = nullptr; // PaStream
