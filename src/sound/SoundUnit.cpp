@@ -66,6 +66,7 @@ void TfrmSoundUnit::FormCreate() {
   const int code = backend->open();
   if (code == 0) {
     WaveOutHandle = std::move(backend);
+    restTimer_.start();
   } else {
     backend->close();
     failedOutput_ = std::move(backend);

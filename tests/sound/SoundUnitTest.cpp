@@ -225,6 +225,7 @@ TEST_F(SoundEngine, OutputThatStopsAnsweringIsOpenedAgainWithBackOff) {
 }
 
 TEST_F(SoundEngine, OutputRestsWhenIdleAndTheFirstCharacterAfterIsWhole) {
+  EXPECT_TRUE(sound().restPending()); // from the start, before anything plays
   sound().PlayChar('E');
   EXPECT_TRUE(sound().restPending());
   sound().restOutput(); // the rest timer's handler, a few seconds later
