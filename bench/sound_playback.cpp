@@ -16,7 +16,6 @@
 #include "sound/ToneSynth.h"
 
 #include <QApplication>
-#include <QDir>
 #include <csignal>
 #include <cstdio>
 #include <random>
@@ -119,17 +118,14 @@ int main(int argc, char** argv) {
   const int count = numbers.size() > 0 ? numbers[0] : 200;
   const int wpm = numbers.size() > 1 ? numbers[1] : 20;
 
-  lerno::test::PulseServer pulse;
-  const QString whyNot = pulse.start();
-  if (!whyNot.isEmpty()) {
-    std::fprintf(stderr, "cannot measure: %s\n", qPrintable(whyNot));
+  lerno::test::RealOutputSetup setup;
+  if (!setup.failure.isEmpty()) {
+    std::fprintf(stderr, "cannot measure: %s\n", qPrintable(setup.failure));
     return 1;
   }
-  QDir::setCurrent(pulse.dir.path());
-  lerno::test::RecordingDialogs dialogs;
-  lerno::setDialogs(&dialogs);
+  const QStringList& warnings = setup.dialogs.warnings;
   lerno::test::Recorder recorder;
-  if (!recorder.start(pulse.dir.filePath(QStringLiteral("playback.raw")))) {
+  if (!recorder.start(setup.pulse.dir.filePath(QStringLiteral("playback.raw")))) {
     std::fprintf(stderr, "cannot record\n");
     return 1;
   }
@@ -175,8 +171,8 @@ int main(int argc, char** argv) {
     rendered.push_back(frmSoundUnit->renderSamples(ch));
   DestroyWindowSet();
   const std::vector<std::int16_t> recording = recorder.stop();
-  if (!dialogs.warnings.isEmpty()) {
-    std::fprintf(stderr, "warning: %s\n", qPrintable(dialogs.warnings.join(u'|')));
+  if (!warnings.isEmpty()) {
+    std::fprintf(stderr, "warning: %s\n", qPrintable(warnings.join(u'|')));
     return 1;
   }
 

@@ -10,7 +10,6 @@
 #include "sound/SoundUnit.h"
 
 #include <QApplication>
-#include <QDir>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -39,15 +38,12 @@ int main(int argc, char** argv) {
       rounds = std::atoi(argv[i]);
   }
 
-  lerno::test::PulseServer pulse;
-  const QString whyNot = pulse.start();
-  if (!whyNot.isEmpty()) {
-    std::fprintf(stderr, "cannot measure: %s\n", qPrintable(whyNot));
+  lerno::test::RealOutputSetup setup;
+  if (!setup.failure.isEmpty()) {
+    std::fprintf(stderr, "cannot measure: %s\n", qPrintable(setup.failure));
     return 1;
   }
-  QDir::setCurrent(pulse.dir.path());
-  lerno::test::RecordingDialogs dialogs;
-  lerno::setDialogs(&dialogs);
+  const QStringList& warnings = setup.dialogs.warnings;
   lerno::test::SilencePlayer otherProgram;
   if (sinkRunning && !otherProgram.start()) {
     std::fprintf(stderr, "cannot play silence into the sink\n");
@@ -71,8 +67,8 @@ int main(int argc, char** argv) {
     extra.push_back(rested - running);
   }
   DestroyWindowSet();
-  if (!dialogs.warnings.isEmpty()) {
-    std::fprintf(stderr, "warning: %s\n", qPrintable(dialogs.warnings.join(u'|')));
+  if (!warnings.isEmpty()) {
+    std::fprintf(stderr, "warning: %s\n", qPrintable(warnings.join(u'|')));
     return 1;
   }
   std::sort(extra.begin(), extra.end());

@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QStringList>
 #include <QFileInfo>
 #include <QElapsedTimer>
@@ -101,6 +102,25 @@ public:
 
   QTemporaryDir dir;
   QProcess server;
+};
+
+// What a measurement on the real output starts from: a private server whose folder is the
+// working folder, and dialogs that remember. `failure` says why not, when it could not.
+struct RealOutputSetup {
+  RealOutputSetup() {
+    failure = pulse.start();
+    if (!failure.isEmpty())
+      return;
+    QDir::setCurrent(pulse.dir.path());
+    setDialogs(&dialogs);
+  }
+  ~RealOutputSetup() { setDialogs(nullptr); }
+  RealOutputSetup(const RealOutputSetup&) = delete;
+  RealOutputSetup& operator=(const RealOutputSetup&) = delete;
+
+  PulseServer pulse;
+  RecordingDialogs dialogs;
+  QString failure;
 };
 
 // Records the null sink's monitor with parec into a file.
