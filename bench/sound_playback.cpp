@@ -1,12 +1,13 @@
 // Playback accuracy on a null sink, and the program's peak memory. Run by hand:
 //   build/bench/bench_sound_playback [characters=200] [words per minute=20] [--load]
-//                                    [--fixed-latency]
+//                                    [--load=processes] [--fixed-latency]
 // Plays random characters back to back through the engine into a private PulseAudio
 // server, records the sink's monitor and reports the tones whose recorded samples differ
 // from the rendered ones (silence inserted inside a tone; goal 0), the extra samples
 // between consecutive characters (median and maximum; goal 0 and 0), the length error of
 // the whole recording, and the peak resident size idle and after sending.
-// --load keeps every core busy with spinning processes meanwhile, as `stress` would;
+// --load keeps every core busy with a spinning process each meanwhile, as `stress` would
+// (--load=N: N processes);
 // --fixed-latency keeps the starting output latency even after underflows, to compare.
 #include "../tests/sound/RealAudioSupport.h"
 #include "app/TesterNew.h"
@@ -39,8 +40,8 @@ long peakResidentKb() {
 // One spinning process per core for as long as it lives.
 class BusyCores {
 public:
-  BusyCores() {
-    for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i) {
+  explicit BusyCores(unsigned processes) {
+    for (unsigned i = 0; i < processes; ++i) {
       const pid_t pid = fork();
       if (pid == 0) {
         volatile unsigned long spins = 0;
@@ -105,11 +106,14 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   std::vector<int> numbers;
-  bool load = false, fixedLatency = false;
+  unsigned load = 0;
+  bool fixedLatency = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--load")
-      load = true;
+      load = std::max(1u, std::thread::hardware_concurrency());
+    else if (arg.starts_with("--load="))
+      load = static_cast<unsigned>(std::atoi(arg.c_str() + 7));
     else if (arg == "--fixed-latency")
       fixedLatency = true;
     else
@@ -152,8 +156,8 @@ int main(int argc, char** argv) {
   std::string sent;
   {
     std::unique_ptr<BusyCores> busy;
-    if (load)
-      busy = std::make_unique<BusyCores>();
+    if (load > 0)
+      busy = std::make_unique<BusyCores>(load);
     for (int i = 0; i < count; ++i) {
       const char ch = (i % 6 == 5) ? ' ' : alphabet[random() % 36];
       sent += ch;
@@ -213,8 +217,8 @@ int main(int argc, char** argv) {
   }
   std::vector<std::int64_t> sorted = extras;
   std::sort(sorted.begin(), sorted.end());
-  std::printf("characters: %d at %d wpm%s%s (%zu tones, %zu audible pairs compared)\n", count, wpm,
-              load ? ", every core busy" : "", fixedLatency ? ", latency fixed" : "", tones.size(), extras.size());
+  std::printf("characters: %d at %d wpm, %u spinning processes%s (%zu tones, %zu audible pairs compared)\n", count,
+              wpm, load, fixedLatency ? ", latency fixed" : "", tones.size(), extras.size());
   std::printf("tones whose samples differ: %d of %zu\n", altered, tones.size());
   std::printf("extra samples between characters: median %lld, max %lld; inside a character: max %lld\n",
               sorted.empty() ? 0LL : static_cast<long long>(sorted[sorted.size() / 2]),
