@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <portaudio.h>
@@ -110,7 +111,8 @@ int PortAudioBackend::open() {
     if (device_ == paNoDevice)
       return 6;
     // Small buffers, but not so small that a busy machine makes the sound server run dry.
-    suggestedLatency_ = std::max(Pa_GetDeviceInfo(device_)->defaultLowOutputLatency, MinimumLatency);
+    shortestLatency_ = std::max(Pa_GetDeviceInfo(device_)->defaultLowOutputLatency, MinimumLatency);
+    wantedLatency_ = suggestedLatency_ = shortestLatency_;
   }
   if (device_ == paNoDevice)
     return 6;
@@ -169,11 +171,17 @@ void PortAudioBackend::rest() {
   const QuietProbing quiet;
   Pa_AbortStream(stream_);
   running_ = false;
-  widenAfterUnderflow();
 }
 
-void PortAudioBackend::widenAfterUnderflow() {
-  if (!widenOnUnderflow || underflows_.load() == underflowsAtOpen_ || suggestedLatency_ >= MaximumLatency)
+void PortAudioBackend::fitLatency(std::size_t trailingSilence) {
+  if (!stream_)
+    return;
+  if (widenOnUnderflow && underflows_.load() != underflowsAtOpen_) {
+    wantedLatency_ = std::min(2 * wantedLatency_, MaximumLatency);
+    underflowsAtOpen_ = underflows_.load();
+  }
+  const double latency = FittedLatency(wantedLatency_, shortestLatency_, trailingSilence);
+  if (std::abs(latency - suggestedLatency_) < 0.001)
     return;
   // The new stream starts empty. What is queued is the last character's trailing silence:
   // let it sound first, so that the gap before the next character keeps its length.
@@ -182,7 +190,7 @@ void PortAudioBackend::widenAfterUnderflow() {
     pause();
   const QuietProbing quiet;
   closeStream();
-  suggestedLatency_ = std::min(2 * suggestedLatency_, MaximumLatency);
+  suggestedLatency_ = latency;
   openStream();
 }
 
@@ -201,7 +209,8 @@ void PortAudioBackend::pause() { std::this_thread::sleep_for(std::chrono::millis
 std::uint64_t PortAudioBackend::nowMs() { return static_cast<std::uint64_t>(steadyNs() / 1000000); }
 
 bool PortAudioBackend::play(std::span<const std::int16_t> samples, std::size_t audibleEnd) {
-  widenAfterUnderflow();
+  if (audibleEnd > 0)
+    fitLatency(samples.size() - audibleEnd);
   if (!stream_)
     return false;
   if (ring_.read() == ring_.written())

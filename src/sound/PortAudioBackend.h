@@ -43,16 +43,18 @@ private:
 
   int openStream();
   void closeStream();
-  // Between characters: after an underflow (the sound server ran dry and inserted
-  // silence), a new stream with twice the latency. The ring is fed ahead, so a longer
-  // latency adds no gap between characters; PlayChar still returns at the audible end.
-  void widenAfterUnderflow();
+  // Before a character: after an underflow (the sound server ran dry and inserted silence)
+  // twice the latency is wanted, up to what the character's trailing silence allows; a
+  // stream with the fitted latency replaces the running one once nothing audible is queued.
+  void fitLatency(std::size_t trailingSilence);
 
   void* stream_ = nullptr; // PaStream
   bool initialized_ = false;
   bool running_ = false;   // started and not resting
   int device_ = -1;        // PaDeviceIndex
-  double suggestedLatency_ = 0.0; // seconds
+  double shortestLatency_ = 0.0;  // seconds: the device's low latency, 50 ms at least
+  double wantedLatency_ = 0.0;    // seconds: doubled after each underflow
+  double suggestedLatency_ = 0.0; // seconds: what the open stream asked for
   double outputLatency_ = 0.0;    // seconds, when the callback gives no converter time
   SampleRing ring_{32768};
   DacAnchor dac_;

@@ -2,6 +2,8 @@
 
 #include "sound/AudioFormat.h"
 
+#include <algorithm>
+
 namespace lerno {
 
 namespace {
@@ -43,6 +45,11 @@ std::uint64_t DacAnchor::samplesAtDac(std::int64_t nowNs) const {
     if (before % 2 == 0 && seq_.load() == before)
       return nowNs >= firstAtNs ? soundedBy(end, lastAtNs, nowNs) : soundedBy(previousEnd, previousLastAtNs, nowNs);
   }
+}
+
+double FittedLatency(double wanted, double shortest, std::size_t trailingSilence) {
+  const double room = static_cast<double>(trailingSilence) / SampleRate - NextCharacterMargin;
+  return std::max(shortest, std::min(wanted, room));
 }
 
 bool FeedAndWait(SampleRing& ring, DrainingDevice& device, std::span<const std::int16_t> samples,

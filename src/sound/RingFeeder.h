@@ -49,6 +49,15 @@ private:
 // gap while it is being rendered.
 constexpr std::size_t QueuedSilence = 1200; // samples (100 ms)
 
+// Time the user-interface thread is allowed for rendering and feeding the next character.
+constexpr double NextCharacterMargin = 0.03; // seconds
+
+// The output latency to ask for (seconds): `wanted`, but not below `shortest`, and short
+// enough that the callback does not read through a character's trailing silence
+// (`trailingSilence` samples) before the next character can arrive. PlayChar returns when
+// the audible end reaches the converter; by then the callback has read a latency further.
+double FittedLatency(double wanted, double shortest, std::size_t trailingSilence);
+
 // How long a stream that has just been started may take to begin draining: a sound server
 // may first have to wake its device.
 constexpr std::uint64_t StartGraceMs = 3000;
