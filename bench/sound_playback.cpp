@@ -3,7 +3,8 @@
 //                                    [--load=processes] [--fixed-latency]
 // Plays random characters back to back through the engine into a private PulseAudio
 // server, records the sink's monitor and reports the tones whose recorded samples differ
-// from the rendered ones (silence inserted inside a tone; goal 0), the extra samples
+// from the rendered ones (silence inserted inside a tone, goal 0; under load the recorder
+// itself can lose samples, which shows as tones cut short), the extra samples
 // between consecutive characters (median and maximum; goal 0 and 0), the length error of
 // the whole recording, and the peak resident size idle and after sending.
 // --load keeps every core busy with a spinning process each meanwhile, as `stress` would
@@ -180,46 +181,61 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // Each tone is looked for from where it would be with no extra samples so far: its first
-  // sound in the recording is the first non-zero sample from there. The first tone of the
-  // rendering is the recording's first sound.
+  // Each tone is looked for near where it would be after the extra samples found so far:
+  // as an exact copy within a window on either side (which also finds the tones after
+  // samples that the recorder, starved itself, lost), else from its first sound onwards.
+  // A tone found nowhere whole was altered: by silence when the recording holds a run of
+  // zeros within its length, otherwise cut short or changed.
+  constexpr std::int64_t Window = 2400; // samples on either side
+  const auto size = static_cast<std::int64_t>(recording.size());
   const std::vector<Tone> tones = tonesOf(rendered);
-  std::int64_t shift = 0, shiftAtCharacter = 0, extraInside = 0;
+  std::int64_t shift = 0, shiftAtCharacter = 0, extraInside = 0, origin = 0;
   bool started = false;
   std::vector<std::int64_t> extras;
-  int altered = 0;
-  std::int64_t origin = 0;
+  int silenced = 0, changed = 0;
   for (const Tone& tone : tones) {
     if (!started) {
       const auto first = std::find_if(recording.begin(), recording.end(), [](auto s) { return s != 0; });
       origin = (first - recording.begin()) - tone.first;
     }
-    std::int64_t at = tone.first + origin + shift;
-    while (at < static_cast<std::int64_t>(recording.size()) && recording[static_cast<std::size_t>(at)] == 0)
-      ++at;
+    const auto& samples = rendered[tone.character];
+    const std::int64_t length = tone.end - tone.first;
+    const auto wholeAt = [&](std::int64_t at) {
+      return at >= 0 && at + length <= size &&
+             std::equal(samples.begin() + tone.offset, samples.begin() + tone.offset + length, recording.begin() + at);
+    };
+    const std::int64_t expectedAt = tone.first + origin + shift;
+    std::int64_t at = -1;
+    for (std::int64_t d = 0; d <= Window && at < 0; ++d)
+      at = wholeAt(expectedAt + d) ? expectedAt + d : wholeAt(expectedAt - d) ? expectedAt - d : -1;
+    if (at < 0) {
+      at = expectedAt;
+      while (at < size && recording[static_cast<std::size_t>(at)] == 0)
+        ++at;
+      std::int64_t zeros = 0, longest = 0;
+      for (std::int64_t i = at; i < std::min(at + length, size); ++i) {
+        zeros = recording[static_cast<std::size_t>(i)] == 0 ? zeros + 1 : 0;
+        longest = std::max(longest, zeros);
+      }
+      ++(longest >= 12 ? silenced : changed);
+    }
     const std::int64_t newShift = at - tone.first - origin;
     if (tone.startsCharacter) {
       if (started)
         extras.push_back(newShift - shiftAtCharacter);
-      shiftAtCharacter = newShift;
     } else {
       extraInside = std::max(extraInside, newShift - shift);
-      shiftAtCharacter = newShift;
     }
+    shiftAtCharacter = newShift;
     shift = newShift;
     started = true;
-    // The tone's samples, compared in place.
-    const auto& samples = rendered[tone.character];
-    const std::int64_t length = tone.end - tone.first;
-    if (at + length > static_cast<std::int64_t>(recording.size()) ||
-        !std::equal(samples.begin() + tone.offset, samples.begin() + tone.offset + length, recording.begin() + at))
-      ++altered;
   }
   std::vector<std::int64_t> sorted = extras;
   std::sort(sorted.begin(), sorted.end());
   std::printf("characters: %d at %d wpm, %u spinning processes%s (%zu tones, %zu audible pairs compared)\n", count,
               wpm, load, fixedLatency ? ", latency fixed" : "", tones.size(), extras.size());
-  std::printf("tones whose samples differ: %d of %zu\n", altered, tones.size());
+  std::printf("tones altered: %d of %zu (silence inside: %d; cut short or changed: %d)\n", silenced + changed,
+              tones.size(), silenced, changed);
   std::printf("extra samples between characters: median %lld, max %lld; inside a character: max %lld\n",
               sorted.empty() ? 0LL : static_cast<long long>(sorted[sorted.size() / 2]),
               sorted.empty() ? 0LL : static_cast<long long>(sorted.back()), static_cast<long long>(extraInside));
