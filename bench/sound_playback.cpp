@@ -1,9 +1,15 @@
 // Playback accuracy on a null sink, and the program's peak memory. Run by hand:
-//   build/bench/bench_sound_playback [characters=200] [words per minute=20]
-// Plays random characters through the engine into a private PulseAudio server, records
-// the sink's monitor and reports the extra samples between consecutive characters (median
-// and maximum; goal 0 and 0), the length error of the whole recording, and the peak
-// resident size idle and after sending.
+//   build/bench/bench_sound_playback [characters=200] [words per minute=20] [--load]
+//                                    [--load=processes] [--fixed-latency]
+// Plays random characters back to back through the engine into a private PulseAudio
+// server, records the sink's monitor and reports the tones whose recorded samples differ
+// from the rendered ones (silence inserted inside a tone, goal 0; under load the recorder
+// itself can lose samples, which shows as tones cut short), the extra samples
+// between consecutive characters (median and maximum; goal 0 and 0), the length error of
+// the whole recording, and the peak resident size idle and after sending.
+// --load keeps every core busy with a spinning process each meanwhile, as `stress` would
+// (--load=N: N processes);
+// --fixed-latency keeps the starting output latency even after underflows, to compare.
 #include "../tests/sound/RealAudioSupport.h"
 #include "app/TesterNew.h"
 #include "app/WindowSet.h"
@@ -12,10 +18,13 @@
 #include "sound/ToneSynth.h"
 
 #include <QApplication>
-#include <QDir>
+#include <csignal>
 #include <cstdio>
 #include <random>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -29,32 +38,114 @@ long peakResidentKb() {
   return -1;
 }
 
+// One spinning process per core for as long as it lives.
+class BusyCores {
+public:
+  explicit BusyCores(unsigned processes) {
+    for (unsigned i = 0; i < processes; ++i) {
+      const pid_t pid = fork();
+      if (pid == 0) {
+        volatile unsigned long spins = 0;
+        for (;;)
+          spins = spins + 1;
+      }
+      if (pid > 0)
+        children_.push_back(pid);
+    }
+  }
+  ~BusyCores() {
+    for (pid_t pid : children_) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+  BusyCores(const BusyCores&) = delete;
+  BusyCores& operator=(const BusyCores&) = delete;
+
+private:
+  std::vector<pid_t> children_;
+};
+
+// A tone of the rendering: its first and last sounding sample, at stream positions.
+struct Tone {
+  std::int64_t first, end;
+  std::size_t character;
+  std::int64_t offset; // of `first` in the character's samples
+  bool startsCharacter;
+};
+
+// The tones of characters played one after the other. Zero samples inside a tone (where
+// the wave crosses zero) do not end it; the silence after an element is a dit long.
+std::vector<Tone> tonesOf(const std::vector<std::vector<std::int16_t>>& characters) {
+  constexpr std::int64_t LongestZeroRun = 12; // samples, well under a dit at any speed
+  std::vector<Tone> tones;
+  std::int64_t at = 0;
+  for (std::size_t c = 0; c < characters.size(); ++c) {
+    const auto& samples = characters[c];
+    bool first = true;
+    std::int64_t zeros = LongestZeroRun + 1;
+    for (std::size_t i = 0; i < samples.size(); ++i, ++at) {
+      if (samples[i] == 0) {
+        ++zeros;
+        continue;
+      }
+      if (zeros > LongestZeroRun || tones.empty()) {
+        tones.push_back({at, at + 1, c, static_cast<std::int64_t>(i), first});
+        first = false;
+      } else {
+        tones.back().end = at + 1;
+      }
+      zeros = 0;
+    }
+  }
+  return tones;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
-  const int count = argc > 1 ? std::atoi(argv[1]) : 200;
-  const int wpm = argc > 2 ? std::atoi(argv[2]) : 20;
+  std::vector<int> numbers;
+  unsigned load = 0;
+  bool fixedLatency = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--load")
+      load = std::max(1u, std::thread::hardware_concurrency());
+    else if (arg.starts_with("--load="))
+      load = static_cast<unsigned>(std::atoi(arg.c_str() + 7));
+    else if (arg == "--fixed-latency")
+      fixedLatency = true;
+    else
+      numbers.push_back(std::atoi(argv[i]));
+  }
+  const int count = numbers.size() > 0 ? numbers[0] : 200;
+  const int wpm = numbers.size() > 1 ? numbers[1] : 20;
 
-  lerno::test::PulseServer pulse;
-  const QString whyNot = pulse.start();
-  if (!whyNot.isEmpty()) {
-    std::fprintf(stderr, "cannot measure: %s\n", qPrintable(whyNot));
+  lerno::test::RealOutputSetup setup;
+  if (!setup.failure.isEmpty()) {
+    std::fprintf(stderr, "cannot measure: %s\n", qPrintable(setup.failure));
     return 1;
   }
-  QDir::setCurrent(pulse.dir.path());
-  lerno::test::RecordingDialogs dialogs;
-  lerno::setDialogs(&dialogs);
+  const QStringList& warnings = setup.dialogs.warnings;
   lerno::test::Recorder recorder;
-  if (!recorder.start(pulse.dir.filePath(QStringLiteral("playback.raw")))) {
+  if (!recorder.start(setup.pulse.dir.filePath(QStringLiteral("playback.raw")))) {
     std::fprintf(stderr, "cannot record\n");
     return 1;
   }
 
+  lerno::PortAudioBackend* output = nullptr;
+  TfrmSoundUnit::setBackendFactory([&] {
+    auto backend = std::make_unique<lerno::PortAudioBackend>();
+    backend->widenOnUnderflow = !fixedLatency;
+    output = backend.get();
+    return backend;
+  });
   CreateWindowSet();
   QThread::msleep(300);
   const long idleKb = peakResidentKb();
+  const double startLatency = output->suggestedLatency();
   frmSoundUnit->DitLen = 14400 / wpm;
   frmSoundUnit->DahLen = 3 * frmSoundUnit->DitLen;
   frmSoundUnit->CharGapLen = 2 * frmSoundUnit->DitLen;
@@ -64,69 +155,95 @@ int main(int argc, char** argv) {
   std::mt19937 random(1);
   const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   std::string sent;
-  for (int i = 0; i < count; ++i) {
-    const char ch = (i % 6 == 5) ? ' ' : alphabet[random() % 36];
-    sent += ch;
-    frmSoundUnit->PlayChar(ch);
+  {
+    std::unique_ptr<BusyCores> busy;
+    if (load > 0)
+      busy = std::make_unique<BusyCores>(load);
+    for (int i = 0; i < count; ++i) {
+      const char ch = (i % 6 == 5) ? ' ' : alphabet[random() % 36];
+      sent += ch;
+      frmSoundUnit->PlayChar(ch);
+    }
+    QThread::msleep(400);
   }
-  QThread::msleep(400);
   const long sendingKb = peakResidentKb();
-  const auto* output = dynamic_cast<const lerno::PortAudioBackend*>(frmSoundUnit->WaveOutHandle.get());
-  const std::uint64_t ranDry = output && output->foundRingEmpty() > 0 ? output->foundRingEmpty() - 1 : 0;
+  const std::uint64_t ranDry = output->foundRingEmpty() > 0 ? output->foundRingEmpty() - 1 : 0;
+  const std::uint64_t underflows = output->underflows();
+  const double endLatency = output->suggestedLatency();
   // What was sent, rendered again at the same settings for the comparison.
   std::vector<std::vector<std::int16_t>> rendered;
   for (char ch : sent)
     rendered.push_back(frmSoundUnit->renderSamples(ch));
   DestroyWindowSet();
-  const std::vector<std::int16_t> recording = lerno::test::withoutLeadingSilence(recorder.stop());
-  if (!dialogs.warnings.isEmpty()) {
-    std::fprintf(stderr, "warning: %s\n", qPrintable(dialogs.warnings.join(u'|')));
+  const std::vector<std::int16_t> recording = recorder.stop();
+  if (!warnings.isEmpty()) {
+    std::fprintf(stderr, "warning: %s\n", qPrintable(warnings.join(u'|')));
     return 1;
   }
 
-  // Where each audible character starts in the rendering and in the recording. The first
-  // audible sample of the rendering is the recording's first sample.
-  std::int64_t expected = 0, leading = -1, actual = 0, previousShift = 0;
+  // Each tone is looked for near where it would be after the extra samples found so far:
+  // as an exact copy within a window on either side (which also finds the tones after
+  // samples that the recorder, starved itself, lost), else from its first sound onwards.
+  // A tone found nowhere whole was altered: by silence when the recording holds a run of
+  // zeros within its length, otherwise cut short or changed.
+  constexpr std::int64_t Window = 2400; // samples on either side
+  const auto size = static_cast<std::int64_t>(recording.size());
+  const std::vector<Tone> tones = tonesOf(rendered);
+  std::int64_t shift = 0, shiftAtCharacter = 0, extraInside = 0, origin = 0;
+  bool started = false;
   std::vector<std::int64_t> extras;
-  int mismatched = 0;
-  for (const auto& samples : rendered) {
-    const std::size_t first = static_cast<std::size_t>(
-        std::find_if(samples.begin(), samples.end(), [](auto s) { return s != 0; }) - samples.begin());
-    if (first == samples.size()) {
-      expected += static_cast<std::int64_t>(samples.size());
-      continue;
+  int silenced = 0, changed = 0;
+  for (const Tone& tone : tones) {
+    if (!started) {
+      const auto first = std::find_if(recording.begin(), recording.end(), [](auto s) { return s != 0; });
+      origin = (first - recording.begin()) - tone.first;
     }
-    if (leading < 0)
-      leading = expected + static_cast<std::int64_t>(first);
-    const std::int64_t expectedAt = expected + static_cast<std::int64_t>(first) - leading;
-    // The character's first sound in the recording: the first non-zero sample from where
-    // it would be with no extra samples so far.
-    std::int64_t at = expectedAt + previousShift;
-    while (at < static_cast<std::int64_t>(recording.size()) && recording[static_cast<std::size_t>(at)] == 0)
-      ++at;
-    const std::int64_t shift = at - expectedAt;
-    if (actual > 0)
-      extras.push_back(shift - previousShift);
-    previousShift = shift;
-    actual = at;
-    const std::size_t audible = lerno::AudibleEnd(samples) - first;
-    if (at + static_cast<std::int64_t>(audible) > static_cast<std::int64_t>(recording.size()) ||
-        !std::equal(samples.begin() + static_cast<std::ptrdiff_t>(first),
-                    samples.begin() + static_cast<std::ptrdiff_t>(first + audible),
-                    recording.begin() + at))
-      ++mismatched;
-    expected += static_cast<std::int64_t>(samples.size());
+    const auto& samples = rendered[tone.character];
+    const std::int64_t length = tone.end - tone.first;
+    const auto wholeAt = [&](std::int64_t at) {
+      return at >= 0 && at + length <= size &&
+             std::equal(samples.begin() + tone.offset, samples.begin() + tone.offset + length, recording.begin() + at);
+    };
+    const std::int64_t expectedAt = tone.first + origin + shift;
+    std::int64_t at = -1;
+    for (std::int64_t d = 0; d <= Window && at < 0; ++d)
+      at = wholeAt(expectedAt + d) ? expectedAt + d : wholeAt(expectedAt - d) ? expectedAt - d : -1;
+    if (at < 0) {
+      at = expectedAt;
+      while (at < size && recording[static_cast<std::size_t>(at)] == 0)
+        ++at;
+      std::int64_t zeros = 0, longest = 0;
+      for (std::int64_t i = at; i < std::min(at + length, size); ++i) {
+        zeros = recording[static_cast<std::size_t>(i)] == 0 ? zeros + 1 : 0;
+        longest = std::max(longest, zeros);
+      }
+      ++(longest >= 12 ? silenced : changed);
+    }
+    const std::int64_t newShift = at - tone.first - origin;
+    if (tone.startsCharacter) {
+      if (started)
+        extras.push_back(newShift - shiftAtCharacter);
+    } else {
+      extraInside = std::max(extraInside, newShift - shift);
+    }
+    shiftAtCharacter = newShift;
+    shift = newShift;
+    started = true;
   }
   std::vector<std::int64_t> sorted = extras;
   std::sort(sorted.begin(), sorted.end());
-  std::printf("characters: %d at %d wpm (%zu audible pairs compared)\n", count, wpm, extras.size());
-  std::printf("extra samples between characters: median %lld, max %lld\n",
+  std::printf("characters: %d at %d wpm, %u spinning processes%s (%zu tones, %zu audible pairs compared)\n", count,
+              wpm, load, fixedLatency ? ", latency fixed" : "", tones.size(), extras.size());
+  std::printf("tones altered: %d of %zu (silence inside: %d; cut short or changed: %d)\n", silenced + changed,
+              tones.size(), silenced, changed);
+  std::printf("extra samples between characters: median %lld, max %lld; inside a character: max %lld\n",
               sorted.empty() ? 0LL : static_cast<long long>(sorted[sorted.size() / 2]),
-              sorted.empty() ? 0LL : static_cast<long long>(sorted.back()));
-  std::printf("length error of the whole recording: %lld samples\n", static_cast<long long>(previousShift));
-  std::printf("characters whose samples differ: %d\n", mismatched);
+              sorted.empty() ? 0LL : static_cast<long long>(sorted.back()), static_cast<long long>(extraInside));
+  std::printf("length error of the whole recording: %lld samples\n", static_cast<long long>(shift));
   // Gaps the server adds when it is starved itself show above but not here.
   std::printf("characters after the first that found our ring played out: %llu\n", static_cast<unsigned long long>(ranDry));
+  std::printf("underflows reported: %llu; output latency asked for: %.0f ms at the start, %.0f ms at the end\n",
+              static_cast<unsigned long long>(underflows), startLatency * 1000, endLatency * 1000);
   std::printf("peak resident size: idle %ld kB, after sending %ld kB\n", idleKb, sendingKb);
   return 0;
 }

@@ -4,9 +4,32 @@
 
 namespace lerno {
 
+int CaptureBackend::open() {
+  ++opens;
+  if (openResult != 0)
+    return openResult;
+  // A new stream: what the failed one left unplayed is gone.
+  closed = false;
+  ring_.dropUnread();
+  inFlight_.clear();
+  atDac_ = ring_.read();
+  return 0;
+}
+
+void CaptureBackend::rest() {
+  drain();
+  if (!resting)
+    ++rests;
+  resting = true;
+}
+
 bool CaptureBackend::play(std::span<const std::int16_t> samples, std::size_t audibleEnd) {
   if (answering)
     segments.emplace_back(samples.begin(), samples.end());
+  if (resting) {
+    resting = false;
+    ++restarts;
+  }
   if (!FeedAndWait(ring_, *this, samples, audibleEnd))
     return false;
   returnedAt.emplace_back(atDac_, ring_.read());
@@ -17,7 +40,7 @@ bool CaptureBackend::play(std::span<const std::int16_t> samples, std::size_t aud
 
 void CaptureBackend::pause() {
   virtualMs_ += PeriodSamples * 1000 / SampleRate;
-  if (!answering)
+  if (!answering || resting)
     return;
   std::int16_t period[PeriodSamples];
   ring_.readOrSilence(period);

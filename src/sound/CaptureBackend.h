@@ -18,8 +18,11 @@ public:
   static constexpr std::size_t PeriodSamples = 120; // one simulated callback, 10 ms
 
   explicit CaptureBackend(ManualClock* clock = nullptr) : clock_(clock) {}
-  int open() override { return openResult; }
+  int open() override;
   bool play(std::span<const std::int16_t> samples, std::size_t audibleEnd) override;
+  // Plays out what is queued, as the idle seconds before a rest would, then stops: the
+  // device plays nothing until the next character starts it again.
+  void rest() override;
   void close() override { closed = true; }
   void setOutputProcessor(OutputProcessor* processor) override { processor_ = processor; }
   // Lets the device play out whatever is still queued.
@@ -28,6 +31,9 @@ public:
   int openResult = 0;                              // what open() reports
   bool answering = true;                           // false: the device stops draining
   bool closed = false;
+  int opens = 0;                                   // calls of open()
+  bool resting = false;
+  int rests = 0, restarts = 0;
   std::size_t latencySamples = 480;                // from the ring to the converter
   std::vector<std::vector<std::int16_t>> segments; // one per played character
   std::vector<std::int16_t> output;                // every sample the device played

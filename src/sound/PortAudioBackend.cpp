@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <portaudio.h>
@@ -59,6 +60,8 @@ struct QuietProbing {};
 #endif
 
 constexpr double MinimumLatency = 0.05; // seconds
+// Each underflow doubles the latency up to this; the ring (2.7 s) holds far more.
+constexpr double MaximumLatency = 0.4; // seconds
 
 int waveCode(PaError error) {
   switch (error) {
@@ -78,62 +81,117 @@ int waveCode(PaError error) {
 }
 
 int callback(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo* time,
-             PaStreamCallbackFlags, void* self) {
+             PaStreamCallbackFlags flags, void* self) {
+  auto* backend = static_cast<PortAudioBackend*>(self);
+  if (flags & paOutputUnderflow)
+    backend->noteUnderflow();
   const double delay = time ? time->outputBufferDacTime - time->currentTime : -1.0;
-  static_cast<PortAudioBackend*>(self)->fill(static_cast<std::int16_t*>(output), frames, delay);
+  backend->fill(static_cast<std::int16_t*>(output), frames, delay);
   return paContinue;
 }
 
 } // namespace
 
-PortAudioBackend::~PortAudioBackend() { close(); }
+PortAudioBackend::~PortAudioBackend() {
+  close();
+  if (initialized_) {
+    const QuietProbing quiet;
+    Pa_Terminate();
+  }
+}
 
 int PortAudioBackend::open() {
   const QuietProbing quiet;
-  PaError error = Pa_Initialize();
-  if (error != paNoError)
-    return waveCode(error);
-  initialized_ = true;
-  const PaDeviceIndex device = Pa_GetDefaultOutputDevice();
-  if (device == paNoDevice)
+  if (!initialized_) {
+    const PaError error = Pa_Initialize();
+    if (error != paNoError)
+      return waveCode(error);
+    initialized_ = true;
+    device_ = Pa_GetDefaultOutputDevice();
+    if (device_ == paNoDevice)
+      return 6;
+    // Small buffers, but not so small that a busy machine makes the sound server run dry.
+    shortestLatency_ = std::max(Pa_GetDeviceInfo(device_)->defaultLowOutputLatency, MinimumLatency);
+    wantedLatency_ = suggestedLatency_ = shortestLatency_;
+  }
+  if (device_ == paNoDevice)
     return 6;
+  // Whatever a failed stream left unplayed belongs to no character that will sound.
+  ring_.dropUnread();
+  if (const int code = openStream())
+    return code;
+  const PaError error = Pa_StartStream(stream_);
+  running_ = error == paNoError;
+  return waveCode(error);
+}
+
+int PortAudioBackend::openStream() {
   PaStreamParameters parameters{};
-  parameters.device = device;
+  parameters.device = device_;
   parameters.channelCount = 1;
   parameters.sampleFormat = paInt16;
-  // Small buffers, but not so small that a busy machine makes the sound server run dry.
-  parameters.suggestedLatency = std::max(Pa_GetDeviceInfo(device)->defaultLowOutputLatency, MinimumLatency);
-  error = Pa_OpenStream(&stream_, nullptr, &parameters, SampleRate, paFramesPerBufferUnspecified,
-                        paClipOff | paDitherOff, callback, this);
+  parameters.suggestedLatency = suggestedLatency_;
+  const PaError error = Pa_OpenStream(&stream_, nullptr, &parameters, SampleRate, paFramesPerBufferUnspecified,
+                                      paClipOff | paDitherOff, callback, this);
   if (error != paNoError) {
     stream_ = nullptr;
     return waveCode(error);
   }
   if (const PaStreamInfo* info = Pa_GetStreamInfo(stream_))
     outputLatency_ = info->outputLatency;
+  underflowsAtOpen_ = underflows_.load();
 #if defined(__linux__)
   // The callback only copies from the ring; where allowed, run it ahead of everything else
   // so that a busy machine does not starve the sound. Where not allowed, nothing changes.
-  if (Pa_GetHostApiInfo(Pa_GetDeviceInfo(device)->hostApi)->type == paALSA)
+  if (Pa_GetHostApiInfo(Pa_GetDeviceInfo(device_)->hostApi)->type == paALSA)
     PaAlsa_EnableRealtimeScheduling(stream_, 1);
 #endif
-  error = Pa_StartStream(stream_);
-  return waveCode(error);
+  return 0;
+}
+
+void PortAudioBackend::closeStream() {
+  if (!stream_)
+    return;
+  // Abort rather than stop: only silence can still be queued, and a stalled device must
+  // not hold anything up.
+  Pa_AbortStream(stream_);
+  Pa_CloseStream(stream_);
+  stream_ = nullptr;
+  running_ = false;
 }
 
 void PortAudioBackend::close() {
   const QuietProbing quiet;
-  if (stream_) {
-    // Abort rather than stop: only the last character's trailing silence can be queued,
-    // and a dead device must not hold up the exit.
-    Pa_AbortStream(stream_);
-    Pa_CloseStream(stream_);
-    stream_ = nullptr;
+  closeStream();
+}
+
+void PortAudioBackend::rest() {
+  if (!running_)
+    return;
+  const QuietProbing quiet;
+  Pa_AbortStream(stream_);
+  running_ = false;
+}
+
+void PortAudioBackend::fitLatency(std::size_t trailingSilence) {
+  if (!stream_)
+    return;
+  if (widenOnUnderflow && underflows_.load() != underflowsAtOpen_) {
+    wantedLatency_ = std::min(2 * wantedLatency_, MaximumLatency);
+    underflowsAtOpen_ = underflows_.load();
   }
-  if (initialized_) {
-    Pa_Terminate();
-    initialized_ = false;
-  }
+  const double latency = FittedLatency(wantedLatency_, shortestLatency_, trailingSilence);
+  if (std::abs(latency - suggestedLatency_) < 0.001)
+    return;
+  // The new stream starts empty. What is queued is the last character's trailing silence:
+  // let it sound first, so that the gap before the next character keeps its length.
+  const std::uint64_t deadline = nowMs() + 1000;
+  while (running_ && samplesAtDac() < ring_.written() && nowMs() < deadline)
+    pause();
+  const QuietProbing quiet;
+  closeStream();
+  suggestedLatency_ = latency;
+  openStream();
 }
 
 void PortAudioBackend::fill(std::int16_t* out, std::size_t frames, double dacDelaySeconds) {
@@ -154,11 +212,23 @@ void PortAudioBackend::pause() { std::this_thread::sleep_for(std::chrono::millis
 std::uint64_t PortAudioBackend::nowMs() { return static_cast<std::uint64_t>(steadyNs() / 1000000); }
 
 bool PortAudioBackend::play(std::span<const std::int16_t> samples, std::size_t audibleEnd) {
+  if (audibleEnd > 0)
+    fitLatency(samples.size() - audibleEnd);
   if (!stream_)
     return false;
   if (ring_.read() == ring_.written())
     ++foundEmpty_;
-  return FeedAndWait(ring_, *this, samples, audibleEnd);
+  std::uint64_t graceMs = 0;
+  if (!running_) {
+    // After a rest the stream starts again; it, and the sound server behind it, may take a
+    // moment to wake. The character waits in the ring meanwhile, whole.
+    const QuietProbing quiet;
+    if (Pa_StartStream(stream_) != paNoError)
+      return false;
+    running_ = true;
+    graceMs = StartGraceMs;
+  }
+  return FeedAndWait(ring_, *this, samples, audibleEnd, graceMs);
 }
 
 } // namespace lerno

@@ -1,6 +1,7 @@
 #pragma once
-// The sound card: one PortAudio output stream, open from start-up to exit, fed through a
-// lock-free ring. The callback plays silence whenever the ring is empty.
+// The sound card: one PortAudio output stream fed through a lock-free ring. The callback
+// plays silence whenever the ring is empty. The stream rests (stopped) while there is
+// nothing to play, and is opened again after a failure.
 #include "sound/AudioBackend.h"
 #include "sound/RingFeeder.h"
 
@@ -17,29 +18,52 @@ public:
 
   int open() override;
   bool play(std::span<const std::int16_t> samples, std::size_t audibleEnd) override;
+  void rest() override;
+  // Closes the stream; PortAudio itself stays initialised until destruction, so that a
+  // later open() finds the device again at once.
   void close() override;
   void setOutputProcessor(OutputProcessor* processor) override { processor_.store(processor); }
 
-  // How many characters arrived to find the ring played out. When characters are sent back
-  // to back, every one after the first that does so follows a gap of ours. For measurements.
+  // For measurements: characters that arrived to find the ring played out (when characters
+  // are sent back to back, every one after the first that does so follows a gap of ours);
+  // callbacks that reported an underflow; the output latency asked for, in seconds.
   std::uint64_t foundRingEmpty() const { return foundEmpty_; }
+  std::uint64_t underflows() const { return underflows_.load(); }
+  double suggestedLatency() const { return suggestedLatency_; }
+  // Measurements switch this off to see the load's effect at the starting latency.
+  bool widenOnUnderflow = true;
 
-  // Runs on the audio thread.
+  // Runs on the audio thread: the samples that leave for the converter.
   void fill(std::int16_t* out, std::size_t frames, double dacDelaySeconds);
+  void noteUnderflow() { underflows_.fetch_add(1); }
 
 private:
   std::uint64_t samplesAtDac() override;
   void pause() override;
   std::uint64_t nowMs() override;
 
+  int openStream();
+  void closeStream();
+  // Before a character: after an underflow (the sound server ran dry and inserted silence)
+  // twice the latency is wanted, up to what the character's trailing silence allows; a
+  // stream with the fitted latency replaces the running one once nothing audible is queued.
+  void fitLatency(std::size_t trailingSilence);
+
   void* stream_ = nullptr; // PaStream
   bool initialized_ = false;
-  double outputLatency_ = 0.0; // seconds, when the callback gives no converter time
+  bool running_ = false;   // started and not resting
+  int device_ = -1;        // PaDeviceIndex
+  double shortestLatency_ = 0.0;  // seconds: the device's low latency, 50 ms at least
+  double wantedLatency_ = 0.0;    // seconds: doubled after each underflow
+  double suggestedLatency_ = 0.0; // seconds: what the open stream asked for
+  double outputLatency_ = 0.0;    // seconds, when the callback gives no converter time
   SampleRing ring_{32768};
   DacAnchor dac_;
   std::uint64_t foundEmpty_ = 0;
   // The band conditions' hook, read by the callback on every block.
   std::atomic<OutputProcessor*> processor_{nullptr};
+  std::atomic<std::uint64_t> underflows_{0};
+  std::uint64_t underflowsAtOpen_ = 0;
 };
 
 } // namespace lerno

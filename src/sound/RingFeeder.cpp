@@ -2,6 +2,8 @@
 
 #include "sound/AudioFormat.h"
 
+#include <algorithm>
+
 namespace lerno {
 
 namespace {
@@ -45,9 +47,14 @@ std::uint64_t DacAnchor::samplesAtDac(std::int64_t nowNs) const {
   }
 }
 
+double FittedLatency(double wanted, double shortest, std::size_t trailingSilence) {
+  const double room = static_cast<double>(trailingSilence) / SampleRate - NextCharacterMargin;
+  return std::max(shortest, std::min(wanted, room));
+}
+
 bool FeedAndWait(SampleRing& ring, DrainingDevice& device, std::span<const std::int16_t> samples,
-                 std::size_t audibleEnd) {
-  const std::uint64_t deadline = device.nowMs() + samples.size() * 1000 / SampleRate + 1000;
+                 std::size_t audibleEnd, std::uint64_t graceMs) {
+  const std::uint64_t deadline = device.nowMs() + samples.size() * 1000 / SampleRate + 1000 + graceMs;
   const std::uint64_t start = ring.written();
   const std::uint64_t soundedAt = start + audibleEnd;
   const std::uint64_t drainedTo = start + samples.size() - std::min(samples.size(), QueuedSilence);

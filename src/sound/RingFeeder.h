@@ -49,11 +49,24 @@ private:
 // gap while it is being rendered.
 constexpr std::size_t QueuedSilence = 1200; // samples (100 ms)
 
+// Time the user-interface thread is allowed for rendering and feeding the next character.
+constexpr double NextCharacterMargin = 0.03; // seconds
+
+// The output latency to ask for (seconds): `wanted`, but not below `shortest`, and short
+// enough that the callback does not read through a character's trailing silence
+// (`trailingSilence` samples) before the next character can arrive. PlayChar returns when
+// the audible end reaches the converter; by then the callback has read a latency further.
+double FittedLatency(double wanted, double shortest, std::size_t trailingSilence);
+
+// How long a stream that has just been started may take to begin draining: a sound server
+// may first have to wake its device.
+constexpr std::uint64_t StartGraceMs = 3000;
+
 // Writes `samples` to the ring and returns true once the first `audibleEnd` samples have
 // reached the converter and at most QueuedSilence samples of the character are still
 // waiting in the ring. False when the device stopped draining: the wait ran past the
-// character's length plus one second.
+// character's length plus one second, plus `graceMs`.
 bool FeedAndWait(SampleRing& ring, DrainingDevice& device, std::span<const std::int16_t> samples,
-                 std::size_t audibleEnd);
+                 std::size_t audibleEnd, std::uint64_t graceMs = 0);
 
 } // namespace lerno

@@ -28,6 +28,9 @@ public:
     return n;
   }
 
+  // Producer, while nothing reads: forgets what was written and not yet read.
+  void dropUnread() { read_.store(written_.load(std::memory_order_relaxed), std::memory_order_release); }
+
   // Consumer: fills `out` from the ring and the rest with silence; returns the samples taken.
   std::size_t readOrSilence(std::span<std::int16_t> out) {
     const std::uint64_t r = read_.load(std::memory_order_relaxed);

@@ -3,6 +3,7 @@
 #include "app/TesterNew.h"
 #include "app/WindowSet.h"
 #include "conditions/LiveConditions.h"
+#include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "sound/MorseCode.h"
 #include "sound/PortAudioBackend.h"
@@ -44,6 +45,9 @@ TfrmSoundUnit::TfrmSoundUnit() {
   setObjectName(QStringLiteral("frmSoundUnit"));
   setWindowTitle(QStringLiteral("Zadav Udididu"));
   setFixedSize(124, 61);
+  restTimer_.setSingleShot(true);
+  restTimer_.setInterval(RestAfterMs);
+  connect(&restTimer_, &QTimer::timeout, this, &TfrmSoundUnit::restOutput);
 }
 
 TfrmSoundUnit::~TfrmSoundUnit() = default;
@@ -64,6 +68,7 @@ void TfrmSoundUnit::FormCreate() {
   const int code = backend->open();
   if (code == 0) {
     WaveOutHandle = std::move(backend);
+    restTimer_.start();
   } else {
     backend->close();
     failedOutput_ = std::move(backend);
@@ -76,6 +81,7 @@ void TfrmSoundUnit::FormCreate() {
 }
 
 void TfrmSoundUnit::FormDestroy() {
+  restTimer_.stop();
   if (WaveOutHandle) {
     WaveOutHandle->close();
     WaveOutHandle.reset();
@@ -92,21 +98,60 @@ void TfrmSoundUnit::PlayChar(char ch) {
   Phase = state.Phase;
   BufferSize = static_cast<std::int32_t>(2 * SampleBuffer.size());
   *WaveHeader = {SampleBuffer.data(), bytes, 1};
-  // Nothing to sound, or no output: return at once.
-  if (bytes == 0 || !WaveOutHandle)
+  if (bytes == 0)
+    return;
+  reopenWhenDue();
+  // No output: return at once.
+  if (!WaveOutHandle)
     return;
 
   const std::span<const std::int16_t> samples(SampleBuffer.data(), static_cast<std::size_t>(bytes / 2));
+  restTimer_.stop();
   Playing = true;
   const bool sounded = WaveOutHandle->play(samples, lerno::AudibleEnd(samples));
   Playing = false;
   if (!sounded) {
-    // The output stopped answering: say so once and carry on without sound.
-    WaveOutHandle->close();
-    failedOutput_ = std::move(WaveOutHandle);
-    lerno::dialogs().warning(QStringLiteral("Error playing waveform audio!\r\n") + lerno::WaveErrorText(68));
+    outputFailed();
+    return;
   }
+  reopen_.recovered();
+  restTimer_.start();
 }
+
+void TfrmSoundUnit::outputFailed() {
+  // Characters go on silently meanwhile, as with no device.
+  WaveOutHandle->close();
+  failedOutput_ = std::move(WaveOutHandle);
+  if (!reopen_.lost())
+    lerno::dialogs().warning(QStringLiteral("Error playing waveform audio!\r\n") + lerno::WaveErrorText(68));
+  reopen_.failed(lerno::clock().tickMs());
+}
+
+void TfrmSoundUnit::reopenWhenDue() {
+  // An output that could not be opened at start-up stays silent; one that failed while
+  // playing (a sound server restarted, a device stalled) is tried again.
+  if (WaveOutHandle || !failedOutput_ || !reopen_.due(lerno::clock().tickMs()))
+    return;
+  if (failedOutput_->open() == 0) {
+    WaveOutHandle = std::move(failedOutput_);
+    return;
+  }
+  failedOutput_->close();
+  reopen_.failed(lerno::clock().tickMs());
+}
+
+void TfrmSoundUnit::restOutput() {
+  if (!WaveOutHandle)
+    return;
+  if (!outputMayRest()) {
+    restTimer_.start(); // ask again later
+    return;
+  }
+  WaveOutHandle->rest();
+}
+
+// Band noise sounds between characters too, so the output keeps running while it is on.
+bool TfrmSoundUnit::outputMayRest() const { return !lerno::liveConditions().active(); }
 
 void TfrmSoundUnit::PlayNote() {
   for (int i = 0; i < 3; ++i)

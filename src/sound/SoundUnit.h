@@ -2,7 +2,9 @@
 // The sound engine: a never-shown window that owns the wave table, the sample buffer and
 // the audio output, and plays one character at a time.
 #include "sound/AudioBackend.h"
+#include "sound/OutputRecovery.h"
 
+#include <QTimer>
 #include <QWidget>
 #include <atomic>
 #include <cstdint>
@@ -43,6 +45,13 @@ public:
   void PlayNote();
   // Rebuilds the wave table from the main window's harmonics and square-wave boxes.
   void MakeWaveTable();
+  // Lets the output rest once nothing has played for a few seconds (the rest timer's
+  // handler); the next character starts it again.
+  void restOutput();
+  // Whether the output may rest when no character plays: nothing else sounds through it.
+  bool outputMayRest() const;
+  static constexpr int RestAfterMs = 3000;
+  bool restPending() const { return restTimer_.isActive(); }
   // The samples of `ch` at the current settings, rendered aside (the engine's buffer and
   // output are left alone).
   std::vector<std::int16_t> renderSamples(char ch) const;
@@ -66,6 +75,13 @@ public:
   static void setBackendFactory(BackendFactory factory);
 
 private:
-  // An output that failed stays allocated, closed, until the engine goes.
+  // The output stopped answering: say so once for this outage and try again later.
+  void outputFailed();
+  // After a failure while playing, opens the output again when the back-off allows.
+  void reopenWhenDue();
+
+  // An output that failed stays allocated, closed, until it is opened again or the engine goes.
   std::unique_ptr<lerno::AudioBackend> failedOutput_;
+  lerno::ReopenBackoff reopen_;
+  QTimer restTimer_;
 };

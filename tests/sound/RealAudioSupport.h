@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QStringList>
 #include <QFileInfo>
 #include <QElapsedTimer>
@@ -103,6 +104,25 @@ public:
   QProcess server;
 };
 
+// What a measurement on the real output starts from: a private server whose folder is the
+// working folder, and dialogs that remember. `failure` says why not, when it could not.
+struct RealOutputSetup {
+  RealOutputSetup() {
+    failure = pulse.start();
+    if (!failure.isEmpty())
+      return;
+    QDir::setCurrent(pulse.dir.path());
+    setDialogs(&dialogs);
+  }
+  ~RealOutputSetup() { setDialogs(nullptr); }
+  RealOutputSetup(const RealOutputSetup&) = delete;
+  RealOutputSetup& operator=(const RealOutputSetup&) = delete;
+
+  PulseServer pulse;
+  RecordingDialogs dialogs;
+  QString failure;
+};
+
 // Records the null sink's monitor with parec into a file.
 class Recorder {
 public:
@@ -130,6 +150,26 @@ public:
 private:
   QString path_;
   QProcess parec_;
+};
+
+// Plays silence into the sink, keeping it running as a sound card's sink runs. An idle null
+// sink starts a new stream only after up to two seconds.
+class SilencePlayer {
+public:
+  bool start() {
+    pacat_.start(QStringLiteral("pacat"), {QStringLiteral("--playback"), QStringLiteral("-d"), QStringLiteral("lerno"),
+                                           QStringLiteral("--format=s16le"), QStringLiteral("--rate=12000"),
+                                           QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20"),
+                                           QStringLiteral("/dev/zero")});
+    return pacat_.waitForStarted(5000);
+  }
+  ~SilencePlayer() {
+    pacat_.kill();
+    pacat_.waitForFinished(5000);
+  }
+
+private:
+  QProcess pacat_;
 };
 
 inline std::vector<std::int16_t> withoutLeadingSilence(std::vector<std::int16_t> samples) {

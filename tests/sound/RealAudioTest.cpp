@@ -4,7 +4,9 @@
 #include "app/TesterNew.h"
 #include "app/WindowSet.h"
 #include "conditions/LiveConditions.h"
+#include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "sound/OutputRecovery.h"
 #include "sound/SoundUnit.h"
 #include "sound/ToneSynth.h"
 #include "RealAudioSupport.h"
@@ -18,10 +20,13 @@
 #include <QThread>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 namespace lerno::test {
 namespace {
+
+struct Piece;
 
 class RealAudio : public ::testing::Test {
 protected:
@@ -47,9 +52,11 @@ protected:
     if (frmSoundUnit)
       DestroyWindowSet();
     setDialogs(nullptr);
+    setClock(nullptr);
     if (!previousDir.isEmpty())
       QDir::setCurrent(previousDir);
   }
+  void expectRecorded(const std::vector<Piece>& pieces, const QStringList& expectedWarnings = {});
   static void startValues() {
     frmSoundUnit->DahLen = 3600;
     frmSoundUnit->CharGapLen = 2400;
@@ -63,9 +70,43 @@ protected:
 };
 
 
-// One recorded run of the text; empty when the recording holds exactly the rendered
-// samples, otherwise what went wrong.
-QString recordRun(const QString& recordingPath, const char* text, QStringList& warnings) {
+// What a recorded run plays: something done first (a stall, a rest), then a text.
+struct Piece {
+  std::function<void()> before;
+  const char* text;
+};
+
+// Empty when the recording holds exactly the rendered samples of each piece, with nothing
+// but silence between pieces and nothing added inside one; otherwise what went wrong.
+QString compareRecording(const std::vector<std::int16_t>& recorded, const std::vector<std::vector<std::int16_t>>& pieces) {
+  std::size_t at = 0;
+  for (std::size_t piece = 0; piece < pieces.size(); ++piece) {
+    const std::vector<std::int16_t> expected = withoutLeadingSilence(pieces[piece]);
+    while (at < recorded.size() && recorded[at] == 0)
+      ++at;
+    const std::size_t audible = AudibleEnd(expected);
+    if (recorded.size() - at < audible)
+      return QStringLiteral("piece %1: the recording is short").arg(piece + 1);
+    const auto end = expected.begin() + static_cast<std::ptrdiff_t>(audible);
+    const auto [ours, theirs] = std::mismatch(expected.begin(), end, recorded.begin() + static_cast<std::ptrdiff_t>(at));
+    if (ours != end)
+      return QStringLiteral("piece %1: first difference at sample %2 of %3: recorded %4, rendered %5")
+          .arg(piece + 1)
+          .arg(ours - expected.begin())
+          .arg(audible)
+          .arg(*theirs)
+          .arg(*ours);
+    at += audible;
+  }
+  if (!std::all_of(recorded.begin() + static_cast<std::ptrdiff_t>(at), recorded.end(), [](auto s) { return s == 0; }))
+    return QStringLiteral("sound after the end");
+  return {};
+}
+
+// One recorded run; empty when the recording and the warnings are as expected, otherwise
+// what went wrong.
+QString recordRun(const QString& recordingPath, const std::vector<Piece>& pieces, QStringList& warnings,
+                  const QStringList& expectedWarnings) {
   Recorder recorder;
   if (!recorder.start(recordingPath))
     return QStringLiteral("parec records nothing");
@@ -76,49 +117,69 @@ QString recordRun(const QString& recordingPath, const char* text, QStringList& w
   frmSoundUnit->WordGapLen = 4800;
   // Let the server settle its new stream before anything audible arrives.
   QThread::msleep(300);
-  std::vector<std::int16_t> expected;
-  for (const char* p = text; *p; ++p) {
-    const auto samples = frmSoundUnit->renderSamples(*p);
-    expected.insert(expected.end(), samples.begin(), samples.end());
-    frmSoundUnit->PlayChar(*p);
+  std::vector<std::vector<std::int16_t>> expected;
+  for (const Piece& piece : pieces) {
+    if (piece.before)
+      piece.before();
+    expected.emplace_back();
+    for (const char* p = piece.text; *p; ++p) {
+      const auto samples = frmSoundUnit->renderSamples(*p);
+      expected.back().insert(expected.back().end(), samples.begin(), samples.end());
+      frmSoundUnit->PlayChar(*p);
+    }
   }
   QThread::msleep(400); // the queued trailing silence, and the way to the recorder
   DestroyWindowSet();
-  std::vector<std::int16_t> recorded = recorder.stop();
-  if (!warnings.isEmpty())
-    return warnings.join(u'|');
-  recorded = withoutLeadingSilence(std::move(recorded));
-  expected = withoutLeadingSilence(std::move(expected));
-  const std::size_t audible = AudibleEnd(expected);
-  if (recorded.size() < audible)
-    return QStringLiteral("the recording is short");
-  const auto end = expected.begin() + static_cast<std::ptrdiff_t>(audible);
-  const auto [ours, theirs] = std::mismatch(expected.begin(), end, recorded.begin());
-  if (ours != end)
-    return QStringLiteral("first difference at sample %1 of %2: recorded %3, rendered %4")
-        .arg(ours - expected.begin())
-        .arg(audible)
-        .arg(*theirs)
-        .arg(*ours);
-  if (!std::all_of(recorded.begin() + static_cast<std::ptrdiff_t>(audible), recorded.end(), [](auto s) { return s == 0; }))
-    return QStringLiteral("sound after the end");
-  return {};
+  const std::vector<std::int16_t> recorded = recorder.stop();
+  if (warnings != expectedWarnings)
+    return QStringLiteral("warnings: ") + warnings.join(u'|');
+  return compareRecording(recorded, expected);
 }
 
-TEST_F(RealAudio, RecordingEqualsTheRenderedSamples) {
+void RealAudio::expectRecorded(const std::vector<Piece>& pieces, const QStringList& expectedWarnings) {
   // A machine under heavy load can starve the sound server itself, which then fills in
   // silence of its own; a fault of ours shows in every run, so up to five runs are made.
   constexpr int Runs = 5;
   QStringList failures;
   for (int run = 0; run < Runs; ++run) {
-    const QString failure =
-        recordRun(pulse->dir.filePath(QStringLiteral("recording%1.raw").arg(run)), "PARIS PARIS TEST 5NN", dialogs.warnings);
+    dialogs.warnings.clear();
+    const QString failure = recordRun(pulse->dir.filePath(QStringLiteral("recording%1.raw").arg(run)), pieces,
+                                      dialogs.warnings, expectedWarnings);
     if (failure.isEmpty())
       break;
     std::fprintf(stderr, "run %d: %s\n", run + 1, qPrintable(failure));
     failures << failure;
   }
   EXPECT_LT(failures.size(), Runs) << failures.join(QStringLiteral("\n")).toStdString();
+}
+
+TEST_F(RealAudio, RecordingEqualsTheRenderedSamples) { expectRecorded({{nullptr, "PARIS PARIS TEST 5NN"}}); }
+
+TEST_F(RealAudio, OutputRestsAndStartsAgainWithTheFirstCharacterWhole) {
+  const auto rest = [] {
+    QThread::msleep(300); // the trailing silence
+    frmSoundUnit->restOutput();
+    QThread::msleep(500);
+  };
+  expectRecorded({{nullptr, "PARIS"}, {rest, "TEST 5NN"}});
+}
+
+TEST_F(RealAudio, StalledOutputComesBackWithTheNextCharacterWhole) {
+  // Another program keeps the sink running, as on a desktop; the output is opened again
+  // as soon as the back-off allows, which a manual clock brings forward.
+  SilencePlayer otherProgram;
+  ASSERT_TRUE(otherProgram.start());
+  ManualClock manual;
+  setClock(&manual);
+  const auto stall = [&] {
+    QThread::msleep(300); // the trailing silence
+    QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("suspend-sink"), QStringLiteral("lerno"), QStringLiteral("1")});
+    frmSoundUnit->PlayChar('T'); // gives up after its length and a second
+    QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("suspend-sink"), QStringLiteral("lerno"), QStringLiteral("0")});
+    manual.advance(ReopenBackoff::FirstDelayMs);
+  };
+  expectRecorded({{nullptr, "E"}, {stall, "PARIS"}},
+                 {QStringLiteral("Error playing waveform audio!\r\nport no longer connected")});
 }
 
 // With noise on, a run of the text: empty when the noise ran on from before the first

@@ -118,14 +118,35 @@ TEST(FeedAndWait, ReturnsAfterTheAudibleEndWithSilenceStillQueued) {
 }
 
 TEST(FeedAndWait, GivesUpOnADeviceThatStopsDraining) {
-  SampleRing ring(4096);
-  FakeDevice device(ring);
-  device.stopAfter = 5;
-  const std::vector<std::int16_t> character(12000, 1); // one second
-  EXPECT_FALSE(FeedAndWait(ring, device, character, character.size()));
-  // Never past the character's length plus one second.
-  EXPECT_LE(device.now, 2000u + 10);
-  EXPECT_GE(device.now, 2000u);
+  // Never past the character's length plus one second, plus the grace of a stream that
+  // has just been started.
+  for (const std::uint64_t graceMs : {std::uint64_t{0}, StartGraceMs}) {
+    SampleRing ring(4096);
+    FakeDevice device(ring);
+    device.stopAfter = 5;
+    const std::vector<std::int16_t> character(12000, 1); // one second
+    EXPECT_FALSE(FeedAndWait(ring, device, character, character.size(), graceMs));
+    EXPECT_LE(device.now, 2000u + graceMs + 10);
+    EXPECT_GE(device.now, 2000u + graceMs);
+  }
+}
+
+TEST(FittedLatency, GrowsOnlyAsFarAsTheTrailingSilenceAllows) {
+  struct Case {
+    double wanted;
+    std::size_t trailingSilence; // samples
+    double expected;             // seconds
+  };
+  const Case cases[] = {
+      {0.05, 3600, 0.05},   // 12 wpm, no underflow: the shortest
+      {0.1, 3600, 0.1},     // 12 wpm: 300 ms of silence after a letter has room for 100 ms
+      {0.4, 3600, 0.27},    // ... but not for 400
+      {0.1, 1233, 0.07275}, // 35 wpm: 103 ms of silence, 30 ms of it kept for the next letter
+      {0.1, 600, 0.05},     // never below the shortest
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(FittedLatency(c.wanted, 0.05, c.trailingSilence), c.expected, 1e-9)
+        << c.wanted << " " << c.trailingSilence;
 }
 
 } // namespace

@@ -167,21 +167,88 @@ TEST_F(SoundEngine, BadRiseFallTextStopsTheCharacter) {
   EXPECT_EQ(playedChars(*capture, sound()), QStringLiteral(" E"));
 }
 
-TEST_F(SoundEngine, OutputThatStopsAnsweringWarnsOnceThenRunsSilently) {
+TEST_F(SoundEngine, OutputThatStopsAnsweringIsOpenedAgainWithBackOff) {
   sound().PlayChar('E');
   capture->answering = false;
   sound().PlayChar('A');
-  EXPECT_EQ(dialogs.warnings, QStringList{QStringLiteral("Error playing waveform audio!\r\nport no longer connected")});
+  const QStringList oneWarning{QStringLiteral("Error playing waveform audio!\r\nport no longer connected")};
+  EXPECT_EQ(dialogs.warnings, oneWarning);
   EXPECT_EQ(sound().WaveOutHandle, nullptr);
   EXPECT_TRUE(capture->closed);
-  const std::uint32_t before = clock.now;
-  capture->answering = true;
-  for (char ch : {'B', 'C', 'D'})
-    sound().PlayChar(ch);
-  EXPECT_EQ(clock.now, before);
-  EXPECT_EQ(capture->segments.size(), 1u);
-  EXPECT_EQ(dialogs.warnings.size(), 1);
   EXPECT_FALSE(sound().Playing);
+
+  // Characters go on silently; the output is tried again after 1 s, then after 2 s, 4 s...
+  // each try a failed open (the server still gone) or a stream that stalls again.
+  struct Step {
+    std::uint32_t advanceMs;
+    int openResult;
+    bool answering;
+    int opensAfter;
+  };
+  const Step steps[] = {{0, 1, true, 0},    {999, 1, true, 0}, {1, 1, true, 1},  // open fails
+                        {1999, 0, true, 1}, {1, 0, false, 2},                    // opens, stalls
+                        {3999, 1, true, 2}, {1, 1, true, 3},                     // open fails
+                        {7999, 1, true, 3}, {1, 1, true, 4},                     // 8 s at most
+                        {7999, 1, true, 4}, {1, 1, true, 5}};
+  const int opensBefore = capture->opens;
+  for (const Step& step : steps) {
+    clock.advance(step.advanceMs);
+    capture->openResult = step.openResult;
+    capture->answering = step.answering;
+    const std::uint32_t before = clock.now;
+    sound().PlayChar('T');
+    EXPECT_EQ(capture->opens - opensBefore, step.opensAfter) << "after " << step.advanceMs << " ms";
+    EXPECT_EQ(clock.now, before); // nothing sounded
+    EXPECT_EQ(sound().WaveOutHandle, nullptr);
+  }
+  EXPECT_EQ(dialogs.warnings, oneWarning);
+
+  // The server is back: the next try opens a fresh stream, and the first character is
+  // whole, without what the stalled stream left unplayed.
+  capture->openResult = 0;
+  capture->answering = true;
+  clock.advance(8000);
+  const std::size_t playedBefore = capture->output.size();
+  const std::vector<std::int16_t> played = playAndDrain("PARIS");
+  EXPECT_NE(sound().WaveOutHandle, nullptr);
+  expectPlayedExactly({played.begin() + static_cast<std::ptrdiff_t>(playedBefore), played.end()}, rendered("PARIS"));
+  EXPECT_EQ(dialogs.warnings, oneWarning);
+
+  // A later failure is a new outage: it is reported again, and tried again after 1 s.
+  capture->answering = false;
+  sound().PlayChar('E');
+  EXPECT_EQ(dialogs.warnings.size(), 2);
+  capture->answering = true;
+  clock.advance(1000);
+  sound().PlayChar('E');
+  EXPECT_NE(sound().WaveOutHandle, nullptr);
+}
+
+TEST_F(SoundEngine, OutputRestsWhenIdleAndTheFirstCharacterAfterIsWhole) {
+  EXPECT_TRUE(sound().restPending()); // from the start, before anything plays
+  sound().PlayChar('E');
+  EXPECT_TRUE(sound().restPending());
+  sound().restOutput(); // the rest timer's handler, a few seconds later
+  EXPECT_EQ(capture->rests, 1);
+  EXPECT_EQ(capture->output.size() % CaptureBackend::PeriodSamples, 0u);
+
+  // Started again by the next character; it and those after it follow with no gap, and
+  // each returns once it has sounded, as without a rest.
+  const std::size_t start = capture->output.size();
+  for (char ch : {'P', 'A', 'R', 'I', 'S'})
+    sound().PlayChar(ch);
+  EXPECT_EQ(capture->restarts, 1);
+  const auto p = sound().renderSamples('P');
+  EXPECT_GE(capture->returnedAt[1].first, start + AudibleEnd(p));
+  capture->drain();
+  std::vector<std::int16_t> expected(capture->output.begin(), capture->output.begin() + static_cast<std::ptrdiff_t>(start));
+  const auto e = rendered("E");
+  ASSERT_GE(expected.size(), e.size());
+  EXPECT_TRUE(std::equal(e.begin(), e.end(), expected.begin()));
+  expectPlayedExactly({capture->output.begin() + static_cast<std::ptrdiff_t>(start), capture->output.end()},
+                      rendered("PARIS"));
+  EXPECT_TRUE(sound().restPending());
+  EXPECT_TRUE(dialogs.warnings.isEmpty());
 }
 
 struct OpenFailure {
