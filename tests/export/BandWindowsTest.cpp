@@ -70,6 +70,14 @@ TEST_F(BandWindows, NoiseSwitchedOnIsHeardBetweenCharactersAndKeptInItsOwnFile) 
   EXPECT_GE(band.size(), 2 * capture->segments[0].size());
   EXPECT_LT(longestSilence(band), 3u);
   EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+
+  // The noise sounds while nothing is queued, so the idle output does not rest; once the
+  // band is quiet again it may.
+  sound().restOutput();
+  EXPECT_EQ(capture->rests, 0);
+  noise->click();
+  sound().restOutput();
+  EXPECT_EQ(capture->rests, 1);
 }
 
 TEST_F(BandWindows, WithEveryConditionOffTheOutputIsTheRenderedSamples) {
