@@ -2,6 +2,7 @@
 // weight at the floor) and the chart's redraw, which runs at every cycle end.
 #include "drill/DrillRules.h"
 #include "drill/ProgressChart.h"
+#include "OffscreenBenchmarks.h"
 
 #include <QApplication>
 #include <QImage>
@@ -39,10 +40,5 @@ BENCHMARK(RedrawChart)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return lerno::bench::RunOffscreenBenchmarks(argc, argv);
 }

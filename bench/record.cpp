@@ -10,6 +10,7 @@
 #include "record/RecordQueries.h"
 #include "record/RecordWriter.h"
 #include "record/StatisticsWindow.h"
+#include "OffscreenBenchmarks.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -248,10 +249,5 @@ int seed(const QString& path, int daysAgo, int answers) {
 int main(int argc, char** argv) {
   if (argc == 5 && QByteArray(argv[1]) == "--seed")
     return seed(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt(), QByteArray(argv[4]).toInt());
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return lerno::bench::RunOffscreenBenchmarks(argc, argv);
 }
