@@ -1,9 +1,9 @@
 #include "app/TesterNew.h"
 
-#include "export/ExportDialog.h"
 #include "app/ClickableImage.h"
 #include "app/KeyboardAccess.h"
 #include "drill/ProgressChart.h"
+#include "export/ExportDialog.h"
 #include "platform/Errors.h"
 #include "record/DrillRecorder.h"
 #include "side/TextBox.h"
