@@ -1,8 +1,10 @@
 #include "conditions/ConditionsWindow.h"
 
+#include "app/WindowSet.h"
 #include "conditions/ConditionsFile.h"
 #include "conditions/LiveConditions.h"
 #include "platform/Errors.h"
+#include "sound/SoundUnit.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -148,6 +150,7 @@ void ConditionsWindow::changed() {
     return;
   const ConditionSettings settings = read();
   liveConditions().setSettings(settings);
+  frmSoundUnit->outputSoundChanged(); // noise switched on is heard at once
   SaveConditions(settingsPath_, settings);
 }
 

@@ -21,6 +21,9 @@ public:
   // Nothing is queued and nothing will be for a while: stop asking the device for samples,
   // so an idle program costs nothing. The next play() starts the output again.
   virtual void rest() {}
+  // Starts a resting output again with nothing queued, so that what the output processor adds
+  // (band noise) is heard at once.
+  virtual void wake() {}
   virtual void close() = 0;
   // Every block leaving for the converter goes through `processor` (none: untouched). It
   // must outlive the output.

@@ -23,13 +23,17 @@ void CaptureBackend::rest() {
   resting = true;
 }
 
-bool CaptureBackend::play(std::span<const std::int16_t> samples, std::size_t audibleEnd) {
-  if (answering)
-    segments.emplace_back(samples.begin(), samples.end());
+void CaptureBackend::wake() {
   if (resting) {
     resting = false;
     ++restarts;
   }
+}
+
+bool CaptureBackend::play(std::span<const std::int16_t> samples, std::size_t audibleEnd) {
+  if (answering)
+    segments.emplace_back(samples.begin(), samples.end());
+  wake();
   if (!FeedAndWait(ring_, *this, samples, audibleEnd))
     return false;
   returnedAt.emplace_back(atDac_, ring_.read());

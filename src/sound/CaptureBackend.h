@@ -23,6 +23,7 @@ public:
   // Plays out what is queued, as the idle seconds before a rest would, then stops: the
   // device plays nothing until the next character starts it again.
   void rest() override;
+  void wake() override;
   void close() override { closed = true; }
   void setOutputProcessor(OutputProcessor* processor) override { processor_ = processor; }
   // Lets the device play out whatever is still queued.

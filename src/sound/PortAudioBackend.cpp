@@ -173,6 +173,13 @@ void PortAudioBackend::rest() {
   running_ = false;
 }
 
+void PortAudioBackend::wake() {
+  if (!stream_ || running_)
+    return;
+  const QuietProbing quiet;
+  running_ = Pa_StartStream(stream_) == paNoError;
+}
+
 void PortAudioBackend::fitLatency(std::size_t trailingSilence) {
   if (!stream_)
     return;

@@ -19,6 +19,7 @@ public:
   int open() override;
   bool play(std::span<const std::int16_t> samples, std::size_t audibleEnd) override;
   void rest() override;
+  void wake() override;
   // Closes the stream; PortAudio itself stays initialised until destruction, so that a
   // later open() finds the device again at once.
   void close() override;

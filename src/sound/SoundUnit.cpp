@@ -150,6 +150,13 @@ void TfrmSoundUnit::restOutput() {
   WaveOutHandle->rest();
 }
 
+void TfrmSoundUnit::outputSoundChanged() {
+  if (WaveOutHandle && !outputMayRest()) {
+    WaveOutHandle->wake();
+    restTimer_.start();
+  }
+}
+
 // Band noise sounds between characters too, so the output keeps running while it is on.
 bool TfrmSoundUnit::outputMayRest() const { return !lerno::liveConditions().active(); }
 

@@ -48,6 +48,8 @@ public:
   // Lets the output rest once nothing has played for a few seconds (the rest timer's
   // handler); the next character starts it again.
   void restOutput();
+  // Wakes a resting output when something now sounds through it between characters.
+  void outputSoundChanged();
   // Whether the output may rest when no character plays: nothing else sounds through it.
   bool outputMayRest() const;
   static constexpr int RestAfterMs = 3000;

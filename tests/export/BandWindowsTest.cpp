@@ -72,12 +72,15 @@ TEST_F(BandWindows, NoiseSwitchedOnIsHeardBetweenCharactersAndKeptInItsOwnFile) 
   EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
 
   // The noise sounds while nothing is queued, so the idle output does not rest; once the
-  // band is quiet again it may.
+  // band is quiet again it may, and noise switched on wakes it at once.
   sound().restOutput();
   EXPECT_EQ(capture->rests, 0);
   noise->click();
   sound().restOutput();
   EXPECT_EQ(capture->rests, 1);
+  const int restartsBefore = capture->restarts;
+  noise->click();
+  EXPECT_EQ(capture->restarts, restartsBefore + 1);
 }
 
 TEST_F(BandWindows, WithEveryConditionOffTheOutputIsTheRenderedSamples) {
