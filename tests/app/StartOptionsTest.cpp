@@ -1,3 +1,4 @@
+#include "../support/TestFiles.h"
 #include "app/StartOptions.h"
 
 #include <QDir>
@@ -7,6 +8,9 @@
 
 namespace lerno {
 namespace {
+
+using test::fileBytes;
+using test::writeFile;
 
 TEST(StartOptions, ParsesTheCommandLine) {
   struct Row {
@@ -109,17 +113,6 @@ TEST(StartOptions, FindsTheDataFolderInstalledOrInTheBuildTree) {
   }
 }
 
-void writeFile(const QString& path, const QByteArray& content) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(content);
-}
-
-QByteArray readFile(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 TEST(StartOptions, SeedingCreatesTheFolderAndFillsOnlyWhatIsMissing) {
   QTemporaryDir root;
   const QString data = root.filePath(QStringLiteral("data"));
@@ -133,19 +126,19 @@ TEST(StartOptions, SeedingCreatesTheFolderAndFillsOnlyWhatIsMissing) {
   writeFile(work + QStringLiteral("/P3"), "my own page");
 
   ASSERT_EQ(SeedWorkingFolder(work, data), QString());
-  EXPECT_EQ(readFile(work + QStringLiteral("/P3")), "my own page");
-  EXPECT_EQ(readFile(work + QStringLiteral("/P9")), "installed P9");
-  EXPECT_EQ(readFile(work + QStringLiteral("/help.htm")), "installed help.htm");
+  EXPECT_EQ(fileBytes(work + QStringLiteral("/P3")), "my own page");
+  EXPECT_EQ(fileBytes(work + QStringLiteral("/P9")), "installed P9");
+  EXPECT_EQ(fileBytes(work + QStringLiteral("/help.htm")), "installed help.htm");
   // The learner's copy can be edited even though the installed file cannot.
   EXPECT_TRUE(QFile::permissions(work + QStringLiteral("/P0")) & QFile::WriteOwner);
 
   // A second start changes nothing, and a new folder is created on the way.
   writeFile(work + QStringLiteral("/P9"), "edited");
   ASSERT_EQ(SeedWorkingFolder(work, data), QString());
-  EXPECT_EQ(readFile(work + QStringLiteral("/P9")), "edited");
+  EXPECT_EQ(fileBytes(work + QStringLiteral("/P9")), "edited");
   const QString fresh = root.filePath(QStringLiteral("a/b/c"));
   ASSERT_EQ(SeedWorkingFolder(fresh, data), QString());
-  EXPECT_EQ(readFile(fresh + QStringLiteral("/P5")), "installed P5");
+  EXPECT_EQ(fileBytes(fresh + QStringLiteral("/P5")), "installed P5");
 }
 
 TEST(StartOptions, SeedingReportsAFolderThatCannotBeMade) {

@@ -1,7 +1,8 @@
 #include "FileSizeLimit.h"
-#include "support/FailingReads.h"
 #include "platform/Errors.h"
 #include "support/AppFixture.h"
+#include "support/FailingReads.h"
+#include "support/TestFiles.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -51,16 +52,6 @@ protected:
             t.FreqScrollbar->value(),    t.CSpeedEdit->text(),       t.SpeedEdit->text(),
             t.FreqEdit->text(),          t.StartNumEdit->text(),     t.UsingEdit->text(),
             t.SpeedsSynchronised,        t.btnSynchonise->text()};
-  }
-
-  static void writeFile(const QString& name, const QByteArray& bytes) {
-    QFile file(name);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-  }
-  static QByteArray fileBytes(const QString& name) {
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
   }
 
   // Both commands as the learner reaches them: through the menu and the guard.

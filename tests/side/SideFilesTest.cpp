@@ -1,4 +1,5 @@
 #include "../support/FailingReads.h"
+#include "../support/TestFiles.h"
 #include "FileSizeLimit.h"
 #include "platform/Errors.h"
 #include "side/SideFiles.h"
@@ -17,6 +18,9 @@
 namespace lerno {
 namespace {
 
+using test::fileBytes;
+using test::writeFile;
+
 QString errorOf(const std::function<void()>& action) {
   try {
     action();
@@ -24,17 +28,6 @@ QString errorOf(const std::function<void()>& action) {
     return e.message();
   }
   return QStringLiteral("<no error>");
-}
-
-void writeFile(const QString& name, const QByteArray& bytes) {
-  QFile file(name);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
-
-QByteArray fileBytes(const QString& name) {
-  QFile file(name);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 class SideFiles : public ::testing::Test {

@@ -2,6 +2,7 @@
 // The window set shown, with scripted message-loop steps and page files of our own.
 #include "platform/MessageLoop.h"
 #include "support/AppFixture.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 #include <functional>
@@ -23,12 +24,6 @@ protected:
     AppFixture::TearDown();
   }
 
-  // Writes a file into the working folder.
-  static void writeFile(const QString& name, const QByteArray& bytes) {
-    QFile file(name);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-  }
   // A page file whose line i reads "<tag> <i>".
   static void writePage(const QString& name, int lines, const QByteArray& tag) {
     QByteArray bytes;
