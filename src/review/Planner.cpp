@@ -55,7 +55,11 @@ public:
     practise({Candidate{character, 0, 0, std::nullopt}}, NewCharacterRepeats);
   }
 
-  void fillWithKnown() {
+  // The rest of the session: the characters not known yet in turn, each followed by a known
+  // one; known characters alone once every character is known.
+  void fill(const std::vector<Candidate>& notKnown) {
+    while (!full() && !notKnown.empty())
+      practise(notKnown, 1);
     while (!full() && !fillers_.empty())
       add({*nextFiller(QChar()), false, std::nullopt});
   }
@@ -112,11 +116,15 @@ std::vector<PlanItem> planSession(const PlanRequest& request) {
   PlanBuilder plan(request.items, std::move(fillers));
   plan.practise(due, RepeatsPerFocus);
   plan.practise(learning, RepeatsPerFocus);
-  if (due.empty() && learning.empty())
-    if (const auto next = nextNewCharacter(request.order, request.memories))
+  std::vector<Candidate> notKnown = due;
+  notKnown.insert(notKnown.end(), learning.begin(), learning.end());
+  if (notKnown.empty())
+    if (const auto next = nextNewCharacter(request.order, request.memories)) {
       plan.introduce(*next);
+      notKnown.push_back({*next, 0, 0, std::nullopt});
+    }
   plan.practise(hardening, RepeatsPerFocus);
-  plan.fillWithKnown();
+  plan.fill(notKnown);
   return plan.take();
 }
 

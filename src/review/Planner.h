@@ -8,7 +8,8 @@
 //    of the order, introduced first, then asked until it can become known.
 // 4. With hardening on: characters known clean with a week of stability, in noise at their
 //    step, those whose recall in noise is lowest first.
-// 5. The rest of the session: known characters, lowest recall first.
+// 5. The rest of the session: the characters of steps 1 to 3 again in turn, or, when every
+//    character is known, known characters, lowest recall first.
 // The characters of steps 1, 2 and 4 come in blocks of a few, each asked several times,
 // every one followed by a known character so that the two must be told apart.
 #include "review/CharacterMemory.h"

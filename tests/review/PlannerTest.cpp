@@ -41,26 +41,26 @@ TEST(Planner, PlansFromSmallHistories) {
     int items;
     const char* expected; // '+' introduces the character that follows it
   } cases[] = {
-      {"first session: the first character of the order, no known one to mix with", {}, 6, "+kkkkk"},
+      {"first session: the first character of the order, no known one to mix with", {}, 14, "+kkkkkkkkkkkkk"},
       {"all known: the next new character, mixed with the known ones",
        {known('k'), known('m')},
        8,
        "+rkrmrkr"},
-      {"due characters first, lowest recall first, each three times between known ones",
+      {"due characters first, lowest recall first, each three times between known ones, then again",
        {known('k'), memory('m', 2, 5), memory('r', 2, 20)},
-       14,
-       "rkmkrkmkrkmkkk"},
-      {"a character not known yet (too few answers) is practised, and no new one joins",
+       16,
+       "rkmkrkmkrkmkrkmk"},
+      {"a character not known yet (too few answers) is practised all session, and no new one joins",
        {known('k'), memory('m', 30, 1, 4)},
-       8,
-       "mkmkmkkk"},
-      {"due before not known", {known('k'), memory('m', 30, 1, 4), memory('r', 1, 9)}, 8, "rkrkrkmk"},
+       10,
+       "mkmkmkmkmk"},
+      {"due before not known", {known('k'), memory('m', 30, 1, 4), memory('r', 1, 9)}, 10, "rkrkrkmkmk"},
       {"more due characters than a block: blocks of four",
        {known('k'), memory('m', 1, 9), memory('r', 1, 10), memory('s', 1, 11), memory('u', 1, 12),
         memory('a', 1, 13)},
        26,
        "akukskrkakukskrkakukskrkmk"},
-      {"nothing known: due characters alone", {memory('m', 1, 9)}, 4, "mmm"},
+      {"nothing known: due characters alone", {memory('m', 1, 9)}, 4, "mmmm"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(c.expected, characters(plan(c.memories, c.items)).toStdString()) << c.what;
