@@ -1,0 +1,395 @@
+// How fast simulated learners come to know all 40 characters, and how much they still
+// recall at day 60, under three ways of choosing what to practise: the character drill as
+// built, a badness-squared single-character machine, and Daily Practice's planner.
+//
+//   bench_learning_efficacy [LEARNERS] [DAYS]     (defaults 200 and 150; fixed seeds)
+//
+// The simulated learner, and where it may flatter Daily Practice:
+// - Each character has a true memory that follows FSRS-6 with the default weights, each
+//   of the stability weights perturbed per character (x exp(N(0, 0.25))), the initial
+//   difficulty by N(0, 1). The planner schedules with the same model family and the
+//   unperturbed defaults: a real learner's memory is not known to follow FSRS at all,
+//   and this is the assumption that flatters the planner most.
+// - A character never heard is not recalled; hearing it once (a time-out that shows it,
+//   or an introduction) starts its memory as a first answer graded Again. Within a day a
+//   character heard once is always recalled (whole-day model); the first hearing of a day
+//   is recalled with the true recall probability, and only that one updates the true
+//   memory as a spaced review. Later hearings that day are same-day reviews (Good when
+//   recalled), which cannot raise stability much past two days: massed repeats count for
+//   little, spacing for much, which is the model's own view.
+// - Recognition time (dits) = (floor + span exp(-hearings / tau)) x (1 + 2 (1 - recall)),
+//   per character floor 0.6-1.0, span 6-10, tau 25-55 hearings; each answer varies by
+//   x exp(N(0, 0.3)). Typing latency is a true 250 ms, the default, so no calibration
+//   error. Speed grows with every hearing whatever the policy, which favours policies
+//   that hear many characters often (the drill).
+// - Truly known (for "minutes until all 40 known"): each morning before practice, recall
+//   at least 90 % and expected recognition within 2 dits, for all 40 characters.
+// - Time per item: 0.1 s + one dit + the character's sound (20 wpm) + the answer. The
+//   drill waits for its one-second answer tick (a right answer ends the cycle at the next
+//   tick; a time-out takes its allowance, 8 s at first). The other two go on 0.3 s after
+//   a right answer and take 3 s plus 1 s showing the character on a time-out; an
+//   introduction takes 6 s. Their windows are not built yet: these paces are assumptions,
+//   and they favour them over the drill's tick; "answers" below is free of pace.
+// - A learner never types a wrong key, never pauses, never skips a day, and practises
+//   exactly 10 minutes a day.
+#include "drill/DrillRules.h"
+#include "review/Planner.h"
+#include "sound/MorseCode.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace lerno;
+using namespace lerno::review;
+
+namespace {
+
+const QString Order = QStringLiteral("kmrsuaptlowi.njef0y,vg5/q9zh38b?427c1d6x"); // Koch
+constexpr int Characters = 40;
+constexpr double Wpm = 20;
+constexpr double DitSeconds = 1.2 / Wpm;
+constexpr double LatencyMs = 250;
+constexpr double SessionSeconds = 600;
+const QDate FirstDay(2027, 1, 1);
+
+double soundSeconds(QChar character) {
+  const auto pattern = MorseCodes[character.toUpper().unicode()];
+  double units = 3; // the gap after the character
+  for (char element : pattern)
+    units += (element == '-' ? 3 : 1) + 1;
+  return units * DitSeconds;
+}
+
+class Learner {
+public:
+  explicit Learner(unsigned seed) : random_(seed) {
+    std::normal_distribution<double> normal(0, 1);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (auto& c : chars_) {
+      c.w = DefaultMemoryParameters;
+      for (std::size_t i : {0, 1, 2, 3, 8, 10, 11, 14})
+        c.w[i] *= std::exp(0.25 * normal(random_));
+      c.w[4] = std::clamp(c.w[4] + normal(random_), 1.0, 10.0);
+      c.floor = 0.6 + 0.4 * unit(random_);
+      c.span = 6 + 4 * unit(random_);
+      c.tau = 25 + 30 * unit(random_);
+    }
+  }
+
+  struct Response {
+    bool recalled = false;
+    double reactionMs = 0;
+  };
+
+  Response hear(int index, int day) {
+    auto& c = chars_[static_cast<std::size_t>(index)];
+    std::uniform_real_distribution<double> unit(0, 1);
+    if (!c.memory) {
+      meet(c, day);
+      return {};
+    }
+    const int elapsed = day - c.lastDay;
+    const double recall = recallProbability(elapsed, c.memory->stability, c.w);
+    const bool recalled = unit(random_) < recall;
+    c.memory = memoryAfterReview(*c.memory, elapsed, recalled ? Grade::Good : Grade::Again, c.w);
+    c.lastDay = day;
+    ++c.hearings;
+    if (!recalled)
+      return {};
+    std::normal_distribution<double> normal(0, 0.3);
+    const double dits = expectedDits(c, recall) * std::exp(normal(random_));
+    return {true, LatencyMs + dits * DitSeconds * 1000};
+  }
+
+  void introduce(int index, int day) {
+    auto& c = chars_[static_cast<std::size_t>(index)];
+    if (!c.memory)
+      meet(c, day);
+    c.hearings += 2;
+  }
+
+  double recallOnDay(int index, int day) const {
+    const auto& c = chars_[static_cast<std::size_t>(index)];
+    return c.memory ? recallProbability(day - c.lastDay, c.memory->stability, c.w) : 0.0;
+  }
+  bool knowsAll(int day) const {
+    for (int i = 0; i < Characters; ++i) {
+      const double recall = recallOnDay(i, day);
+      if (recall < TargetRecall || expectedDits(chars_[static_cast<std::size_t>(i)], recall) > GoodWithinDits)
+        return false;
+    }
+    return true;
+  }
+  double meanRecall(int day) const {
+    double sum = 0;
+    for (int i = 0; i < Characters; ++i)
+      sum += recallOnDay(i, day);
+    return sum / Characters;
+  }
+  std::mt19937& random() { return random_; }
+
+private:
+  struct Character {
+    MemoryParameters w{};
+    std::optional<MemoryState> memory;
+    int lastDay = 0;
+    int hearings = 0;
+    double floor = 0, span = 0, tau = 0;
+  };
+  void meet(Character& c, int day) {
+    c.memory = initialMemory(Grade::Again, c.w);
+    c.lastDay = day;
+    ++c.hearings;
+  }
+  static double expectedDits(const Character& c, double recall) {
+    return (c.floor + c.span * std::exp(-c.hearings / c.tau)) * (1 + 2 * (1 - recall));
+  }
+  std::mt19937 random_;
+  std::array<Character, Characters> chars_{};
+};
+
+double askSeconds(int index) {
+  return 0.1 + DitSeconds + soundSeconds(Order.at(index));
+}
+// The pace of the two policies whose windows are not built yet.
+double answerSeconds(const Learner::Response& r) {
+  return r.recalled ? r.reactionMs / 1000 + 0.3 : 4.0;
+}
+
+struct Policy {
+  virtual ~Policy() = default;
+  virtual const char* name() const = 0;
+  // Practises one day; returns the answers given.
+  virtual int practiseDay(Learner& learner, int day) = 0;
+};
+
+// The drill as built, started each day with the number of characters reached the day
+// before (the drill starts afresh by design; its boxes keep the number).
+struct DrillPolicy final : Policy {
+  const char* name() const override { return "Drill (as built)"; }
+  int startCount = 1;
+  int practiseDay(Learner& learner, int day) override {
+    std::uniform_int_distribution<std::uint32_t> bits;
+    const DrawSource draw = [&] { return bits(learner.random()) * 0x1p-32; };
+    std::array<double, Characters> weights;
+    weights.fill(1.0);
+    int inUse = startCount;
+    if (inUse > 1)
+      std::fill_n(weights.begin(), inUse, 0.2);
+    double repeat = 2, allowance = StartAllowance;
+    int current = inUse, answers = 0;
+    for (double seconds = 0; seconds < SessionSeconds; ++answers) {
+      const auto choice =
+          ChooseCharacter(std::span(weights.data(), static_cast<std::size_t>(inUse)), repeat, current, draw);
+      current = choice.position;
+      repeat = choice.repeatCount;
+      const int index = current - 1;
+      double& weight = weights[static_cast<std::size_t>(index)];
+      seconds += askSeconds(index);
+      const auto response = learner.hear(index, day);
+      const double ticks = std::floor(response.reactionMs / 1000);
+      if (response.recalled && ticks < std::ceil(allowance)) {
+        allowance = AllowanceAfterRightAnswer(allowance, allowance - ticks);
+        weight = WeightAfterRightAnswer(weight, 0.2, 0.39);
+        seconds += ticks + 1; // the cycle ends at the next answer tick
+      } else {
+        seconds += std::ceil(allowance);
+        allowance = AllowanceAfterTimeout(allowance);
+        repeat = 2;
+        weight = WeightAfterMiss(weight, 0.2, 1.0);
+      }
+      if (NextCharacterJoins(SummariseWeights(std::span(weights.data(), static_cast<std::size_t>(inUse))),
+                             0.5, 0.6, inUse, Characters)) {
+        current = ++inUse;
+        repeat = 2;
+      }
+    }
+    startCount = inUse;
+    return answers;
+  }
+};
+
+// One reading of a badness-squared machine: each character's badness starts at 1, a miss
+// adds 1, a right answer takes 0.5 off (not below 1); the next character is drawn with a
+// probability in proportion to its badness squared. It starts with two characters and
+// adds the next after at least 50 answers with 90 % of the last 50 right. Badness is kept
+// from day to day.
+struct BadnessPolicy final : Policy {
+  const char* name() const override { return "Badness squared"; }
+  std::array<double, Characters> badness = [] {
+    std::array<double, Characters> b;
+    b.fill(1.0);
+    return b;
+  }();
+  int inUse = 2, sinceJoin = 0;
+  std::vector<bool> lastAnswers;
+  int practiseDay(Learner& learner, int day) override {
+    std::uniform_real_distribution<double> unit(0, 1);
+    int answers = 0;
+    for (double seconds = 0; seconds < SessionSeconds; ++answers) {
+      double total = 0;
+      for (int i = 0; i < inUse; ++i)
+        total += badness[static_cast<std::size_t>(i)] * badness[static_cast<std::size_t>(i)];
+      double pick = unit(learner.random()) * total;
+      int index = 0;
+      while (index < inUse - 1 && (pick -= badness[static_cast<std::size_t>(index)] *
+                                           badness[static_cast<std::size_t>(index)]) >= 0)
+        ++index;
+      seconds += askSeconds(index);
+      const auto response = learner.hear(index, day);
+      seconds += answerSeconds(response);
+      double& b = badness[static_cast<std::size_t>(index)];
+      b = response.recalled ? std::max(1.0, b - 0.5) : b + 1;
+      lastAnswers.push_back(response.recalled);
+      if (lastAnswers.size() > 50)
+        lastAnswers.erase(lastAnswers.begin());
+      ++sinceJoin;
+      const auto right = std::count(lastAnswers.begin(), lastAnswers.end(), true);
+      if (inUse < Characters && sinceJoin >= 50 && right >= 45) {
+        ++inUse;
+        sinceJoin = 0;
+      }
+    }
+    return answers;
+  }
+};
+
+// Daily Practice: the planner over the memories replayed from this learner's answers.
+struct DailyPracticePolicy final : Policy {
+  const char* name() const override { return "Daily Practice"; }
+  std::vector<CharacterMemory> memories;
+  static constexpr int PlanItems = 40; // planned afresh after this many
+
+  CharacterMemory& memoryOf(QChar character) {
+    for (auto& m : memories)
+      if (m.character == character)
+        return m;
+    memories.push_back({});
+    memories.back().character = character;
+    return memories.back();
+  }
+
+  int practiseDay(Learner& learner, int day) override {
+    const QDate today = FirstDay.addDays(day);
+    int answers = 0;
+    double seconds = 0;
+    while (seconds < SessionSeconds) {
+      const auto plan = planSession({memories, today, Order, PlanItems, false});
+      if (plan.empty())
+        break;
+      for (const auto& item : plan) {
+        if (seconds >= SessionSeconds)
+          break;
+        const int index = static_cast<int>(Order.indexOf(item.character));
+        if (item.introduce) {
+          learner.introduce(index, day);
+          seconds += 6;
+          continue;
+        }
+        seconds += askSeconds(index);
+        const auto response = learner.hear(index, day);
+        seconds += answerSeconds(response);
+        ReviewAnswer answer;
+        answer.day = today;
+        answer.sent = item.character;
+        answer.correct = response.recalled;
+        answer.timedOut = !response.recalled;
+        if (response.recalled)
+          answer.reactionMs = static_cast<int>(std::lround(response.reactionMs));
+        answer.charWpm = Wpm;
+        answer.source = AnswerSource::Review;
+        applyAnswer(memoryOf(item.character), answer);
+        ++answers;
+      }
+    }
+    return answers;
+  }
+};
+
+struct Outcome {
+  std::optional<double> minutesToAllKnown;
+  std::optional<int> answersToAllKnown;
+  double recallAtDay60 = 0;
+  double recallAtDay90Unpractised = 0; // after day 60, a month without practice
+};
+
+Outcome run(Policy& policy, Learner& learner, int days) {
+  Outcome outcome;
+  int answers = 0;
+  for (int day = 0; day < days; ++day) {
+    if (!outcome.minutesToAllKnown && learner.knowsAll(day)) {
+      outcome.minutesToAllKnown = day * SessionSeconds / 60;
+      outcome.answersToAllKnown = answers;
+    }
+    if (day == 60) {
+      outcome.recallAtDay60 = learner.meanRecall(day);
+      outcome.recallAtDay90Unpractised = learner.meanRecall(90);
+    }
+    if (outcome.minutesToAllKnown && day > 60)
+      break;
+    answers += policy.practiseDay(learner, day);
+  }
+  return outcome;
+}
+
+double median(std::vector<double> values) {
+  if (values.empty())
+    return NAN;
+  std::sort(values.begin(), values.end());
+  const auto n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  const int learners = argc > 1 ? std::atoi(argv[1]) : 200;
+  const int days = argc > 2 ? std::atoi(argv[2]) : 150;
+  std::printf(
+      "%d simulated learners, 10 minutes a day, up to %d days; same learners and seeds for each policy\n\n",
+      learners, days);
+  std::printf("%-18s %12s %12s %12s %10s %14s %14s\n", "policy", "reached 40", "minutes med", "minutes p90",
+              "answers med", "recall day 60", "day 90 unpr.");
+  for (int p = 0; p < 3; ++p) {
+    std::vector<double> minutes, answers, recalls, laterRecalls;
+    int reached = 0;
+    const char* name = "";
+    for (int l = 0; l < learners; ++l) {
+      std::unique_ptr<Policy> policy;
+      if (p == 0)
+        policy = std::make_unique<DrillPolicy>();
+      else if (p == 1)
+        policy = std::make_unique<BadnessPolicy>();
+      else
+        policy = std::make_unique<DailyPracticePolicy>();
+      name = policy->name();
+      Learner learner(1000 + static_cast<unsigned>(l));
+      const auto outcome = run(*policy, learner, days);
+      // A learner who never got there counts as the whole run, so medians stay honest.
+      minutes.push_back(outcome.minutesToAllKnown.value_or(days * SessionSeconds / 60));
+      answers.push_back(outcome.answersToAllKnown.value_or(-1));
+      reached += outcome.minutesToAllKnown.has_value();
+      recalls.push_back(outcome.recallAtDay60);
+      laterRecalls.push_back(outcome.recallAtDay90Unpractised);
+    }
+    std::vector<double> sorted = minutes;
+    std::sort(sorted.begin(), sorted.end());
+    const double p90 = sorted[static_cast<std::size_t>(0.9 * (sorted.size() - 1))];
+    const auto mean = [](const std::vector<double>& values) {
+      double sum = 0;
+      for (double v : values)
+        sum += v;
+      return sum / static_cast<double>(values.size());
+    };
+    std::printf("%-18s %8d/%-3d %12.0f %12.0f %10.0f %13.1f%% %13.1f%%\n", name, reached, learners,
+                median(minutes), p90, median(answers), 100 * mean(recalls), 100 * mean(laterRecalls));
+    std::fflush(stdout);
+  }
+  return 0;
+}

@@ -1,0 +1,118 @@
+// The memory model of daily practice at a heavy learner's size: one million answers over a
+// thousand days. Measures replaying every character's memory from scratch (from plain
+// answers, and from record rows with their day text), planning one session from the
+// replayed memories, and the update after one answer that the practice window makes.
+//
+//   bench_review   (goals: replay under 1 s, planning under 50 ms, one update under 50 us)
+#include "record/AnswerRecord.h"
+#include "review/Planner.h"
+
+#include <benchmark/benchmark.h>
+#include <random>
+
+using namespace lerno;
+using namespace lerno::review;
+
+namespace {
+
+const QString Order = QStringLiteral("q7zg098o1jpwlram6bxdyckn23fu45vhsite.,?/");
+constexpr int Answers = 1'000'000;
+constexpr int Days = 1000;
+const QDate FirstDay(2024, 1, 1);
+
+// Generated answers: a thousand a day, the characters further along the order harder and
+// slower, a tenth of them in noise.
+const std::vector<ReviewAnswer>& answers() {
+  static const std::vector<ReviewAnswer> generated = [] {
+    std::mt19937 random(20);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<ReviewAnswer> all;
+    all.reserve(Answers);
+    for (int i = 0; i < Answers; ++i) {
+      const int position = static_cast<int>(unit(random) * Order.size());
+      ReviewAnswer a;
+      a.day = FirstDay.addDays(i / (Answers / Days));
+      a.sent = Order.at(position);
+      a.timedOut = unit(random) < 0.03;
+      a.correct = !a.timedOut && unit(random) >= 0.05 + 0.3 * position / 40.0;
+      if (!a.timedOut)
+        a.reactionMs = 200 + static_cast<int>(unit(random) * (200 + 10 * position));
+      if (unit(random) < 0.1)
+        a.conditions.snrDb = 20 - 5 * static_cast<int>(unit(random) * 5);
+      all.push_back(a);
+    }
+    return all;
+  }();
+  return generated;
+}
+
+const std::vector<record::AnswerRecord>& rows() {
+  static const std::vector<record::AnswerRecord> converted = [] {
+    std::vector<record::AnswerRecord> all;
+    all.reserve(Answers);
+    for (const auto& a : answers()) {
+      record::AnswerRecord row;
+      row.day = a.day.toString(Qt::ISODate);
+      row.sent = a.sent;
+      row.correct = a.correct;
+      row.timedOut = a.timedOut;
+      row.reactionMs = a.reactionMs;
+      row.charWpm = a.charWpm;
+      all.push_back(row);
+    }
+    return all;
+  }();
+  return converted;
+}
+
+void ReplayMillionAnswers(benchmark::State& state) {
+  const auto& all = answers();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(replayAnswers(all));
+  state.SetItemsProcessed(state.iterations() * Answers);
+}
+BENCHMARK(ReplayMillionAnswers)->Unit(benchmark::kMillisecond);
+
+// From rows as the record holds them: the day as text, parsed for each answer.
+void ReplayMillionRecordRows(benchmark::State& state) {
+  const auto& all = rows();
+  for (auto _ : state) {
+    std::vector<ReviewAnswer> converted;
+    converted.reserve(all.size());
+    for (const auto& row : all)
+      if (const auto answer = reviewAnswerOf(row))
+        converted.push_back(*answer);
+    benchmark::DoNotOptimize(replayAnswers(converted));
+  }
+  state.SetItemsProcessed(state.iterations() * Answers);
+}
+BENCHMARK(ReplayMillionRecordRows)->Unit(benchmark::kMillisecond);
+
+// A 5-minute session's plan (a few hundred items) from the replayed memories, with
+// hardening on, over all 40 characters.
+void PlanSession(benchmark::State& state) {
+  const auto memories = replayAnswers(answers());
+  const QDate today = FirstDay.addDays(Days + 3);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(planSession({memories, today, Order, 300, true}));
+}
+BENCHMARK(PlanSession)->Unit(benchmark::kMicrosecond);
+
+// One more answer for a character with a long history.
+void UpdateAfterOneAnswer(benchmark::State& state) {
+  const auto memories = replayAnswers(answers());
+  CharacterMemory memory = memories.front();
+  ReviewAnswer answer = answers().front();
+  answer.sent = memory.character;
+  int day = 0;
+  for (auto _ : state) {
+    answer.day = FirstDay.addDays(Days + day++ / 4); // new days and same-day answers alike
+    applyAnswer(memory, answer);
+    benchmark::DoNotOptimize(memory);
+  }
+}
+BENCHMARK(UpdateAfterOneAnswer)->Unit(benchmark::kNanosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

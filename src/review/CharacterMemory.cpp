@@ -1,0 +1,129 @@
+#include "review/CharacterMemory.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lerno::review {
+namespace {
+
+std::optional<std::size_t> snrStepOf(double snrDb) {
+  for (std::size_t i = HardeningSnrSteps.size(); i-- > 0;)
+    if (snrDb <= HardeningSnrSteps[i])
+      return i;
+  return std::nullopt;
+}
+
+void reviewTrack(MemoryTrack& track, QDate day, Grade grade, const MemoryParameters& w) {
+  if (!track.memory) {
+    track.memory = initialMemory(grade, w);
+    track.lastReview = day;
+    track.reviewsThatDay = 1;
+    return;
+  }
+  // A day before the latest review (a clock set back) counts as the same day.
+  const auto elapsed = std::max<qint64>(0, track.lastReview.daysTo(day));
+  if (elapsed == 0 && track.reviewsThatDay >= ReviewsPerDay)
+    return;
+  track.memory = memoryAfterReview(*track.memory, static_cast<int>(elapsed), grade, w);
+  if (elapsed > 0) {
+    track.lastReview = day;
+    track.reviewsThatDay = 0;
+  }
+  ++track.reviewsThatDay;
+}
+
+} // namespace
+
+void RecentRecognition::add(double dits) {
+  dits_[static_cast<std::size_t>(next_)] = dits;
+  next_ = (next_ + 1) % KnownRightAnswers;
+  count_ = std::min(count_ + 1, KnownRightAnswers);
+}
+
+std::optional<double> RecentRecognition::median() const {
+  if (count_ == 0)
+    return std::nullopt;
+  std::array<double, KnownRightAnswers> sorted = dits_;
+  const auto end = sorted.begin() + count_;
+  std::sort(sorted.begin(), end);
+  const auto half = static_cast<std::size_t>(count_ / 2);
+  return count_ % 2 ? sorted[half] : (sorted[half - 1] + sorted[half]) / 2;
+}
+
+void applyAnswer(CharacterMemory& memory, const ReviewAnswer& answer, const ReplaySettings& settings) {
+  const bool adverse = answer.conditions.adverse();
+  MemoryTrack& track = adverse ? memory.adverse : memory.clean;
+  reviewTrack(track, answer.day, gradeOf(answer, settings.typingLatencyMs), settings.parameters);
+  const auto dits = recognitionDits(answer, settings.typingLatencyMs);
+  if (!dits)
+    return;
+  track.recent.add(*dits);
+  if (answer.conditions.snrDb)
+    if (const auto step = snrStepOf(*answer.conditions.snrDb))
+      memory.inNoise[*step].add(*dits);
+}
+
+std::vector<CharacterMemory> replayAnswers(std::span<const ReviewAnswer> answers,
+                                           const ReplaySettings& settings) {
+  // Characters are few; an index by code finds each one's memory without a search.
+  std::vector<CharacterMemory> memories;
+  std::vector<int> indexOf;
+  for (const auto& answer : answers) {
+    const auto code = answer.sent.unicode();
+    if (code >= indexOf.size())
+      indexOf.resize(code + 1u, -1);
+    int& index = indexOf[code];
+    if (index < 0) {
+      index = static_cast<int>(memories.size());
+      memories.push_back({});
+      memories.back().character = answer.sent;
+    }
+    applyAnswer(memories[static_cast<std::size_t>(index)], answer, settings);
+  }
+  std::sort(memories.begin(), memories.end(),
+            [](const CharacterMemory& a, const CharacterMemory& b) { return a.character < b.character; });
+  return memories;
+}
+
+double recallOn(const MemoryTrack& track, QDate day, const MemoryParameters& w) {
+  if (!track.memory)
+    return 0;
+  return recallProbability(static_cast<double>(track.lastReview.daysTo(day)), track.memory->stability, w);
+}
+
+std::optional<QDate> dueDay(const MemoryTrack& track, const MemoryParameters& w) {
+  if (!track.memory)
+    return std::nullopt;
+  // Recall falls below the target the first whole day past the interval.
+  const double days = daysUntilRecall(TargetRecall, track.memory->stability, w);
+  return track.lastReview.addDays(static_cast<qint64>(std::floor(std::min(days, MaxStability))) + 1);
+}
+
+bool recognisedFastEnough(const RecentRecognition& recent) {
+  const auto median = recent.median();
+  return recent.count() >= KnownRightAnswers && median && *median <= GoodWithinDits;
+}
+
+bool isKnown(const MemoryTrack& track, QDate day, const MemoryParameters& w) {
+  return recallOn(track, day, w) >= TargetRecall && recognisedFastEnough(track.recent);
+}
+
+std::optional<double> hardeningSnr(const CharacterMemory& memory, QDate day, const MemoryParameters& w) {
+  if (!isKnown(memory.clean, day, w) || memory.clean.memory->stability < HardeningMinStability)
+    return std::nullopt;
+  for (std::size_t i = 0; i < HardeningSnrSteps.size(); ++i)
+    if (!recognisedFastEnough(memory.inNoise[i]))
+      return HardeningSnrSteps[i];
+  return HardeningSnrSteps.back();
+}
+
+std::optional<double> masteredSnr(const CharacterMemory& memory, QDate day, const MemoryParameters& w) {
+  if (recallOn(memory.adverse, day, w) < TargetRecall)
+    return std::nullopt;
+  std::optional<double> mastered;
+  for (std::size_t i = 0; i < HardeningSnrSteps.size() && recognisedFastEnough(memory.inNoise[i]); ++i)
+    mastered = HardeningSnrSteps[i];
+  return mastered;
+}
+
+} // namespace lerno::review
