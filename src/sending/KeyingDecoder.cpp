@@ -15,7 +15,7 @@ constexpr double Follow = 0.25;      // share of a new mark taken into the dit l
 constexpr double FollowRatio = 0.25; // share of a new dah taken into the dah/dit ratio
 constexpr double LowestDahRatio = 2.0, HighestDahRatio = 5.0;
 constexpr std::size_t GapsRemembered = 24;
-constexpr double DistinctGapRatio = 1.5;     // word gaps at least this much longer than character gaps
+constexpr double DistinctGapRatio = 1.3;     // word gaps at least this much longer than character gaps
 constexpr double StandardWordGapThreshold = 5.0; // dits, between 3 and 7
 constexpr int LongestPattern = 6;
 constexpr double ShortestMarkLearnt = 12.0; // samples, a millisecond
