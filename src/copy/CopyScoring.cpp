@@ -168,11 +168,11 @@ CopyAlignment AlignCopy(const QString& sentText, const QString& typedText) {
   AddRight(sent.substr(0, prefix), result.marks);
   const std::u16string_view sentMiddle = sent.substr(prefix, sent.size() - prefix - suffix);
   const std::u16string_view typedMiddle = typed.substr(prefix, typed.size() - prefix - suffix);
-  // 32-bit keys are quicker; they hold (both lengths) * (the shorter length + 1) up to
-  // texts of some 20,000 characters.
+  // 32-bit keys are quicker; they hold (both lengths) * (the shorter length + 1), well
+  // below the mark of an unreachable cell, up to texts of some 7,000 characters.
   const double largestKey = static_cast<double>(sentMiddle.size() + typedMiddle.size() + 1) *
                             static_cast<double>(std::min(sentMiddle.size(), typedMiddle.size()) + 1);
-  if (largestKey < 1e9)
+  if (largestKey < 1e8)
     BandedAlignment<std::int32_t>(sentMiddle, typedMiddle).AddMarks(result.marks);
   else
     BandedAlignment<std::int64_t>(sentMiddle, typedMiddle).AddMarks(result.marks);
