@@ -8,15 +8,15 @@ Keyer::Keyer(KeyerMode mode, std::int32_t ditLength) : mode_(mode), ditLength_(d
 
 void Keyer::Press(KeyInput input, std::int64_t at, std::vector<ToneEdge>& edges) {
   RunTransitions(at - 1, edges);
+  const bool wasHeld = held_[Index(input)];
+  held_[Index(input)] = true;
   if (mode_ == KeyerMode::Straight) {
-    if (straightKeysDown_++ == 0) {
+    if (!toneOn_) {
       toneOn_ = true;
       edges.push_back({at, true});
     }
     return;
   }
-  const bool wasHeld = held_[Index(input)];
-  held_[Index(input)] = true;
   if (phase_ == Phase::Idle)
     StartElement(input, at, edges);
   else if (!wasHeld)
@@ -26,14 +26,14 @@ void Keyer::Press(KeyInput input, std::int64_t at, std::vector<ToneEdge>& edges)
 
 void Keyer::Release(KeyInput input, std::int64_t at, std::vector<ToneEdge>& edges) {
   RunTransitions(at - 1, edges);
+  held_[Index(input)] = false;
   if (mode_ == KeyerMode::Straight) {
-    if (straightKeysDown_ > 0 && --straightKeysDown_ == 0) {
+    if (toneOn_ && !held_[0] && !held_[1]) {
       toneOn_ = false;
       edges.push_back({at, false});
     }
     return;
   }
-  held_[Index(input)] = false;
   RunTransitions(at, edges);
 }
 

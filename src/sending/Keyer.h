@@ -34,7 +34,8 @@ class Keyer {
 public:
   Keyer(KeyerMode mode, std::int32_t ditLength);
 
-  // In straight mode either input is the key.
+  // In straight mode either input is the key: the tone sounds while one is held. A second
+  // press of a held input (a key repeat) changes nothing.
   void Press(KeyInput input, std::int64_t at, std::vector<ToneEdge>& edges);
   void Release(KeyInput input, std::int64_t at, std::vector<ToneEdge>& edges);
   // Runs the keyer up to `now`, appending the edges that fall at or before it.
@@ -62,7 +63,6 @@ private:
   std::int64_t phaseEnds_ = 0;
   bool held_[2] = {false, false};
   bool remembered_[2] = {false, false};
-  int straightKeysDown_ = 0;
   bool toneOn_ = false;
 };
 

@@ -89,9 +89,12 @@ TEST(Keyer, IambicModesTurnPaddleEventsIntoExactElements) {
 }
 
 TEST(Keyer, StraightKeyPassesThrough) {
-  const std::vector<ToneEdge> edges =
-      KeyEvents(KeyerMode::Straight, {{5, 'I'}, {137, 'i'}, {300, 'A'}, {310, 'I'}, {320, 'a'}, {905, 'i'}}, 5000);
-  EXPECT_EQ(edges, (std::vector<ToneEdge>{{5, true}, {137, false}, {300, true}, {905, false}}));
+  const std::vector<ToneEdge> edges = KeyEvents(
+      KeyerMode::Straight,
+      {{5, 'I'}, {137, 'i'}, {300, 'A'}, {310, 'I'}, {320, 'a'}, {905, 'i'}, {1000, 'A'}, {1040, 'A'}, {1100, 'a'}},
+      5000);
+  EXPECT_EQ(edges, (std::vector<ToneEdge>{{5, true}, {137, false}, {300, true}, {905, false}, {1000, true},
+                                          {1100, false}}));
 }
 
 TEST(Keyer, EdgesComeAsTheClockReachesThemAndSpeedChangesAtTheNextElement) {
