@@ -14,9 +14,8 @@ constexpr double DitsToCloseCharacter = 2.0;
 constexpr double Follow = 0.25;      // share of a new mark taken into the dit length
 constexpr double FollowRatio = 0.25; // share of a new dah taken into the dah/dit ratio
 constexpr double LowestDahRatio = 2.0, HighestDahRatio = 5.0;
-constexpr std::size_t GapsRemembered = 24;
+constexpr std::size_t GapsRemembered = 48;
 constexpr double DistinctGapRatio = 1.3;     // word gaps at least this much longer than character gaps
-constexpr double StandardWordGapThreshold = 5.0; // dits, between 3 and 7
 constexpr int LongestPattern = 6;
 constexpr double ShortestMarkLearnt = 12.0; // samples, a millisecond
 
@@ -59,8 +58,9 @@ QChar CharacterForPattern(const QString& pattern) {
   return index < 0 ? QLatin1Char('*') : PatternCharacters()[static_cast<std::size_t>(index)];
 }
 
-KeyingDecoder::KeyingDecoder(double startDitLength)
-    : ditMark_(startDitLength) {}
+KeyingDecoder::KeyingDecoder(double startDitLength, double characterGap, double wordGap)
+    : ditMark_(startDitLength), startWordGapThreshold_(std::sqrt(characterGap * wordGap)),
+      wordGapThreshold_(startWordGapThreshold_) {}
 
 void KeyingDecoder::KeyDown(std::int64_t at) {
   if (keyDown_)
@@ -95,7 +95,7 @@ void KeyingDecoder::AdvanceTo(std::int64_t now) {
   const double silence = static_cast<double>(now - lastEdge_);
   if (characterOpen_ && silence >= DitsToCloseCharacter * ditMark_)
     CloseCharacter();
-  if (!characterOpen_ && wordOpen_ && silence >= WordGapThreshold() * ditMark_)
+  if (!characterOpen_ && wordOpen_ && silence >= wordGapThreshold_ * ditMark_)
     CloseWord();
 }
 
@@ -110,6 +110,7 @@ void KeyingDecoder::LearnMark(double length) {
     // remembered were measured in the old dits.
     ditMark_ = length < ditMark_ ? length : length / dahRatio_;
     interCharacterGaps_.clear();
+    wordGapThreshold_ = LearntWordGapThreshold();
     return;
   }
   // Dits follow the speed; dahs follow the learner's own ratio and, less, the speed.
@@ -158,6 +159,7 @@ void KeyingDecoder::RememberGap(std::int64_t gap) {
   interCharacterGaps_.push_back(static_cast<double>(gap) / ditMark_);
   if (interCharacterGaps_.size() > GapsRemembered)
     interCharacterGaps_.pop_front();
+  wordGapThreshold_ = LearntWordGapThreshold();
 }
 
 void KeyingDecoder::CloseWord() {
@@ -166,9 +168,9 @@ void KeyingDecoder::CloseWord() {
   wordOpen_ = false;
 }
 
-double KeyingDecoder::WordGapThreshold() const {
+double KeyingDecoder::LearntWordGapThreshold() const {
   if (interCharacterGaps_.empty())
-    return StandardWordGapThreshold;
+    return startWordGapThreshold_;
   std::vector<double> logs;
   logs.reserve(interCharacterGaps_.size());
   for (const double gap : interCharacterGaps_)

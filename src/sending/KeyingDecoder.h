@@ -34,8 +34,9 @@ QChar CharacterForPattern(const QString& pattern);
 
 class KeyingDecoder {
 public:
-  // `startDitLength` is the first guess, in samples (the keyer speed, say).
-  explicit KeyingDecoder(double startDitLength = 1200.0);
+  // First guesses until the keying itself tells: the dit length in samples (the keyer
+  // speed, say) and the character and word gaps in dits (the spacing the learner listens to).
+  explicit KeyingDecoder(double startDitLength = 1200.0, double characterGap = 3.0, double wordGap = 7.0);
 
   // Times never go back; a second down without an up between (or the reverse) is ignored.
   void KeyDown(std::int64_t at);
@@ -49,13 +50,14 @@ public:
   std::vector<DecodedWord> TakeWords();
   double DitLength() const { return ditMark_; } // samples
   // Silence between characters and words is told apart at this many dits.
-  double WordGapThreshold() const; // dits
+  double WordGapThreshold() const { return wordGapThreshold_; } // dits
 
 private:
   void CloseCharacter();
   void CloseWord();
   void LearnMark(double length);
   void RememberGap(std::int64_t gap);
+  double LearntWordGapThreshold() const;
 
   // A mark is a dah from halfway between the usual dit and the usual dah.
   double DahFrom() const { return ditMark_ * (1.0 + dahRatio_) / 2.0; }
@@ -63,6 +65,8 @@ private:
   double ditMark_;                          // samples, the usual dit
   double dahRatio_ = 3.0;                   // the usual dah in dits
   std::deque<double> interCharacterGaps_;   // dits, the latest ones
+  double startWordGapThreshold_;            // dits, from the first guesses
+  double wordGapThreshold_;                 // dits, learnt from the gaps
   bool keyDown_ = false;
   bool started_ = false;
   std::int64_t lastEdge_ = 0;

@@ -29,7 +29,8 @@ TEST(KeyingDecoder, ReadsJitteredDriftingAndStretchedKeying) {
     const char* name;
     KeyingStyle style;
     double startWpm = 12;
-    const char* expected = nullptr; // the text when null
+    std::pair<double, double> startGaps{3, 7}; // dits
+    const char* expected = nullptr;            // the text when null
   } cases[] = {
       {"ideal 20 wpm", {DitAt(20)}},
       {"5 wpm, 15 %", {DitAt(5), 0, 3, 3, 7, 0.15}},
@@ -39,13 +40,15 @@ TEST(KeyingDecoder, ReadsJitteredDriftingAndStretchedKeying) {
       {"speeding up from 15 to 30 wpm, 10 %", {DitAt(15), DitAt(30), 3, 3, 7, 0.10}},
       {"slowing down from 30 to 10 wpm, 10 %", {DitAt(30), DitAt(10), 3, 3, 7, 0.10}},
       {"stretched gaps: 20 wpm characters at 6 wpm, 15 %", {DitAt(20), 0, 3, 3 * 8.86, 7 * 8.86, 0.15}, 20,
-       // The very first gap has nothing to be judged against but standard spacing.
+       {3 * 8.86, 7 * 8.86}},
+      // Told nothing, the very first gap has only standard spacing to be judged against.
+      {"stretched gaps, standard guess", {DitAt(20), 0, 3, 3 * 8.86, 7 * 8.86, 0.15}, 20, {3, 7},
        "T HE QUICK BROWN FOX JUMPS OVER THE LAZY DOG 0123456789 CQ DE G4XYZ/P K"},
       {"heavy dahs and cramped gaps", {DitAt(18), 0, 4.2, 2.4, 5, 0.10}},
   };
   for (const auto& c : cases) {
     std::mt19937 random(7);
-    KeyingDecoder decoder(DitAt(c.startWpm));
+    KeyingDecoder decoder(DitAt(c.startWpm), c.startGaps.first, c.startGaps.second);
     const QString expected = c.expected ? QString::fromLatin1(c.expected) : text;
     EXPECT_EQ(Decode(decoder, KeyText(text, c.style, 1000, &random)), expected + QLatin1Char(' ')) << c.name;
   }
