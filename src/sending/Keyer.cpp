@@ -1,10 +1,15 @@
 #include "sending/Keyer.h"
 
+#include <algorithm>
+
 namespace lerno {
 
 std::int32_t KeyerDitLength(int wpm) { return 14400 / wpm; }
 
-Keyer::Keyer(KeyerMode mode, std::int32_t ditLength) : mode_(mode), ditLength_(ditLength) {}
+Keyer::Keyer(KeyerMode mode, std::int32_t ditLength) : mode_(mode) { SetDitLength(ditLength); }
+
+// A dit of no length would let a held paddle send elements for ever at one instant.
+void Keyer::SetDitLength(std::int32_t ditLength) { ditLength_ = std::max<std::int32_t>(ditLength, 1); }
 
 void Keyer::Press(KeyInput input, std::int64_t at, std::vector<ToneEdge>& edges) {
   RunTransitions(at - 1, edges);

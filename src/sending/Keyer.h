@@ -41,8 +41,8 @@ public:
   // Runs the keyer up to `now`, appending the edges that fall at or before it.
   void AdvanceTo(std::int64_t now, std::vector<ToneEdge>& edges);
 
-  // Takes effect with the next element.
-  void SetDitLength(std::int32_t ditLength) { ditLength_ = ditLength; }
+  // Takes effect with the next element; at least one sample.
+  void SetDitLength(std::int32_t ditLength);
   bool ToneOn() const { return toneOn_; }
   // Nothing sounding and nothing pending: the keyer's clock may rest.
   bool Idle() const { return phase_ == Phase::Idle; }

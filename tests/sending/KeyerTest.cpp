@@ -118,5 +118,13 @@ TEST(Keyer, EdgesComeAsTheClockReachesThemAndSpeedChangesAtTheNextElement) {
   EXPECT_EQ(KeyerDitLength(35), 411);
 }
 
+TEST(Keyer, ADitOfNoLengthStillMovesTheClockOn) {
+  Keyer keyer(KeyerMode::IambicA, 0);
+  std::vector<ToneEdge> edges;
+  keyer.Press(KeyInput::Dit, 0, edges);
+  keyer.AdvanceTo(3, edges);
+  EXPECT_EQ(edges, (std::vector<ToneEdge>{{0, true}, {1, false}, {2, true}, {3, false}}));
+}
+
 } // namespace
 } // namespace lerno
