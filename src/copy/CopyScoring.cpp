@@ -33,8 +33,7 @@ enum Step : std::uint8_t { Diagonal, Up, Left }; // up consumes a sent character
 
 // The edit distance with the most matches among the cheapest alignments, as one number:
 // cost * weight - matches, where weight exceeds any count of matches. Only the cells within
-// `band` of the diagonal are filled: when the cost found is no more than the band, no path
-// outside it could be as cheap, so the result is exact; otherwise the band is widened. Each
+// `band` of the diagonal are filled, widened once when a path outside could be as cheap. Each
 // row is filled in three passes so that only a running minimum is serial: diagonal or up for
 // every cell, then the cheaper of that and the cell to the left, then which of them won.
 template <typename Key> class BandedAlignment {
@@ -44,12 +43,14 @@ public:
 
   void AddMarks(std::vector<CopyMark>& marks) {
     const std::size_t n = sent_.size(), m = typed_.size();
-    // A narrow band first; the cost it finds is that of a real alignment, so no cheaper
-    // path strays further than that cost from the diagonal, and a second fill is exact.
-    std::size_t band = std::min(std::max<std::size_t>(n > m ? n - m : m - n, 16), std::max(n, m));
-    const Key cost = Fill(band);
-    if (cost > static_cast<Key>(band)) {
-      band = std::min(static_cast<std::size_t>(cost), std::max(n, m));
+    // A path that strays d cells from the diagonal costs at least 2 d - |n - m|. A narrow
+    // band first: when what it finds is cheaper than leaving it, it is exact; otherwise its
+    // cost, that of a real alignment, bounds how far a path as cheap can stray.
+    const std::size_t difference = n > m ? n - m : m - n, longer = std::max(n, m);
+    std::size_t band = std::min(std::max<std::size_t>(difference, 16), longer);
+    const auto cost = static_cast<std::size_t>(Fill(band));
+    if (cost > 2 * band + 1 - difference && band < longer) {
+      band = std::min((cost + difference + 1) / 2, longer);
       Fill(band);
     }
     Backtrace(band, marks);

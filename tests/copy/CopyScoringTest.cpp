@@ -67,7 +67,8 @@ int ReferenceDistance(const QString& a, const QString& b) {
   return previous.back();
 }
 
-// Long copies with shifted runs make the alignment widen its first narrow band.
+// Long copies with shifted runs and moved blocks make the alignment widen its first narrow
+// band.
 TEST(AlignCopy, LongCopiesGetTheLeastDistanceAndKeepBothTexts) {
   std::mt19937 random(20261217);
   const auto pick = [&](int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); };
@@ -76,7 +77,14 @@ TEST(AlignCopy, LongCopiesGetTheLeastDistanceAndKeepBothTexts) {
     for (int i = pick(300); i > 0; --i)
       sent += QChar(u'A' + pick(4));
     QString typed = sent;
-    for (int edits = pick(80); edits > 0 && !typed.isEmpty(); --edits) {
+    if (round % 4 == 0) { // a block of digits heard at the end instead of the start
+      QString block;
+      for (int i = 17 + pick(10); i > 0; --i)
+        block += QChar(u'0' + pick(10));
+      sent = block + sent.left(30 + pick(30));
+      typed = sent.mid(block.size()) + block;
+    }
+    for (int edits = round % 4 ? pick(80) : 0; edits > 0 && !typed.isEmpty(); --edits) {
       const qsizetype at = pick(static_cast<int>(typed.size()));
       switch (pick(4)) {
       case 0: typed.remove(at, 1 + pick(20)); break;
