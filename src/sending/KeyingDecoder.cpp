@@ -1,0 +1,204 @@
+#include "sending/KeyingDecoder.h"
+
+#include "sound/MorseCode.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace lerno {
+
+namespace {
+
+constexpr double DitsToCloseCharacter = 2.0;
+constexpr double Follow = 0.25;      // share of a new mark taken into the dit length
+constexpr double FollowRatio = 0.25; // share of a new dah taken into the dah/dit ratio
+constexpr double LowestDahRatio = 2.0, HighestDahRatio = 5.0;
+constexpr std::size_t GapsRemembered = 48;
+constexpr double DistinctGapRatio = 1.3;     // word gaps at least this much longer than character gaps
+constexpr int LongestPattern = 6;
+constexpr double ShortestMarkLearnt = 12.0; // samples, a millisecond
+
+// A pattern of up to six elements as 1 followed by its elements, dah = 1.
+int PatternIndex(const QString& pattern) {
+  if (pattern.isEmpty() || pattern.size() > LongestPattern)
+    return -1;
+  int index = 1;
+  for (const QChar symbol : pattern) {
+    if (symbol != QLatin1Char('.') && symbol != QLatin1Char('-'))
+      return -1;
+    index = 2 * index + (symbol == QLatin1Char('-') ? 1 : 0);
+  }
+  return index;
+}
+
+// The first character of the table wins a shared pattern ('$' before '*').
+const std::array<QChar, 2 << LongestPattern>& PatternCharacters() {
+  static const auto table = [] {
+    std::array<QChar, 2 << LongestPattern> characters{};
+    characters.fill(QLatin1Char('*'));
+    std::array<bool, 2 << LongestPattern> taken{};
+    for (int code = MorseCodeTable::First + 1; code <= MorseCodeTable::Last; ++code) {
+      const std::string_view pattern = MorseCodes[code];
+      const int index = PatternIndex(QString::fromLatin1(pattern.data(), static_cast<qsizetype>(pattern.size())));
+      if (index < 0 || taken[static_cast<std::size_t>(index)])
+        continue;
+      taken[static_cast<std::size_t>(index)] = true;
+      characters[static_cast<std::size_t>(index)] = QChar(code);
+    }
+    return characters;
+  }();
+  return table;
+}
+
+} // namespace
+
+QChar CharacterForPattern(const QString& pattern) {
+  const int index = PatternIndex(pattern);
+  return index < 0 ? QLatin1Char('*') : PatternCharacters()[static_cast<std::size_t>(index)];
+}
+
+KeyingDecoder::KeyingDecoder(double startDitLength, double characterGap, double wordGap)
+    : ditMark_(startDitLength), startWordGapThreshold_(std::sqrt(characterGap * wordGap)),
+      wordGapThreshold_(startWordGapThreshold_) {}
+
+void KeyingDecoder::KeyDown(std::int64_t at) {
+  if (keyDown_)
+    return;
+  AdvanceTo(at);
+  if (started_) {
+    const std::int64_t gap = at - lastEdge_;
+    if (characterOpen_) {
+      characterSpans_.push_back({KeyedSpanKind::ElementGap, gap});
+    } else {
+      RememberGap(gap);
+      word_.spans.push_back({wordOpen_ ? KeyedSpanKind::CharacterGap : KeyedSpanKind::WordGap, gap});
+    }
+  }
+  keyDown_ = started_ = characterOpen_ = wordOpen_ = true;
+  lastEdge_ = at;
+}
+
+void KeyingDecoder::KeyUp(std::int64_t at) {
+  if (!keyDown_)
+    return;
+  const std::int64_t mark = at - lastEdge_;
+  LearnMark(static_cast<double>(mark));
+  characterSpans_.push_back({KeyedSpanKind::Dit, mark});
+  keyDown_ = false;
+  lastEdge_ = at;
+}
+
+void KeyingDecoder::AdvanceTo(std::int64_t now) {
+  if (keyDown_ || !started_)
+    return;
+  const double silence = static_cast<double>(now - lastEdge_);
+  if (characterOpen_ && silence >= DitsToCloseCharacter * ditMark_)
+    CloseCharacter();
+  if (!characterOpen_ && wordOpen_ && silence >= wordGapThreshold_ * ditMark_)
+    CloseWord();
+}
+
+std::vector<DecodedWord> KeyingDecoder::TakeWords() { return std::exchange(closedWords_, {}); }
+
+void KeyingDecoder::LearnMark(double length) {
+  if (length < ShortestMarkLearnt) // a glitch of the key teaches nothing about the speed
+    return;
+  const double dahMark = dahRatio_ * ditMark_;
+  if (length < 0.5 * ditMark_ || length > 1.6 * dahMark) {
+    // Much quicker or much slower than before: a dit or a dah at a new speed. The gaps
+    // remembered were measured in the old dits.
+    ditMark_ = length < ditMark_ ? length : length / dahRatio_;
+    interCharacterGaps_.clear();
+    wordGapThreshold_ = LearntWordGapThreshold();
+    return;
+  }
+  // Dits follow the speed; dahs follow the learner's own ratio and, less, the speed.
+  if (length < DahFrom()) {
+    ditMark_ += Follow * (length - ditMark_);
+  } else {
+    ditMark_ += Follow / 2.0 * (length / dahRatio_ - ditMark_);
+    dahRatio_ = std::clamp(dahRatio_ + FollowRatio * (length / ditMark_ - dahRatio_), LowestDahRatio,
+                           HighestDahRatio);
+  }
+}
+
+void KeyingDecoder::CloseCharacter() {
+  // Marks and gaps are judged now, with what the whole character taught: a speed change
+  // noticed at its second mark also corrects its first, and a gap that now proves a
+  // character gap splits it.
+  const double dahFrom = DahFrom();
+  const double characterGapFrom = DitsToCloseCharacter * ditMark_;
+  QString pattern;
+  const auto finishCharacter = [&] {
+    const QChar character = CharacterForPattern(pattern);
+    text_ += character;
+    word_.text += character;
+    pattern.clear();
+  };
+  for (KeyedSpan& span : characterSpans_) {
+    if (span.kind == KeyedSpanKind::ElementGap) {
+      if (static_cast<double>(span.length) >= characterGapFrom) {
+        finishCharacter();
+        span.kind = KeyedSpanKind::CharacterGap;
+        RememberGap(span.length);
+      }
+      continue;
+    }
+    const bool dah = static_cast<double>(span.length) >= dahFrom;
+    span.kind = dah ? KeyedSpanKind::Dah : KeyedSpanKind::Dit;
+    pattern += dah ? QLatin1Char('-') : QLatin1Char('.');
+  }
+  finishCharacter();
+  word_.spans.insert(word_.spans.end(), characterSpans_.begin(), characterSpans_.end());
+  characterSpans_.clear();
+  characterOpen_ = false;
+}
+
+void KeyingDecoder::RememberGap(std::int64_t gap) {
+  interCharacterGaps_.push_back(static_cast<double>(gap) / ditMark_);
+  if (interCharacterGaps_.size() > GapsRemembered)
+    interCharacterGaps_.pop_front();
+  wordGapThreshold_ = LearntWordGapThreshold();
+}
+
+void KeyingDecoder::CloseWord() {
+  text_ += QLatin1Char(' ');
+  closedWords_.push_back(std::exchange(word_, {}));
+  wordOpen_ = false;
+}
+
+double KeyingDecoder::LearntWordGapThreshold() const {
+  if (interCharacterGaps_.empty())
+    return startWordGapThreshold_;
+  std::vector<double> logs;
+  logs.reserve(interCharacterGaps_.size());
+  for (const double gap : interCharacterGaps_)
+    logs.push_back(std::log(gap));
+  std::sort(logs.begin(), logs.end());
+  // The split into short and long gaps that best separates them (Otsu's method on the
+  // logarithms, since keying errors grow with the length).
+  const double n = static_cast<double>(logs.size());
+  double total = 0.0;
+  for (const double value : logs)
+    total += value;
+  double below = 0.0, bestSeparation = -1.0, shortMean = 0.0, longMean = 0.0;
+  for (std::size_t k = 1; k < logs.size(); ++k) {
+    below += logs[k - 1];
+    const double count = static_cast<double>(k);
+    const double meanBelow = below / count, meanAbove = (total - below) / (n - count);
+    const double separation = count * (n - count) * (meanAbove - meanBelow) * (meanAbove - meanBelow);
+    if (separation > bestSeparation) {
+      bestSeparation = separation;
+      shortMean = meanBelow;
+      longMean = meanAbove;
+    }
+  }
+  if (bestSeparation >= 0.0 && longMean - shortMean >= std::log(DistinctGapRatio))
+    return std::exp((shortMean + longMean) / 2.0);
+  // One kind of gap only: character gaps, standard, cramped or stretched; a word gap will
+  // be longer.
+  return 1.6 * std::exp(total / n);
+}
+
+} // namespace lerno

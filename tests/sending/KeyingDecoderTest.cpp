@@ -1,0 +1,114 @@
+#include "sending/KeyingDecoder.h"
+#include "sending/KeyingTiming.h"
+
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+#include <random>
+
+namespace lerno {
+namespace {
+
+double DitAt(double wpm) { return 14400.0 / wpm; }
+
+// Feeds the edges and lets the clock run on until every word has closed.
+QString Decode(KeyingDecoder& decoder, const std::vector<ToneEdge>& edges) {
+  for (const ToneEdge& edge : edges) {
+    if (edge.down)
+      decoder.KeyDown(edge.at);
+    else
+      decoder.KeyUp(edge.at);
+  }
+  decoder.AdvanceTo(edges.back().at + 100 * 14400);
+  return decoder.Text();
+}
+
+TEST(KeyingDecoder, ReadsJitteredDriftingAndStretchedKeying) {
+  const QString text = QStringLiteral("THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG 0123456789 CQ DE G4XYZ/P K");
+  const struct {
+    const char* name;
+    KeyingStyle style;
+    double startWpm = 12;
+    std::pair<double, double> startGaps{3, 7}; // dits
+    const char* expected = nullptr;            // the text when null
+  } cases[] = {
+      {"ideal 20 wpm", {DitAt(20)}},
+      {"5 wpm, 15 %", {DitAt(5), 0, 3, 3, 7, 0.15}},
+      {"12 wpm, 15 %", {DitAt(12), 0, 3, 3, 7, 0.15}},
+      {"25 wpm, 15 %", {DitAt(25), 0, 3, 3, 7, 0.15}},
+      {"40 wpm, 15 %", {DitAt(40), 0, 3, 3, 7, 0.15}},
+      {"speeding up from 15 to 30 wpm, 10 %", {DitAt(15), DitAt(30), 3, 3, 7, 0.10}},
+      {"slowing down from 30 to 10 wpm, 10 %", {DitAt(30), DitAt(10), 3, 3, 7, 0.10}},
+      {"stretched gaps: 20 wpm characters at 6 wpm, 15 %", {DitAt(20), 0, 3, 3 * 8.86, 7 * 8.86, 0.15}, 20,
+       {3 * 8.86, 7 * 8.86}},
+      // Told nothing, the very first gap has only standard spacing to be judged against.
+      {"stretched gaps, standard guess", {DitAt(20), 0, 3, 3 * 8.86, 7 * 8.86, 0.15}, 20, {3, 7},
+       "T HE QUICK BROWN FOX JUMPS OVER THE LAZY DOG 0123456789 CQ DE G4XYZ/P K"},
+      {"heavy dahs and cramped gaps", {DitAt(18), 0, 4.2, 2.4, 5, 0.10}},
+  };
+  for (const auto& c : cases) {
+    std::mt19937 random(7);
+    KeyingDecoder decoder(DitAt(c.startWpm), c.startGaps.first, c.startGaps.second);
+    const QString expected = c.expected ? QString::fromLatin1(c.expected) : text;
+    EXPECT_EQ(Decode(decoder, KeyText(text, c.style, 1000, &random)), expected + QLatin1Char(' ')) << c.name;
+  }
+}
+
+TEST(KeyingDecoder, ShowsEachCharacterTwoDitsAfterItAndEachWordAfterItsGap) {
+  const double dit = DitAt(20);
+  const std::vector<ToneEdge> edges = KeyText(QStringLiteral("PARIS"), {dit}, 0);
+  KeyingDecoder decoder(dit);
+  for (const ToneEdge& edge : edges)
+    edge.down ? decoder.KeyDown(edge.at) : decoder.KeyUp(edge.at);
+  const std::int64_t end = edges.back().at;
+  decoder.AdvanceTo(end + std::llround(2 * dit) - 1);
+  EXPECT_EQ(decoder.Text(), QStringLiteral("PARI"));
+  decoder.AdvanceTo(end + std::llround(2 * dit));
+  EXPECT_EQ(decoder.Text(), QStringLiteral("PARIS"));
+  EXPECT_TRUE(decoder.TakeWords().empty());
+  decoder.AdvanceTo(end + std::llround(7 * dit));
+  EXPECT_EQ(decoder.Text(), QStringLiteral("PARIS "));
+  const std::vector<DecodedWord> words = decoder.TakeWords();
+  ASSERT_EQ(words.size(), 1u);
+  EXPECT_EQ(words[0].text, QStringLiteral("PARIS"));
+  // P: . - - . then a character gap, A: . -, ... : 14 marks, 9 element gaps, 4 character gaps.
+  EXPECT_EQ(words[0].spans.size(), 27u);
+  EXPECT_EQ(words[0].spans[1], (KeyedSpan{KeyedSpanKind::ElementGap, std::llround(dit)}));
+  EXPECT_EQ(words[0].spans[7].kind, KeyedSpanKind::CharacterGap);
+}
+
+TEST(KeyingDecoder, WordsCarryTheGapBeforeThem) {
+  KeyingDecoder decoder(1200);
+  Decode(decoder, KeyText(QStringLiteral("EE T"), {1200}, 0));
+  const std::vector<DecodedWord> words = decoder.TakeWords();
+  ASSERT_EQ(words.size(), 2u);
+  EXPECT_EQ(words[0].spans, (std::vector<KeyedSpan>{{KeyedSpanKind::Dit, 1200},
+                                                      {KeyedSpanKind::CharacterGap, 3600},
+                                                      {KeyedSpanKind::Dit, 1200}}));
+  EXPECT_EQ(words[1].spans, (std::vector<KeyedSpan>{{KeyedSpanKind::WordGap, 8400}, {KeyedSpanKind::Dah, 3600}}));
+}
+
+TEST(CharacterForPattern, LooksUpTheProgramsCodeTable) {
+  const struct {
+    const char* pattern;
+    char expected;
+  } cases[] = {{".-", 'A'}, {"--..", 'Z'}, {"-----", '0'}, {"..--..", '?'}, {"-..-.", '/'}, {"-.--.", '#'},
+               {"...-.-", '$'}, {"..--", '*'}, {"........", '*'}, {"", '*'}, {".x", '*'}};
+  for (const auto& c : cases)
+    EXPECT_EQ(CharacterForPattern(QString::fromLatin1(c.pattern)), QLatin1Char(c.expected)) << c.pattern;
+}
+
+TEST(KeyingDecoder, AnUnknownPatternShowsAsAStarAndAGlitchTeachesNothing) {
+  KeyingDecoder decoder(1200);
+  std::vector<ToneEdge> edges;
+  for (int i = 0; i < 8; ++i) // the error signal: eight dits
+    edges.insert(edges.end(), {{2400 * i, true}, {2400 * i + 1200, false}});
+  edges.insert(edges.end(), {{21600, true}, {21600, false}}); // a character gap later
+  const std::vector<ToneEdge> word = KeyText(QStringLiteral("TEST"), {1200}, 25200);
+  edges.insert(edges.end(), word.begin(), word.end());
+  EXPECT_EQ(Decode(decoder, edges), QStringLiteral("*ETEST "));
+  EXPECT_DOUBLE_EQ(decoder.DitLength(), 1200);
+}
+
+} // namespace
+} // namespace lerno
