@@ -448,8 +448,8 @@ std::vector<CharacterTotals> RecordStore::characterTotals() {
 }
 
 std::vector<AnswerRecord> RecordStore::latestAnswers(QChar character, int limit) {
-  static const QByteArray sql =
-      QByteArray("SELECT ") + AnswerColumns + " WHERE a.sent = ?1 ORDER BY a.at_ms DESC LIMIT ?2";
+  static const QByteArray sql = QByteArray("SELECT ") + AnswerColumns +
+                                " WHERE a.sent = ?1 AND a.stray = 0 ORDER BY a.at_ms DESC LIMIT ?2";
   sqlite3_stmt* s = prepared(sql.constData());
   if (!s)
     return {};

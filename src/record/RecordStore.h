@@ -52,7 +52,7 @@ public:
 
   int schemaVersion();
   std::vector<CharacterTotals> characterTotals();
-  // One character's latest answers, newest first.
+  // One character's latest answers (stray keys left out), newest first.
   std::vector<AnswerRecord> latestAnswers(QChar character, int limit);
   // Every answer from the start of firstDay on, in no particular order.
   std::vector<AnswerRecord> answersFrom(const QString& firstDay);

@@ -66,6 +66,13 @@ StatisticsWindow::StatisticsWindow(StoreSource store, std::function<QString()> o
                        QStringLiteral("All %"), QStringLiteral("Median ms"), QStringLiteral("Median dits"),
                        QStringLiteral("Trend")},
                       this);
+  // The medians come from a character's latest answers only, so that they follow the learner.
+  const QString median = QStringLiteral("Median reaction time of the right answers among the last %1 "
+                                        "answers to the character, %2")
+                             .arg(LatestPerCharacter);
+  characters_->horizontalHeaderItem(4)->setToolTip(median.arg(QStringLiteral("in milliseconds")));
+  characters_->horizontalHeaderItem(5)->setToolTip(
+      median.arg(QStringLiteral("in dit lengths at the speed each was sent at")));
   // Rows come in the order of the characters until the learner sorts by a column.
   characters_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
   characters_->setSortingEnabled(true);

@@ -121,6 +121,8 @@ TEST_F(DrillRecord, StatisticsWindowReadsAsTablesAndAChart) {
       texts << t->cellAt(row, column)->text(QAccessible::Name);
     return texts.join(QLatin1Char('|'));
   };
+  EXPECT_TRUE(window->characterTable()->horizontalHeaderItem(4)->toolTip().contains(
+      QStringLiteral("among the last 100 answers")));
   // 7: three answers (the stray key left out), one right of the last three, 800 ms to the
   // right key; z: one time-out; q: never sent.
   EXPECT_EQ(rowText(cells, 0), QStringLiteral("Q|0|||||"));

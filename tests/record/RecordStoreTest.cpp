@@ -243,5 +243,23 @@ TEST_F(Store, StatisticsAndWeakCharactersComeFromTheRecord) {
   EXPECT_GT(text.count(u'q'), 0);
 }
 
+TEST_F(Store, MediansComeFromTheLast100AnswersWithoutStrayKeys) {
+  RecordStore store(path());
+  ASSERT_TRUE(store.open());
+  const auto id = store.beginSession(session());
+  // Oldest first: 60 right answers at 400 ms, 40 at 600 ms, then 60 stray keys.
+  std::vector<AnswerRecord> rows;
+  for (int i = 0; i < 160; ++i) {
+    AnswerRecord a = answer(*id, u'q', u'q', Now + i);
+    a.reactionMs = i < 60 ? 400 : 600;
+    a.stray = i >= 100;
+    rows.push_back(a);
+  }
+  ASSERT_TRUE(store.addAnswers(rows));
+  const StatisticsData data = loadStatistics(store, QStringLiteral("q"), Now + 1000);
+  EXPECT_EQ(data.characters[0].answers, 100);
+  EXPECT_EQ(data.characters[0].reaction.ms, 400.0);
+}
+
 } // namespace
 } // namespace lerno::record
