@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSaveFile>
@@ -57,9 +58,13 @@ std::optional<double> percent(std::optional<double> share) {
 
 StatisticsWindow::StatisticsWindow(StoreSource store, std::function<QString()> order,
                                    std::function<std::int64_t()> wallClock, QWidget* parent)
-    : QWidget(parent, Qt::Window), store_(std::move(store)), order_(std::move(order)),
+    : QMainWindow(parent, Qt::Window), store_(std::move(store)), order_(std::move(order)),
       wallClock_(std::move(wallClock)) {
   setObjectName(QStringLiteral("StatisticsWindow"));
+  // The program ends when the main window closes, this one open or not.
+  setAttribute(Qt::WA_QuitOnClose, false);
+  auto* content = new QWidget(this);
+  setCentralWidget(content);
   setWindowTitle(QStringLiteral("Statistics"));
   characters_ = table(QStringLiteral("Character statistics"),
                       {QStringLiteral("Character"), QStringLiteral("Answers"), QStringLiteral("Last 20 %"),
@@ -97,11 +102,18 @@ StatisticsWindow::StatisticsWindow(StoreSource store, std::function<QString()> o
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(summary_, 1);
   bottom->addWidget(export_);
-  auto* layout = new QVBoxLayout(this);
+  auto* layout = new QVBoxLayout(content);
   layout->addWidget(characters_, 3);
   layout->addLayout(lower, 2);
   layout->addLayout(bottom);
   resize(780, 680);
+}
+
+void StatisticsWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+    close();
+  else
+    QMainWindow::keyPressEvent(event);
 }
 
 void StatisticsWindow::refresh() {

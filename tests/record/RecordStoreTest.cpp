@@ -91,7 +91,110 @@ TEST_F(Store, BuildsTheTablesInAnEmptyFile) {
   EXPECT_TRUE(store.beginSession(session()));
 }
 
-TEST_F(Store, KeepsADamagedFileAsideAndStartsAFreshOne) {
+// A real record of 3,000 answers in 3 drills, with one page of the file damaged.
+class DamagedStore : public Store {
+protected:
+  static constexpr int Answers = 3000;
+  void SetUp() override {
+    RecordStore store(path());
+    ASSERT_TRUE(store.open());
+    std::vector<AnswerRecord> rows;
+    for (int s = 0; s < 3; ++s) {
+      const auto id = store.beginSession(session());
+      ASSERT_TRUE(id);
+      for (int i = 0; i < Answers / 3; ++i)
+        rows.push_back(answer(*id, u'q', i % 4 ? u'q' : u'x', Now + static_cast<int>(rows.size())));
+    }
+    ASSERT_TRUE(store.addAnswers(rows));
+  } // closing the store writes the journal into the file
+  // A leaf page of a table or index, and the rows on it.
+  std::pair<int, int> leafOf(const char* name) const {
+    const QString sql = QStringLiteral("SELECT pageno, ncell FROM dbstat WHERE name = '%1' AND "
+                                       "pagetype = 'leaf' ORDER BY pageno LIMIT 1 OFFSET 2")
+                            .arg(QLatin1String(name));
+    const QStringList row = query(sql.toUtf8().constData()).value(0).split(QLatin1Char('|'));
+    return {row.value(0).toInt(), row.value(1).toInt()};
+  }
+  QByteArray contents() const {
+    QFile file(path());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+  void overwrite(qint64 at, const QByteArray& bytes) const {
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.seek(at);
+    file.write(bytes);
+  }
+  static constexpr int PageSize = 4096;
+};
+
+TEST_F(DamagedStore, AnIndexWithWrongEntriesIsRebuiltInPlace) {
+  // The first entry of an index page points at an answer that does not exist: the page is
+  // whole, its contents wrong. An entry is its length, its fields, and the answer's rowid
+  // last, here in two bytes.
+  const qint64 page = static_cast<qint64>(leafOf("answers_by_character").first - 1) * PageSize;
+  const QByteArray bytes = contents();
+  const auto byteAt = [&bytes](qint64 at) { return static_cast<unsigned char>(bytes.at(at)); };
+  const qint64 entry = page + (byteAt(page + 8) << 8 | byteAt(page + 9));
+  ASSERT_LT(byteAt(entry), 0x80); // a length of one byte
+  overwrite(entry + 1 + byteAt(entry) - 2, QByteArray("\x7f\xff", 2));
+  ASSERT_NE(query("PRAGMA integrity_check"), QStringList{QStringLiteral("ok")});
+
+  RecordStore store(path());
+  ASSERT_TRUE(store.open());
+  EXPECT_EQ(store.latestAnswers(u'q', 5000).size(), static_cast<std::size_t>(Answers));
+  const auto recovery = store.takeRecovery();
+  ASSERT_TRUE(recovery);
+  EXPECT_EQ(recoveryMessage(QStringLiteral("r.sqlite"), *recovery),
+            QStringLiteral("The learning record \"r.sqlite\" was damaged. Its indexes have been rebuilt; "
+                           "nothing was lost."));
+  EXPECT_FALSE(store.takeRecovery()); // said once
+  EXPECT_EQ(query("PRAGMA integrity_check"), QStringList{QStringLiteral("ok")});
+  EXPECT_EQ(dir.entryList({QStringLiteral("*damaged*")}), QStringList());
+}
+
+TEST_F(DamagedStore, EveryReadableRowIsCarriedIntoANewRecord) {
+  const struct {
+    const char* damaged; // a leaf page of it is overwritten
+    bool rowsLost;
+  } cases[] = {{"answers_by_character", false}, {"answers", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.damaged);
+    TearDown();
+    for (const QString& name : dir.entryList(QDir::Files))
+      dir.remove(name);
+    SetUp();
+    const auto [page, rowsOnPage] = leafOf(c.damaged);
+    overwrite(static_cast<qint64>(page - 1) * PageSize, QByteArray(PageSize, '\xff'));
+    const QByteArray damaged = contents();
+
+    RecordStore store(path());
+    ASSERT_TRUE(store.open());
+    // The statistics' first read finds the damage, and is answered from the new record.
+    const int expected = Answers - (c.rowsLost ? rowsOnPage : 0);
+    EXPECT_EQ(store.latestAnswers(u'q', 5000).size(), static_cast<std::size_t>(expected));
+    const auto recovery = store.takeRecovery();
+    ASSERT_TRUE(recovery);
+    EXPECT_EQ(recovery->kind, Recovery::Kind::Rebuilt);
+    EXPECT_EQ(recoveryMessage(QStringLiteral("r.sqlite"), *recovery),
+              QStringLiteral("The learning record \"r.sqlite\" was damaged. It has been kept as \"%1\" and a "
+                             "new record has been started with the %2 answers and 3 drills that could be "
+                             "read.")
+                  .arg(recovery->setAsideAs)
+                  .arg(expected));
+    QFile kept(dir.filePath(recovery->setAsideAs));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), damaged);
+    EXPECT_EQ(query("PRAGMA integrity_check"), QStringList{QStringLiteral("ok")});
+    EXPECT_EQ(query("SELECT count(*), sum(answers) FROM character_totals"),
+              QStringList{QStringLiteral("1|%1").arg(expected)});
+    EXPECT_EQ(query("SELECT id FROM sessions"), (QStringList{"1", "2", "3"}));
+    // The drill writes on into the new record with its session's number.
+    EXPECT_TRUE(store.addAnswer(answer(3, u'q', u'q')));
+  }
+}
+
+TEST_F(Store, AFileThatIsNoDatabaseIsKeptAsideAndAFreshOneStarted) {
   const QByteArray garbage(8192, 'x');
   QFile damaged(path());
   ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
@@ -100,17 +203,17 @@ TEST_F(Store, KeepsADamagedFileAsideAndStartsAFreshOne) {
 
   RecordStore store(path());
   ASSERT_TRUE(store.open());
-  EXPECT_EQ(store.failure(), Failure::Corrupt);
-  ASSERT_FALSE(store.setAsideAs().isEmpty());
-  QFile kept(dir.filePath(store.setAsideAs()));
+  const auto recovery = store.takeRecovery();
+  ASSERT_TRUE(recovery);
+  QFile kept(dir.filePath(recovery->setAsideAs));
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
   EXPECT_EQ(kept.readAll(), garbage);
   EXPECT_TRUE(store.beginSession(session()));
   EXPECT_EQ(
-      failureMessage(store.failure(), QStringLiteral("lerno-record.sqlite"), store.setAsideAs(), true, {}),
+      recoveryMessage(QStringLiteral("lerno-record.sqlite"), *recovery),
       QStringLiteral("The learning record \"lerno-record.sqlite\" was damaged. It has been kept as \"%1\" "
-                     "and a new record has been started.")
-          .arg(store.setAsideAs()));
+                     "and a new record has been started: nothing in it could be read.")
+          .arg(recovery->setAsideAs));
 }
 
 TEST_F(Store, AReadOnlyRecordRefusesWritesAndKeepsItsRows) {
@@ -169,7 +272,7 @@ TEST_F(Store, TheWriterKeepsOrderAndReportsOnlyItsFirstFailure) {
   auto store = std::make_unique<RecordStore>(path());
   ASSERT_TRUE(store->open());
   std::vector<Failure> reported;
-  RecordWriter writer(std::move(store), [&reported](Failure f, QString, QString) { reported.push_back(f); });
+  RecordWriter writer(std::move(store), [&reported](Failure f, QString) { reported.push_back(f); });
   const auto id = writer.call([this](RecordStore& s) { return s.beginSession(session()); });
   ASSERT_TRUE(id);
   for (int i = 0; i < 20; ++i)
@@ -208,7 +311,7 @@ TEST(RecordFailures, SQLiteCodesAndMessages) {
   for (const auto& c : codes)
     EXPECT_EQ(failureOfCode(c.code), c.failure) << c.code;
   EXPECT_EQ(
-      failureMessage(Failure::Full, QStringLiteral("r.sqlite"), {}, false, {}),
+      failureMessage(Failure::Full, QStringLiteral("r.sqlite"), {}),
       QStringLiteral("The learning record \"r.sqlite\" cannot be written: the disk is full. The drill goes "
                      "on without recording answers until Lerno Morse is started again; what was "
                      "recorded before is kept."));
