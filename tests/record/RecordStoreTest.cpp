@@ -5,9 +5,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace lerno::record {
 namespace {
@@ -229,16 +231,54 @@ TEST_F(Store, AReadOnlyRecordRefusesWritesAndKeepsItsRows) {
   EXPECT_EQ(query("SELECT count(*) FROM sessions"), QStringList{QStringLiteral("1")});
 }
 
-TEST_F(Store, AFileFromANewerVersionIsLeftAlone) {
-  {
-    RecordStore store(path());
-    ASSERT_TRUE(store.open());
-  }
-  query("PRAGMA user_version = 7");
+TEST_F(Store, AFileFromANewerVersionIsLeftByteForByte) {
+  // Written by a newer release in the rollback journal: opening it must not switch the
+  // journal (a change to the file's header).
+  query("CREATE TABLE later (x); PRAGMA user_version = 7");
+  QFile file(path());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray before = file.readAll();
+  file.close();
   RecordStore store(path());
   EXPECT_FALSE(store.open());
   EXPECT_EQ(store.failure(), Failure::TooNew);
-  EXPECT_EQ(query("PRAGMA user_version"), QStringList{QStringLiteral("7")});
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), before);
+  EXPECT_EQ(dir.entryList(QDir::Files), QStringList{QString::fromLatin1(RecordFileName)});
+}
+
+// Where nothing can be written (an immutable file in an immutable folder, as on a read-only
+// mount), the record is still read.
+TEST_F(Store, ARecordThatCannotBeWrittenIsStillRead) {
+  {
+    RecordStore store(path());
+    ASSERT_TRUE(store.open());
+    const auto id = store.beginSession(session());
+    ASSERT_TRUE(store.addAnswer(answer(*id, u'q', u'q')));
+  }
+  const auto lock = [this](const char* flag) {
+    return QProcess::execute(QStringLiteral("chattr"), {QLatin1String(flag), path(), dir.path()}) == 0;
+  };
+  if (geteuid() == 0) {
+    if (!lock("+i"))
+      GTEST_SKIP() << "chattr +i is refused here: the read-only record cannot be tried";
+  } else {
+    QFile::setPermissions(path(), QFile::ReadOwner);
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+  }
+  const auto reader = openForReading(path());
+  const auto rows = reader->latestAnswers(u'q', 10);
+  const Failure failure = reader->failure();
+  RecordStore writer(path());
+  const bool written = writer.open() && writer.beginSession(session());
+  if (geteuid() == 0)
+    lock("-i");
+  else
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  EXPECT_EQ(rows.size(), 1u);
+  EXPECT_EQ(failure, Failure::None);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(writer.failure(), Failure::ReadOnly);
 }
 
 TEST_F(Store, TwoCopiesWriteToOneFileAndAHeldLockIsReported) {
