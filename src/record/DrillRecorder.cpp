@@ -38,8 +38,7 @@ void DrillRecorder::report(const QString& message) {
     const qsizetype firstSentence = message.indexOf(QStringLiteral(". ")) + 1;
     tester_.SetStatusText(message.left(firstSentence > 0 ? firstSentence : message.size()) +
                           QStringLiteral(" More when you press <Stop Lerno>."));
-    if (heldMessage_.isEmpty())
-      heldMessage_ = message;
+    heldMessage_ += (heldMessage_.isEmpty() ? QString() : QStringLiteral("\n\n")) + message;
     return;
   }
   // Shown once the handler has returned, so the box never holds up a character.

@@ -7,7 +7,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <limits>
-#include <map>
+#include <set>
 #include <sqlite3.h>
 
 namespace lerno::record {
@@ -467,54 +467,48 @@ bool RecordStore::reindexed() {
 }
 
 bool RecordStore::rebuilt() {
-  std::vector<SessionRecord> sessions;
-  salvage(db_,
-          "SELECT id, started_ms, ended_ms, day, method, chars_at_start, chars_at_end, rating "
-          "FROM sessions WHERE id >= ?1 ORDER BY id",
-          "SELECT id FROM sessions WHERE id >= ?1 LIMIT 1",
-          [&sessions](sqlite3_stmt* row) { sessions.push_back(sessionAt(row)); });
-  std::vector<AnswerRecord> answers;
-  salvage(db_,
-          "SELECT id, session_id, at_ms, day, sent, typed, timed_out, correct, stray, reaction_ms, "
-          "char_wpm, overall_wpm FROM answers WHERE id >= ?1 ORDER BY id",
-          "SELECT id FROM answers WHERE id >= ?1 LIMIT 1", [&answers](sqlite3_stmt* row) {
-            AnswerRecord a = answerAt(row, 1);
-            if (!a.sent.isNull())
-              answers.push_back(a);
-          });
-  const auto readSessions = static_cast<std::int64_t>(sessions.size());
-  // An answer whose drill was lost keeps a stand-in drill, so that it still counts.
-  std::map<std::int64_t, std::size_t> known;
-  for (std::size_t i = 0; i < sessions.size(); ++i)
-    known[sessions[i].id] = i;
-  for (const AnswerRecord& a : answers) {
-    if (known.count(a.sessionId))
-      continue;
-    SessionRecord standIn;
-    standIn.id = a.sessionId;
-    standIn.startedMs = a.atMs;
-    standIn.day = a.day;
-    known[a.sessionId] = sessions.size();
-    sessions.push_back(standIn);
-  }
-  std::sort(sessions.begin(), sessions.end(),
-            [](const SessionRecord& a, const SessionRecord& b) { return a.id < b.id; });
-
+  // Rows go straight from the damaged file into the new one, one transaction in all.
   const QString fresh = asideName(path_, QStringLiteral("rebuilt"));
+  std::int64_t sessions = 0;
+  std::int64_t answers = 0;
+  bool written = false;
   {
     RecordStore store(fresh);
-    bool written = store.open() && store.exec("BEGIN IMMEDIATE");
-    for (const SessionRecord& session : sessions)
-      written = written && store.insertSession(session, true);
-    for (const AnswerRecord& a : answers)
-      written = written && store.insertAnswer(a);
-    if (!written || !store.exec("COMMIT")) {
-      store.close();
-      QFile::remove(fresh);
-      QFile::remove(fresh + QStringLiteral("-wal"));
-      QFile::remove(fresh + QStringLiteral("-shm"));
-      return false;
-    }
+    written = store.open() && store.exec("BEGIN IMMEDIATE");
+    std::set<std::int64_t> known;
+    salvage(db_,
+            "SELECT id, started_ms, ended_ms, day, method, chars_at_start, chars_at_end, rating "
+            "FROM sessions WHERE id >= ?1 ORDER BY id",
+            "SELECT id FROM sessions WHERE id >= ?1 LIMIT 1", [&](sqlite3_stmt* row) {
+              const SessionRecord session = sessionAt(row);
+              written = written && store.insertSession(session, true);
+              known.insert(session.id);
+              ++sessions;
+            });
+    salvage(db_,
+            "SELECT id, session_id, at_ms, day, sent, typed, timed_out, correct, stray, reaction_ms, "
+            "char_wpm, overall_wpm FROM answers WHERE id >= ?1 ORDER BY id",
+            "SELECT id FROM answers WHERE id >= ?1 LIMIT 1", [&](sqlite3_stmt* row) {
+              const AnswerRecord a = answerAt(row, 1);
+              if (a.sent.isNull())
+                return;
+              // An answer whose drill was lost keeps a stand-in drill, so that it still counts.
+              if (known.insert(a.sessionId).second) {
+                SessionRecord standIn;
+                standIn.id = a.sessionId;
+                standIn.startedMs = a.atMs;
+                standIn.day = a.day;
+                written = written && store.insertSession(standIn, true);
+              }
+              written = written && store.insertAnswer(a);
+              ++answers;
+            });
+    written = written && store.exec("COMMIT");
+  }
+  if (!written) {
+    for (const QString& side : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+      QFile::remove(fresh + side);
+    return false;
   }
   close();
   const QString aside = asideName(path_, QStringLiteral("damaged"));
@@ -522,8 +516,7 @@ bool RecordStore::rebuilt() {
     QFile::remove(fresh);
     return false;
   }
-  recovery_ = Recovery{Recovery::Kind::Rebuilt, QFileInfo(aside).fileName(), readSessions,
-                       static_cast<std::int64_t>(answers.size())};
+  recovery_ = Recovery{Recovery::Kind::Rebuilt, QFileInfo(aside).fileName(), sessions, answers};
   return true;
 }
 

@@ -109,10 +109,11 @@ protected:
     }
     ASSERT_TRUE(store.addAnswers(rows));
   } // closing the store writes the journal into the file
-  // A leaf page of a table or index, and the rows on it.
+  // A leaf page of a table or index (the third, when there are so many), and the rows on it.
   std::pair<int, int> leafOf(const char* name) const {
     const QString sql = QStringLiteral("SELECT pageno, ncell FROM dbstat WHERE name = '%1' AND "
-                                       "pagetype = 'leaf' ORDER BY pageno LIMIT 1 OFFSET 2")
+                                       "pagetype = 'leaf' ORDER BY pageno LIMIT 1 OFFSET "
+                                       "min(2, (SELECT count(*) - 1 FROM dbstat WHERE name = '%1'))")
                             .arg(QLatin1String(name));
     const QStringList row = query(sql.toUtf8().constData()).value(0).split(QLatin1Char('|'));
     return {row.value(0).toInt(), row.value(1).toInt()};
@@ -159,7 +160,8 @@ TEST_F(DamagedStore, EveryReadableRowIsCarriedIntoANewRecord) {
   const struct {
     const char* damaged; // a leaf page of it is overwritten
     bool rowsLost;
-  } cases[] = {{"answers_by_character", false}, {"answers", true}};
+    int drillsRead; // the others stand in for the lost ones
+  } cases[] = {{"answers_by_character", false, 3}, {"answers", true, 3}, {"sessions", false, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.damaged);
     TearDown();
@@ -180,10 +182,11 @@ TEST_F(DamagedStore, EveryReadableRowIsCarriedIntoANewRecord) {
     EXPECT_EQ(recovery->kind, Recovery::Kind::Rebuilt);
     EXPECT_EQ(recoveryMessage(QStringLiteral("r.sqlite"), *recovery),
               QStringLiteral("The learning record \"r.sqlite\" was damaged. It has been kept as \"%1\" and a "
-                             "new record has been started with the %2 answers and 3 drills that could be "
+                             "new record has been started with the %2 answers and %3 drills that could be "
                              "read.")
                   .arg(recovery->setAsideAs)
-                  .arg(expected));
+                  .arg(expected)
+                  .arg(c.drillsRead));
     QFile kept(dir.filePath(recovery->setAsideAs));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), damaged);
