@@ -474,7 +474,10 @@ bool RecordStore::rebuilt() {
   bool written = false;
   {
     RecordStore store(fresh);
-    written = store.open() && store.exec("BEGIN IMMEDIATE");
+    // Nothing is lost if the new file is cut short: it takes the record's place only when
+    // complete, so it need not be written through, and a large cache speeds its indexes.
+    written = store.open() && store.exec("PRAGMA synchronous = OFF; PRAGMA cache_size = -65536") &&
+              store.exec("BEGIN IMMEDIATE");
     std::set<std::int64_t> known;
     salvage(db_,
             "SELECT id, started_ms, ended_ms, day, method, chars_at_start, chars_at_end, rating "
