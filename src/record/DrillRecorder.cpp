@@ -106,11 +106,9 @@ RecordStore* DrillRecorder::reader() {
       recovered(*recovery, false);
     if (!store->isOpen())
       return nullptr;
-    // Told after the read that found the damage, which has its rows from the mended record.
-    store->setRecoveryHandler([this](const Recovery& recovery) {
-      QMetaObject::invokeMethod(
-          this, [this, recovery] { recovered(recovery, false); }, Qt::QueuedConnection);
-    });
+    // Told on this thread as the damage is mended, so that no answer is written into the
+    // damaged file once the new one has taken its place.
+    store->setRecoveryHandler([this](const Recovery& recovery) { recovered(recovery, false); });
     reader_ = std::move(store);
   }
   return reader_.get();
