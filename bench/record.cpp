@@ -134,7 +134,7 @@ void RecordOneAnswer(benchmark::State& state) {
                                             QStringLiteral("km"),
                                             {},
                                             {}});
-  RecordWriter writer(std::move(store), [](Failure, QString, QString) {});
+  RecordWriter writer(std::move(store), [](Failure, QString) {});
   std::vector<double> times;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
@@ -234,9 +234,7 @@ BENCHMARK(WeakCharactersDraw)->Unit(benchmark::kMillisecond)->Iterations(20);
 int seed(const QString& path, int daysAgo, int answers) {
   RecordStore store(path);
   if (!store.open()) {
-    std::fprintf(
-        stderr, "%s\n",
-        qPrintable(failureMessage(store.failure(), path, store.setAsideAs(), false, store.failureDetail())));
+    std::fprintf(stderr, "%s\n", qPrintable(failureMessage(store.failure(), path, store.failureDetail())));
     return 1;
   }
   std::mt19937 random(static_cast<unsigned>(daysAgo));

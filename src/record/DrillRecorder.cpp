@@ -33,9 +33,15 @@ DrillRecorder::~DrillRecorder() {
   writer_.reset(); // every queued answer is written before the program ends
 }
 
-void DrillRecorder::report(Failure failure, const QString& setAsideAs, bool reopened, const QString& detail) {
-  const QString message = failureMessage(failure, recordFile(), setAsideAs, reopened, detail);
-  // Shown once the drill's handler has returned, so the box never holds up a character.
+void DrillRecorder::report(const QString& message) {
+  if (tester_.DrillActive) {
+    const qsizetype firstSentence = message.indexOf(QStringLiteral(". ")) + 1;
+    tester_.SetStatusText(message.left(firstSentence > 0 ? firstSentence : message.size()) +
+                          QStringLiteral(" More when you press <Stop Lerno>."));
+    heldMessage_ += (heldMessage_.isEmpty() ? QString() : QStringLiteral("\n\n")) + message;
+    return;
+  }
+  // Shown once the handler has returned, so the box never holds up a character.
   QMetaObject::invokeMethod(
       this, [message] { dialogs().warning(message); }, Qt::QueuedConnection);
 }
@@ -46,25 +52,43 @@ bool DrillRecorder::startWriting() {
   if (writer_)
     return true;
   auto store = std::make_unique<RecordStore>(recordFile());
-  if (!store->open()) {
+  const bool opened = store->open();
+  if (const auto recovery = store->takeRecovery())
+    recovered(*recovery, true);
+  if (!opened) {
     unusable_ = true;
-    report(store->failure(), store->setAsideAs(), false, store->failureDetail());
+    report(failureMessage(store->failure(), recordFile(), store->failureDetail()));
     return false;
   }
-  if (store->failure() == Failure::Corrupt) // set aside, and a fresh record started
-    report(store->failure(), store->setAsideAs(), true, store->failureDetail());
-  writer_ =
-      std::make_unique<RecordWriter>(std::move(store), [this](Failure f, QString aside, QString detail) {
+  writer_ = std::make_unique<RecordWriter>(
+      std::move(store),
+      [this](Failure f, QString detail) {
         QMetaObject::invokeMethod(
-            this, [this, f, aside, detail] { writeFailed(f, aside, detail); }, Qt::QueuedConnection);
+            this, [this, f, detail] { writeFailed(f, detail); }, Qt::QueuedConnection);
+      },
+      [this](Recovery recovery) {
+        QMetaObject::invokeMethod(
+            this, [this, recovery] { recovered(recovery, true); }, Qt::QueuedConnection);
       });
   return true;
 }
 
-void DrillRecorder::writeFailed(Failure failure, const QString& setAsideAs, const QString& detail) {
+void DrillRecorder::writeFailed(Failure failure, const QString& detail) {
   unusable_ = true;
   session_.reset();
-  report(failure, setAsideAs, false, detail);
+  report(failureMessage(failure, recordFile(), detail));
+}
+
+void DrillRecorder::recovered(const Recovery& recovery, bool byWriter) {
+  report(recoveryMessage(recordFile(), recovery));
+  if (recovery.kind != Recovery::Kind::Rebuilt)
+    return;
+  // The other store still has the damaged file open under its new name. The drill's session
+  // keeps its number in the new file, so writing simply goes on there.
+  if (byWriter)
+    reader_.reset();
+  else
+    writer_.reset();
 }
 
 void DrillRecorder::finishWrites() {
@@ -77,11 +101,14 @@ RecordStore* DrillRecorder::reader() {
   if (!reader_) {
     // A record that cannot be read only leaves the statistics empty: the drill records on
     // through its own connection, so there is nothing to warn about here.
-    auto store = std::make_unique<RecordStore>(recordFile());
-    if (!store->open())
+    auto store = openForReading(recordFile());
+    if (const auto recovery = store->takeRecovery())
+      recovered(*recovery, false);
+    if (!store->isOpen())
       return nullptr;
-    if (store->failure() == Failure::Corrupt)
-      report(store->failure(), store->setAsideAs(), true, store->failureDetail());
+    // Told on this thread as the damage is mended, so that no answer is written into the
+    // damaged file once the new one has taken its place.
+    store->setRecoveryHandler([this](const Recovery& recovery) { recovered(recovery, false); });
     reader_ = std::move(store);
   }
   return reader_.get();
@@ -111,7 +138,7 @@ void DrillRecorder::characterPlayed() {
 }
 
 void DrillRecorder::addAnswer(QChar typed, bool correct, bool timedOut, bool stray) {
-  if (!session_ || unusable_)
+  if (!session_ || !startWriting())
     return;
   AnswerRecord a;
   a.sessionId = *session_;
@@ -131,21 +158,26 @@ void DrillRecorder::addAnswer(QChar typed, bool correct, bool timedOut, bool str
   writer_->post([a](RecordStore& store) { return store.addAnswer(a); });
 }
 
+// One character heard is one answer: the first key or the time-out. Whatever the drill
+// judges after it (a second try after a wrong key, the time-out that follows one, a repeat)
+// is kept as stray, so that a mistake is not counted twice.
 void DrillRecorder::keyJudged() {
   const bool correct = IsRightKey(tester_.LastKey, tester_.CharOrder.at(tester_.CurrentChar - 1));
   addAnswer(QChar::fromLatin1(tester_.LastKey), correct, false, !answerOpen_);
-  if (correct)
-    answerOpen_ = false;
+  answerOpen_ = false;
 }
 
 void DrillRecorder::answerTimedOut() {
-  addAnswer(QChar(), false, true, false);
+  addAnswer(QChar(), false, true, !answerOpen_);
   answerOpen_ = false;
 }
 
 void DrillRecorder::drillStopped() {
   answerOpen_ = false;
-  if (!session_ || unusable_)
+  if (!heldMessage_.isEmpty()) {
+    report(std::exchange(heldMessage_, QString()));
+  }
+  if (!session_ || !startWriting())
     return;
   const std::int64_t id = *session_;
   const std::int64_t endedMs = wallClock();
@@ -165,6 +197,7 @@ void DrillRecorder::practiseWeakCharacters() {
     tester_.SetStatusText(QStringLiteral("The learning record cannot be read."));
     return;
   }
+  RandomizeFromClock(); // new groups each time, as the group generator gives
   const auto text = weakCharacterText(*record, RandomDraw);
   if (!text) {
     tester_.SetStatusText(
@@ -178,8 +211,8 @@ void DrillRecorder::practiseWeakCharacters() {
 
 void DrillRecorder::showStatistics() {
   if (!statistics_)
-    statistics_ =
-        new StatisticsWindow([this] { return reader(); }, [this] { return tester_.CharOrder; }, wallClock);
+    statistics_ = new StatisticsWindow([this] { return reader(); }, [this] { return tester_.CharOrder; },
+                                       wallClock, &tester_);
   statistics_->refresh();
   statistics_->show();
   lerno::KeepOnScreen(statistics_); // wholly on the screen it opens on

@@ -45,8 +45,12 @@ public:
 
 private:
   bool startWriting();
-  void report(Failure failure, const QString& setAsideAs, bool reopened, const QString& detail);
-  void writeFailed(Failure failure, const QString& setAsideAs, const QString& detail);
+  // Says it once: in a box, or in the status line while a drill runs (a box would take the
+  // drill's keys) and in a box when it stops.
+  void report(const QString& message);
+  void writeFailed(Failure failure, const QString& detail);
+  // A store mended a damaged record; a new file replaces the one the other store has open.
+  void recovered(const Recovery& recovery, bool byWriter);
   void addAnswer(QChar typed, bool correct, bool timedOut, bool stray);
   QString charsInUse() const;
   QString methodName() const;
@@ -56,7 +60,8 @@ private:
   std::unique_ptr<RecordStore> reader_;
   bool unusable_ = false; // no more writing this run
   std::optional<std::int64_t> session_;
-  bool answerOpen_ = false;
+  bool answerOpen_ = false;      // the character heard has no answer yet
+  QString heldMessage_;          // shown when the drill stops
   std::uint32_t playedTick_ = 0; // milliseconds, the clock's tick
   QPointer<StatisticsWindow> statistics_;
 };

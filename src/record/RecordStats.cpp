@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 
 namespace lerno::record {
@@ -127,6 +129,29 @@ std::vector<Confusion> confusions(std::span<const AnswerRecord> answers, int top
   return list;
 }
 
+namespace {
+constexpr double DayMinutes = 24 * 60;
+
+// A session's length in minutes, at most a day: a damaged or hand-edited record may hold any
+// times, and a drill left running for days is not days of practice.
+double practiceMinutes(std::int64_t startedMs, std::int64_t endedMs) {
+  if (endedMs <= startedMs)
+    return 0.0;
+  // Unsigned, as the difference of two extreme times does not fit a signed one.
+  const auto lengthMs = static_cast<std::uint64_t>(endedMs) - static_cast<std::uint64_t>(startedMs);
+  return static_cast<double>(std::min<std::uint64_t>(lengthMs, DayMs)) / 60000.0;
+}
+
+// A figure rounded for reading; one beyond the range of int is shown at its end.
+int spoken(double value) {
+  constexpr double Highest = std::numeric_limits<int>::max();
+  return std::isnan(value)   ? 0
+         : value >= Highest  ? std::numeric_limits<int>::max()
+         : value <= -Highest ? -std::numeric_limits<int>::max()
+                             : qRound(value);
+}
+} // namespace
+
 std::vector<DayProgress> progressByDay(std::span<const AnswerRecord> answers,
                                        std::span<const SessionRecord> sessions, const QString& firstDay,
                                        const QString& lastDay) {
@@ -144,7 +169,7 @@ std::vector<DayProgress> progressByDay(std::span<const AnswerRecord> answers,
       end = *s.endedMs;
     else if (const auto it = lastAnswerOfSession.find(s.id); it != lastAnswerOfSession.end())
       end = it->second;
-    minutes[s.day] += static_cast<double>(std::max<std::int64_t>(end - s.startedMs, 0)) / 60000.0;
+    minutes[s.day] += practiceMinutes(s.startedMs, end);
   }
 
   std::vector<DayProgress> days;
@@ -152,7 +177,7 @@ std::vector<DayProgress> progressByDay(std::span<const AnswerRecord> answers,
   for (QDate d = QDate::fromString(firstDay, Qt::ISODate); d.isValid() && d <= last; d = d.addDays(1)) {
     DayProgress progress;
     progress.day = d.toString(Qt::ISODate);
-    progress.minutes = minutes[progress.day];
+    progress.minutes = std::min(minutes[progress.day], DayMinutes); // two copies may overlap
     const auto& rows = byDay[progress.day];
     progress.accuracy = accuracy(rows);
     progress.medianReactionMs = medianReaction(rows).ms;
@@ -168,11 +193,11 @@ QString describeProgress(std::span<const DayProgress> days) {
       sentences << QStringLiteral("%1: no practice.").arg(d.day);
       continue;
     }
-    QString s = QStringLiteral("%1: %2 minutes").arg(d.day).arg(qRound(d.minutes));
+    QString s = QStringLiteral("%1: %2 minutes").arg(d.day).arg(spoken(d.minutes));
     if (d.accuracy)
-      s += QStringLiteral(", %1% right").arg(qRound(*d.accuracy * 100));
+      s += QStringLiteral(", %1% right").arg(spoken(*d.accuracy * 100));
     if (d.medianReactionMs)
-      s += QStringLiteral(", median reaction %1 ms").arg(qRound(*d.medianReactionMs));
+      s += QStringLiteral(", median reaction %1 ms").arg(spoken(*d.medianReactionMs));
     sentences << s + QLatin1Char('.');
   }
   return sentences.join(QLatin1Char(' '));

@@ -4,6 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
+#include <algorithm>
+#include <limits>
+#include <set>
 #include <sqlite3.h>
 
 namespace lerno::record {
@@ -72,6 +76,12 @@ void bindText(sqlite3_stmt* s, int index, const QString& text) {
   const QByteArray utf8 = text.toUtf8();
   sqlite3_bind_text(s, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
 }
+void bindOptional(sqlite3_stmt* s, int index, std::optional<std::int64_t> value) {
+  if (value)
+    sqlite3_bind_int64(s, index, *value);
+  else
+    sqlite3_bind_null(s, index);
+}
 void bindOptionalChar(sqlite3_stmt* s, int index, QChar c) {
   if (c.isNull())
     sqlite3_bind_null(s, index);
@@ -92,21 +102,23 @@ std::optional<std::int64_t> columnOptional(sqlite3_stmt* s, int index) {
   return sqlite3_column_int64(s, index);
 }
 
-AnswerRecord answerAt(sqlite3_stmt* s) {
+// The answer columns from column `first` on, the method last.
+AnswerRecord answerAt(sqlite3_stmt* s, int first = 0) {
   AnswerRecord a;
-  a.sessionId = sqlite3_column_int64(s, 0);
-  a.atMs = sqlite3_column_int64(s, 1);
-  a.day = columnText(s, 2);
-  a.sent = columnChar(s, 3);
-  a.typed = columnChar(s, 4);
-  a.timedOut = sqlite3_column_int(s, 5) != 0;
-  a.correct = sqlite3_column_int(s, 6) != 0;
-  a.stray = sqlite3_column_int(s, 7) != 0;
-  if (const auto reaction = columnOptional(s, 8))
+  a.sessionId = sqlite3_column_int64(s, first);
+  a.atMs = sqlite3_column_int64(s, first + 1);
+  a.day = columnText(s, first + 2);
+  a.sent = columnChar(s, first + 3);
+  a.typed = columnChar(s, first + 4);
+  a.timedOut = sqlite3_column_int(s, first + 5) != 0;
+  a.correct = sqlite3_column_int(s, first + 6) != 0;
+  a.stray = sqlite3_column_int(s, first + 7) != 0;
+  if (const auto reaction = columnOptional(s, first + 8))
     a.reactionMs = static_cast<int>(*reaction);
-  a.charWpm = sqlite3_column_double(s, 9);
-  a.overallWpm = sqlite3_column_double(s, 10);
-  a.method = columnText(s, 11);
+  a.charWpm = sqlite3_column_double(s, first + 9);
+  a.overallWpm = sqlite3_column_double(s, first + 10);
+  if (first + 11 < sqlite3_column_count(s))
+    a.method = columnText(s, first + 11);
   return a;
 }
 
@@ -161,8 +173,7 @@ Failure failureOfCode(int sqliteCode) {
   }
 }
 
-QString failureMessage(Failure failure, const QString& fileName, const QString& setAsideAs, bool reopened,
-                       const QString& detail) {
+QString failureMessage(Failure failure, const QString& fileName, const QString& detail) {
   const QString record = QStringLiteral("The learning record \"%1\"").arg(fileName);
   const QString goesOn =
       QStringLiteral(" The drill goes on without recording answers until Lerno Morse is started again;"
@@ -179,15 +190,27 @@ QString failureMessage(Failure failure, const QString& fileName, const QString& 
   case Failure::TooNew:
     return record + QStringLiteral(" was written by a newer version of Lerno Morse.") + goesOn;
   case Failure::Corrupt:
-    if (reopened)
-      return record + QStringLiteral(" was damaged. It has been kept as \"%1\" and a new record "
-                                     "has been started.")
-                          .arg(setAsideAs);
-    return record + QStringLiteral(" was damaged. It has been kept as \"%1\".").arg(setAsideAs) + goesOn;
+    return record + QStringLiteral(" is damaged and could not be mended (%1).").arg(detail) + goesOn;
   case Failure::Other:
     break;
   }
   return record + QStringLiteral(" cannot be used (%1).").arg(detail) + goesOn;
+}
+
+QString recoveryMessage(const QString& fileName, const Recovery& recovery) {
+  const QString record = QStringLiteral("The learning record \"%1\" was damaged.").arg(fileName);
+  if (recovery.kind == Recovery::Kind::Reindexed)
+    return record + QStringLiteral(" Its indexes have been rebuilt; nothing was lost.");
+  const QString kept = QStringLiteral(" It has been kept as \"%1\"").arg(recovery.setAsideAs);
+  if (recovery.answers == 0 && recovery.sessions == 0)
+    return record + kept + QStringLiteral(" and a new record has been started: nothing in it could be read.");
+  const auto counted = [](std::int64_t n, const char* what) {
+    return QStringLiteral("%1 %2%3").arg(n).arg(QLatin1String(what),
+                                                n == 1 ? QString() : QStringLiteral("s"));
+  };
+  return record + kept +
+         QStringLiteral(" and a new record has been started with the %1 and %2 that could be read.")
+             .arg(counted(recovery.answers, "answer"), counted(recovery.sessions, "drill"));
 }
 
 RecordStore::RecordStore(QString path, Access access) : path_(std::move(path)), access_(access) {}
@@ -210,9 +233,17 @@ bool RecordStore::fail(int code) {
   if (failure_ == Failure::None)
     failure_ = Failure::Other;
   detail_ = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(code));
-  if (failure_ == Failure::Corrupt)
-    setAside();
+  if (failure_ == Failure::Corrupt && access_ == Access::ReadWrite && !recovering_)
+    recover();
   return false;
+}
+
+template <class Call> auto RecordStore::retried(Call call) -> decltype(call()) {
+  const int before = recoveries_;
+  auto result = call();
+  if (recoveries_ != before && openFile())
+    result = call();
+  return result;
 }
 
 bool RecordStore::exec(const char* sql) {
@@ -239,28 +270,20 @@ sqlite3_stmt* RecordStore::prepared(const char* sql) {
 
 bool RecordStore::open() {
   failure_ = Failure::None;
-  setAsideAs_.clear();
-  if (openFile())
-    return true;
-  // A damaged file that could not be set aside stays where it is, unused.
-  if (failure_ != Failure::Corrupt || (setAsideAs_.isEmpty() && QFile::exists(path_)))
-    return false;
-  // The damaged file is kept aside (by this copy of the program, or by another one that
-  // found it at the same moment); start afresh in its place.
-  const QString keptAs = setAsideAs_;
-  if (!openFile())
-    return false;
-  failure_ = keptAs.isEmpty() ? Failure::None : Failure::Corrupt; // the one who moved it says so
-  setAsideAs_ = keptAs;
-  return true;
+  recovery_.reset();
+  return retried([this] { return openFile(); });
 }
 
 bool RecordStore::openFile() {
   close();
   const int flags =
       access_ == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-  const QByteArray name = QFile::encodeName(path_);
-  const int rc = sqlite3_open_v2(name.constData(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+  // A journal in WAL mode cannot be read where its index file cannot be made; nothing can
+  // change the file there, so it is read as it stands.
+  const QByteArray name =
+      immutable_ ? QUrl::fromLocalFile(path_).toEncoded() + "?immutable=1" : QFile::encodeName(path_);
+  const int rc = sqlite3_open_v2(name.constData(), &db_,
+                                 flags | SQLITE_OPEN_NOMUTEX | (immutable_ ? SQLITE_OPEN_URI : 0), nullptr);
   if (rc != SQLITE_OK) {
     fail(rc);
     close();
@@ -271,6 +294,11 @@ bool RecordStore::openFile() {
   // Reading the schema is what finds a file that is not a database at all.
   if (!exec("SELECT count(*) FROM sqlite_schema") || !migrate()) {
     close();
+    if (access_ == Access::ReadOnly && !immutable_ && failure_ == Failure::ReadOnly) {
+      immutable_ = true;
+      failure_ = Failure::None;
+      return openFile();
+    }
     return false;
   }
   if (access_ == Access::ReadWrite && sqlite3_db_readonly(db_, "main") == 1) {
@@ -282,9 +310,7 @@ bool RecordStore::openFile() {
 }
 
 bool RecordStore::migrate() {
-  if (access_ == Access::ReadWrite &&
-      !exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA foreign_keys = ON;"))
-    return false;
+  // The version is read before anything is set: a newer file is left exactly as it is.
   const int version = schemaVersion();
   if (version < 0)
     return false;
@@ -293,6 +319,9 @@ bool RecordStore::migrate() {
     detail_ = QStringLiteral("version %1").arg(version);
     return false;
   }
+  if (access_ == Access::ReadWrite &&
+      !exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA foreign_keys = ON;"))
+    return false;
   if (version == SchemaVersion)
     return true;
   if (access_ == Access::ReadOnly)
@@ -314,26 +343,184 @@ bool RecordStore::migrate() {
   return true;
 }
 
-void RecordStore::setAside() {
-  close();
-  const QFileInfo info(path_);
+namespace {
+
+// Where a damaged file is kept: beside the record, named by the moment it was found.
+QString asideName(const QString& path, const QString& kind) {
+  const QFileInfo info(path);
   const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-  QString target;
   for (int n = 1;; ++n) {
-    target = info.dir().filePath(QStringLiteral("%1.damaged-%2%3.%4")
-                                     .arg(info.completeBaseName(), stamp,
-                                          n == 1 ? QString() : QStringLiteral("-%1").arg(n), info.suffix()));
-    if (!QFile::exists(target))
-      break;
+    const QString target =
+        info.dir().filePath(QStringLiteral("%1.%2-%3%4.%5")
+                                .arg(info.completeBaseName(), kind, stamp,
+                                     n == 1 ? QString() : QStringLiteral("-%1").arg(n), info.suffix()));
+    if (!QFile::exists(target) && !QFile::exists(target + QStringLiteral("-wal")))
+      return target;
   }
-  if (!QFile::rename(path_, target))
-    return; // left where it is: nothing is ever deleted
-  // The journal belongs with the file it journals.
+}
+
+// Renames a database with its journal; false when the file itself could not be moved.
+bool moveDatabase(const QString& from, const QString& to) {
+  if (!QFile::rename(from, to))
+    return false;
   for (const QString& side : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
-    if (QFile::exists(path_ + side))
-      QFile::rename(path_ + side, target + side);
+    if (QFile::exists(from + side))
+      QFile::rename(from + side, to + side);
   }
-  setAsideAs_ = QFileInfo(target).fileName();
+  return true;
+}
+
+bool integrityOk(sqlite3* db) {
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(s);
+    return false;
+  }
+  const bool ok = sqlite3_step(s) == SQLITE_ROW && columnText(s, 0) == QLatin1String("ok") &&
+                  sqlite3_step(s) == SQLITE_DONE;
+  sqlite3_finalize(s);
+  return ok;
+}
+
+// Whether a read of the table from rowid `from` on gets past its first row.
+bool readableFrom(sqlite3_stmt* probe, std::int64_t from) {
+  sqlite3_bind_int64(probe, 1, from);
+  const int rc = sqlite3_step(probe);
+  sqlite3_reset(probe);
+  return rc == SQLITE_ROW || rc == SQLITE_DONE;
+}
+
+// Reads every row of a table that can be read, in rowid order: `sql` selects the rowid
+// first, from ?1 on. A damaged page stops a read; the next readable rowid is then sought by
+// doubling steps and halving back, so only the rows on damaged pages are lost.
+void salvage(sqlite3* db, const char* sql, const char* probeSql,
+             const std::function<void(sqlite3_stmt*)>& visit) {
+  sqlite3_stmt* read = nullptr;
+  sqlite3_stmt* probe = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &read, nullptr) == SQLITE_OK &&
+      sqlite3_prepare_v2(db, probeSql, -1, &probe, nullptr) == SQLITE_OK) {
+    std::int64_t next = std::numeric_limits<std::int64_t>::min();
+    for (;;) {
+      sqlite3_bind_int64(read, 1, next);
+      int rc = 0;
+      bool last = false;
+      while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
+        visit(read);
+        const std::int64_t id = sqlite3_column_int64(read, 0);
+        last = id == std::numeric_limits<std::int64_t>::max();
+        if (!last)
+          next = id + 1;
+      }
+      sqlite3_reset(read);
+      if (rc == SQLITE_DONE || last)
+        break;
+      std::int64_t bad = next; // the rows from here on could not be read
+      std::optional<std::int64_t> good;
+      for (std::int64_t step = 1; step > 0 && bad <= std::numeric_limits<std::int64_t>::max() - step;
+           step *= 2) {
+        if (readableFrom(probe, bad + step)) {
+          good = bad + step;
+          break;
+        }
+        if (step > std::numeric_limits<std::int64_t>::max() / 2)
+          break;
+      }
+      if (!good)
+        break;
+      while (*good - bad > 1) {
+        const std::int64_t middle = bad + (*good - bad) / 2;
+        (readableFrom(probe, middle) ? *good : bad) = middle;
+      }
+      next = *good;
+    }
+  }
+  sqlite3_finalize(read);
+  sqlite3_finalize(probe);
+}
+
+} // namespace
+
+void RecordStore::recover() {
+  if (!db_)
+    return;
+  recovering_ = true;
+  for (auto& [sql, statement] : statements_)
+    sqlite3_reset(statement);
+  if (sqlite3_get_autocommit(db_) == 0)
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (reindexed() || rebuilt()) {
+    failure_ = Failure::None;
+    detail_.clear();
+    ++recoveries_;
+    if (onRecovery_)
+      onRecovery_(*std::exchange(recovery_, std::nullopt));
+  }
+  close();
+  recovering_ = false;
+}
+
+bool RecordStore::reindexed() {
+  if (sqlite3_exec(db_, "REINDEX", nullptr, nullptr, nullptr) != SQLITE_OK || !integrityOk(db_))
+    return false;
+  recovery_ = Recovery{Recovery::Kind::Reindexed, {}, 0, 0};
+  return true;
+}
+
+bool RecordStore::rebuilt() {
+  // Rows go straight from the damaged file into the new one, one transaction in all.
+  const QString fresh = asideName(path_, QStringLiteral("rebuilt"));
+  std::int64_t sessions = 0;
+  std::int64_t answers = 0;
+  bool written = false;
+  {
+    RecordStore store(fresh);
+    // Nothing is lost if the new file is cut short: it takes the record's place only when
+    // complete, so it need not be written through, and a large cache speeds its indexes.
+    written = store.open() && store.exec("PRAGMA synchronous = OFF; PRAGMA cache_size = -65536") &&
+              store.exec("BEGIN IMMEDIATE");
+    std::set<std::int64_t> known;
+    salvage(db_,
+            "SELECT id, started_ms, ended_ms, day, method, chars_at_start, chars_at_end, rating "
+            "FROM sessions WHERE id >= ?1 ORDER BY id",
+            "SELECT id FROM sessions WHERE id >= ?1 LIMIT 1", [&](sqlite3_stmt* row) {
+              const SessionRecord session = sessionAt(row);
+              written = written && store.insertSession(session, true);
+              known.insert(session.id);
+              ++sessions;
+            });
+    salvage(db_,
+            "SELECT id, session_id, at_ms, day, sent, typed, timed_out, correct, stray, reaction_ms, "
+            "char_wpm, overall_wpm FROM answers WHERE id >= ?1 ORDER BY id",
+            "SELECT id FROM answers WHERE id >= ?1 LIMIT 1", [&](sqlite3_stmt* row) {
+              const AnswerRecord a = answerAt(row, 1);
+              if (a.sent.isNull())
+                return;
+              // An answer whose drill was lost keeps a stand-in drill, so that it still counts.
+              if (known.insert(a.sessionId).second) {
+                SessionRecord standIn;
+                standIn.id = a.sessionId;
+                standIn.startedMs = a.atMs;
+                standIn.day = a.day;
+                written = written && store.insertSession(standIn, true);
+              }
+              written = written && store.insertAnswer(a);
+              ++answers;
+            });
+    written = written && store.exec("COMMIT");
+  }
+  if (!written) {
+    for (const QString& side : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+      QFile::remove(fresh + side);
+    return false;
+  }
+  close();
+  const QString aside = asideName(path_, QStringLiteral("damaged"));
+  if (!moveDatabase(path_, aside) || !moveDatabase(fresh, path_)) {
+    QFile::remove(fresh);
+    return false;
+  }
+  recovery_ = Recovery{Recovery::Kind::Rebuilt, QFileInfo(aside).fileName(), sessions, answers};
+  return true;
 }
 
 int RecordStore::schemaVersion() {
@@ -352,15 +539,22 @@ int RecordStore::schemaVersion() {
   return version;
 }
 
-std::optional<std::int64_t> RecordStore::beginSession(const SessionRecord& session) {
-  sqlite3_stmt* s = prepared("INSERT INTO sessions (started_ms, day, method, chars_at_start) "
-                             "VALUES (?1, ?2, ?3, ?4)");
+std::optional<std::int64_t> RecordStore::insertSession(const SessionRecord& session, bool keepId) {
+  sqlite3_stmt* s = prepared("INSERT INTO sessions (id, started_ms, ended_ms, day, method, chars_at_start, "
+                             "chars_at_end, rating) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
   if (!s)
     return std::nullopt;
-  sqlite3_bind_int64(s, 1, session.startedMs);
-  bindText(s, 2, session.day);
-  bindText(s, 3, session.method);
-  bindText(s, 4, session.charsAtStart);
+  bindOptional(s, 1, keepId ? std::optional<std::int64_t>(session.id) : std::nullopt);
+  sqlite3_bind_int64(s, 2, session.startedMs);
+  bindOptional(s, 3, session.endedMs);
+  bindText(s, 4, session.day);
+  bindText(s, 5, session.method);
+  bindText(s, 6, session.charsAtStart);
+  if (session.charsAtEnd.isNull())
+    sqlite3_bind_null(s, 7);
+  else
+    bindText(s, 7, session.charsAtEnd);
+  bindOptional(s, 8, session.rating);
   const int rc = stepToEnd(s);
   if (rc != SQLITE_DONE) {
     fail(rc);
@@ -369,17 +563,23 @@ std::optional<std::int64_t> RecordStore::beginSession(const SessionRecord& sessi
   return sqlite3_last_insert_rowid(db_);
 }
 
+std::optional<std::int64_t> RecordStore::beginSession(const SessionRecord& session) {
+  return retried([&] { return insertSession(session, false); });
+}
+
 bool RecordStore::endSession(std::int64_t id, std::int64_t endedMs, const QString& charsAtEnd, int rating) {
-  sqlite3_stmt* s =
-      prepared("UPDATE sessions SET ended_ms = ?2, chars_at_end = ?3, rating = ?4 WHERE id = ?1");
-  if (!s)
-    return false;
-  sqlite3_bind_int64(s, 1, id);
-  sqlite3_bind_int64(s, 2, endedMs);
-  bindText(s, 3, charsAtEnd);
-  sqlite3_bind_int(s, 4, rating);
-  const int rc = stepToEnd(s);
-  return rc == SQLITE_DONE || fail(rc);
+  return retried([&] {
+    sqlite3_stmt* s =
+        prepared("UPDATE sessions SET ended_ms = ?2, chars_at_end = ?3, rating = ?4 WHERE id = ?1");
+    if (!s)
+      return false;
+    sqlite3_bind_int64(s, 1, id);
+    sqlite3_bind_int64(s, 2, endedMs);
+    bindText(s, 3, charsAtEnd);
+    sqlite3_bind_int(s, 4, rating);
+    const int rc = stepToEnd(s);
+    return rc == SQLITE_DONE || fail(rc);
+  });
 }
 
 bool RecordStore::insertAnswer(const AnswerRecord& a) {
@@ -396,10 +596,7 @@ bool RecordStore::insertAnswer(const AnswerRecord& a) {
   sqlite3_bind_int(s, 6, a.timedOut ? 1 : 0);
   sqlite3_bind_int(s, 7, a.correct ? 1 : 0);
   sqlite3_bind_int(s, 8, a.stray ? 1 : 0);
-  if (a.reactionMs)
-    sqlite3_bind_int(s, 9, *a.reactionMs);
-  else
-    sqlite3_bind_null(s, 9);
+  bindOptional(s, 9, a.reactionMs);
   sqlite3_bind_double(s, 10, a.charWpm);
   sqlite3_bind_double(s, 11, a.overallWpm);
   const int rc = stepToEnd(s);
@@ -407,20 +604,22 @@ bool RecordStore::insertAnswer(const AnswerRecord& a) {
 }
 
 bool RecordStore::addAnswer(const AnswerRecord& answer) {
-  return db_ && insertAnswer(answer);
+  return retried([&] { return db_ && insertAnswer(answer); });
 }
 
 bool RecordStore::addAnswers(std::span<const AnswerRecord> answers) {
-  if (!db_ || !exec("BEGIN IMMEDIATE"))
-    return false;
-  for (const AnswerRecord& a : answers) {
-    if (!insertAnswer(a)) {
-      if (db_)
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  return retried([&] {
+    if (!db_ || !exec("BEGIN IMMEDIATE"))
       return false;
+    for (const AnswerRecord& a : answers) {
+      if (!insertAnswer(a)) {
+        if (db_)
+          sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+      }
     }
-  }
-  return exec("COMMIT");
+    return exec("COMMIT");
+  });
 }
 
 bool RecordStore::eachRow(sqlite3_stmt* s, const std::function<void(sqlite3_stmt*)>& visit) {
@@ -440,43 +639,51 @@ std::vector<AnswerRecord> RecordStore::answers(sqlite3_stmt* s) {
 }
 
 std::vector<CharacterTotals> RecordStore::characterTotals() {
-  std::vector<CharacterTotals> totals;
-  eachRow(prepared("SELECT sent, answers, correct FROM character_totals"), [&totals](sqlite3_stmt* s) {
-    totals.push_back({columnChar(s, 0), sqlite3_column_int(s, 1), sqlite3_column_int(s, 2)});
+  return retried([&]() -> std::vector<CharacterTotals> {
+    std::vector<CharacterTotals> totals;
+    eachRow(prepared("SELECT sent, answers, correct FROM character_totals"), [&totals](sqlite3_stmt* s) {
+      totals.push_back({columnChar(s, 0), sqlite3_column_int(s, 1), sqlite3_column_int(s, 2)});
+    });
+    return totals;
   });
-  return totals;
 }
 
 std::vector<AnswerRecord> RecordStore::latestAnswers(QChar character, int limit) {
-  static const QByteArray sql =
-      QByteArray("SELECT ") + AnswerColumns + " WHERE a.sent = ?1 ORDER BY a.at_ms DESC LIMIT ?2";
-  sqlite3_stmt* s = prepared(sql.constData());
-  if (!s)
-    return {};
-  bindText(s, 1, QString(character));
-  sqlite3_bind_int(s, 2, limit);
-  return answers(s);
+  return retried([&]() -> std::vector<AnswerRecord> {
+    static const QByteArray sql = QByteArray("SELECT ") + AnswerColumns +
+                                  " WHERE a.sent = ?1 AND a.stray = 0 ORDER BY a.at_ms DESC LIMIT ?2";
+    sqlite3_stmt* s = prepared(sql.constData());
+    if (!s)
+      return {};
+    bindText(s, 1, QString(character));
+    sqlite3_bind_int(s, 2, limit);
+    return answers(s);
+  });
 }
 
 std::vector<AnswerRecord> RecordStore::answersFrom(const QString& firstDay) {
-  static const QByteArray sql = QByteArray("SELECT ") + AnswerColumns + " WHERE a.day >= ?1";
-  sqlite3_stmt* s = prepared(sql.constData());
-  if (!s)
-    return {};
-  bindText(s, 1, firstDay);
-  return answers(s);
+  return retried([&]() -> std::vector<AnswerRecord> {
+    static const QByteArray sql = QByteArray("SELECT ") + AnswerColumns + " WHERE a.day >= ?1";
+    sqlite3_stmt* s = prepared(sql.constData());
+    if (!s)
+      return {};
+    bindText(s, 1, firstDay);
+    return answers(s);
+  });
 }
 
 std::vector<AnswerRecord> RecordStore::mistakes() {
-  std::vector<AnswerRecord> rows;
-  eachRow(prepared("SELECT sent, typed FROM answers WHERE correct = 0 AND stray = 0 AND timed_out = 0"),
-          [&rows](sqlite3_stmt* s) {
-            AnswerRecord a;
-            a.sent = columnChar(s, 0);
-            a.typed = columnChar(s, 1);
-            rows.push_back(a);
-          });
-  return rows;
+  return retried([&]() -> std::vector<AnswerRecord> {
+    std::vector<AnswerRecord> rows;
+    eachRow(prepared("SELECT sent, typed FROM answers WHERE correct = 0 AND stray = 0 AND timed_out = 0"),
+            [&rows](sqlite3_stmt* s) {
+              AnswerRecord a;
+              a.sent = columnChar(s, 0);
+              a.typed = columnChar(s, 1);
+              rows.push_back(a);
+            });
+    return rows;
+  });
 }
 
 namespace {
@@ -485,36 +692,50 @@ constexpr const char* SessionColumns =
 }
 
 std::vector<SessionRecord> RecordStore::sessionsFrom(const QString& firstDay) {
-  static const QByteArray sql =
-      QByteArray("SELECT ") + SessionColumns + " FROM sessions WHERE day >= ?1 ORDER BY id";
-  std::vector<SessionRecord> rows;
-  sqlite3_stmt* s = prepared(sql.constData());
-  if (!s)
+  return retried([&]() -> std::vector<SessionRecord> {
+    static const QByteArray sql =
+        QByteArray("SELECT ") + SessionColumns + " FROM sessions WHERE day >= ?1 ORDER BY id";
+    std::vector<SessionRecord> rows;
+    sqlite3_stmt* s = prepared(sql.constData());
+    if (!s)
+      return rows;
+    bindText(s, 1, firstDay);
+    eachRow(s, [&rows](sqlite3_stmt* row) { rows.push_back(sessionAt(row)); });
     return rows;
-  bindText(s, 1, firstDay);
-  eachRow(s, [&rows](sqlite3_stmt* row) { rows.push_back(sessionAt(row)); });
-  return rows;
+  });
 }
 
 std::optional<SessionRecord> RecordStore::lastSession() {
-  static const QByteArray sql =
-      QByteArray("SELECT ") + SessionColumns + " FROM sessions ORDER BY id DESC LIMIT 1";
-  sqlite3_stmt* s = prepared(sql.constData());
-  if (!s)
-    return std::nullopt;
-  std::optional<SessionRecord> last;
-  const int rc = sqlite3_step(s);
-  if (rc == SQLITE_ROW)
-    last = sessionAt(s);
-  sqlite3_reset(s);
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-    fail(rc);
-  return last;
+  return retried([&]() -> std::optional<SessionRecord> {
+    static const QByteArray sql =
+        QByteArray("SELECT ") + SessionColumns + " FROM sessions ORDER BY id DESC LIMIT 1";
+    sqlite3_stmt* s = prepared(sql.constData());
+    if (!s)
+      return std::nullopt;
+    std::optional<SessionRecord> last;
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW)
+      last = sessionAt(s);
+    sqlite3_reset(s);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+      fail(rc);
+    return last;
+  });
 }
 
 bool RecordStore::forEachAnswer(const std::function<void(const AnswerRecord&)>& visit) {
   static const QByteArray sql = QByteArray("SELECT ") + AnswerColumns + " ORDER BY a.id";
   return eachRow(prepared(sql.constData()), [&visit](sqlite3_stmt* s) { visit(answerAt(s)); });
+}
+
+std::unique_ptr<RecordStore> openForReading(const QString& path) {
+  auto store = std::make_unique<RecordStore>(path);
+  if (store->open() || store->failure() != Failure::ReadOnly)
+    return store;
+  // Writing is refused (an immutable file, a read-only mount); reading is not.
+  auto reader = std::make_unique<RecordStore>(path, RecordStore::Access::ReadOnly);
+  reader->open();
+  return reader;
 }
 
 } // namespace lerno::record

@@ -7,7 +7,9 @@
 #include "record/RecordStats.h"
 
 #include <functional>
+#include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -21,9 +23,19 @@ inline constexpr int SchemaVersion = 1;
 enum class Failure { None, Locked, ReadOnly, Full, Corrupt, TooNew, Other };
 
 // The one message the learner sees when the record cannot be used, and what happens next.
-// setAsideAs: where a damaged file was kept; reopened: a fresh record took its place.
-QString failureMessage(Failure failure, const QString& fileName, const QString& setAsideAs, bool reopened,
-                       const QString& detail);
+QString failureMessage(Failure failure, const QString& fileName, const QString& detail);
+
+// What was done about a damaged record: its indexes rebuilt in place, or every row that
+// could be read carried into a new record, the damaged file kept beside it.
+struct Recovery {
+  enum class Kind { Reindexed, Rebuilt };
+  Kind kind = Kind::Reindexed;
+  QString setAsideAs; // Rebuilt: the damaged file's new name
+  std::int64_t sessions = 0;
+  std::int64_t answers = 0;
+};
+// The one message that says what happened to a damaged record.
+QString recoveryMessage(const QString& fileName, const Recovery& recovery);
 // SQLite's result code in the terms of the message above.
 Failure failureOfCode(int sqliteCode);
 
@@ -35,13 +47,19 @@ public:
   RecordStore(const RecordStore&) = delete;
   RecordStore& operator=(const RecordStore&) = delete;
 
-  // Opens or creates the file and brings its tables to the current version. A damaged file
-  // is renamed beside itself (setAsideAs) and a fresh one created in its place.
+  // Opens or creates the file and brings its tables to the current version. A record that
+  // cannot be written is opened for reading only with Access::ReadOnly.
+  //
+  // Damage found by any call is mended before the call is tried once more: the indexes are
+  // rebuilt, or else every readable session and answer is carried into a new file and the
+  // damaged one kept beside it. takeRecovery() then tells what was done, once.
   bool open();
   bool isOpen() const { return db_ != nullptr; }
   Failure failure() const { return failure_; }
   QString failureDetail() const { return detail_; }
-  QString setAsideAs() const { return setAsideAs_; }
+  std::optional<Recovery> takeRecovery() { return std::exchange(recovery_, std::nullopt); }
+  // From now on a recovery is told to the handler as it happens, instead of being kept.
+  void setRecoveryHandler(std::function<void(const Recovery&)> handler) { onRecovery_ = std::move(handler); }
   QString path() const { return path_; }
 
   std::optional<std::int64_t> beginSession(const SessionRecord& session);
@@ -52,7 +70,7 @@ public:
 
   int schemaVersion();
   std::vector<CharacterTotals> characterTotals();
-  // One character's latest answers, newest first.
+  // One character's latest answers (stray keys left out), newest first.
   std::vector<AnswerRecord> latestAnswers(QChar character, int limit);
   // Every answer from the start of firstDay on, in no particular order.
   std::vector<AnswerRecord> answersFrom(const QString& firstDay);
@@ -67,8 +85,13 @@ private:
   bool openFile();
   bool migrate();
   void close();
-  void setAside();
   bool fail(int code);
+  // Runs a call, and once more when it found damage that could be mended.
+  template <class Call> auto retried(Call call) -> decltype(call());
+  void recover();
+  bool reindexed();
+  bool rebuilt();
+  std::optional<std::int64_t> insertSession(const SessionRecord& session, bool keepId);
   bool exec(const char* sql);
   sqlite3_stmt* prepared(const char* sql);
   bool insertAnswer(const AnswerRecord& answer);
@@ -80,9 +103,17 @@ private:
   Access access_;
   sqlite3* db_ = nullptr;
   std::vector<std::pair<const char*, sqlite3_stmt*>> statements_;
+  bool immutable_ = false; // read where nothing can write: a read-only mount, say
   Failure failure_ = Failure::None;
   QString detail_;
-  QString setAsideAs_;
+  std::optional<Recovery> recovery_;
+  std::function<void(const Recovery&)> onRecovery_;
+  int recoveries_ = 0;
+  bool recovering_ = false;
 };
+
+// The record opened for the statistics and the weak-characters practice: for reading only
+// when it cannot be written.
+std::unique_ptr<RecordStore> openForReading(const QString& path);
 
 } // namespace lerno::record

@@ -2,8 +2,10 @@
 
 namespace lerno::record {
 
-RecordWriter::RecordWriter(std::unique_ptr<RecordStore> store, FailureHandler onFailure)
-    : store_(std::move(store)), onFailure_(std::move(onFailure)), thread_([this] { run(); }) {}
+RecordWriter::RecordWriter(std::unique_ptr<RecordStore> store, FailureHandler onFailure,
+                           RecoveryHandler onRecovery)
+    : store_(std::move(store)), onFailure_(std::move(onFailure)), onRecovery_(std::move(onRecovery)),
+      thread_([this] { run(); }) {}
 
 RecordWriter::~RecordWriter() {
   {
@@ -50,8 +52,10 @@ void RecordWriter::run() {
     lock.unlock();
     if (!failed_ && !write(*store_)) {
       failed_ = true;
-      onFailure_(store_->failure(), store_->setAsideAs(), store_->failureDetail());
+      onFailure_(store_->failure(), store_->failureDetail());
     }
+    if (const auto recovery = store_->takeRecovery(); recovery && onRecovery_)
+      onRecovery_(*recovery);
     lock.lock();
     busy_ = false;
     if (queue_.empty())

@@ -17,10 +17,12 @@ namespace lerno::record {
 class RecordWriter {
 public:
   // Told once, on the writer's thread, when a write has failed; later writes are dropped.
-  using FailureHandler = std::function<void(Failure failure, QString setAsideAs, QString detail)>;
+  using FailureHandler = std::function<void(Failure failure, QString detail)>;
+  // Told on the writer's thread when a write found damage and it was mended.
+  using RecoveryHandler = std::function<void(Recovery recovery)>;
 
   // Takes over an open store: from now on only the writer's thread uses it.
-  RecordWriter(std::unique_ptr<RecordStore> store, FailureHandler onFailure);
+  RecordWriter(std::unique_ptr<RecordStore> store, FailureHandler onFailure, RecoveryHandler onRecovery = {});
   ~RecordWriter();
   RecordWriter(const RecordWriter&) = delete;
   RecordWriter& operator=(const RecordWriter&) = delete;
@@ -37,6 +39,7 @@ private:
 
   std::unique_ptr<RecordStore> store_;
   FailureHandler onFailure_;
+  RecoveryHandler onRecovery_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable idle_;

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSaveFile>
@@ -57,15 +58,26 @@ std::optional<double> percent(std::optional<double> share) {
 
 StatisticsWindow::StatisticsWindow(StoreSource store, std::function<QString()> order,
                                    std::function<std::int64_t()> wallClock, QWidget* parent)
-    : QWidget(parent, Qt::Window), store_(std::move(store)), order_(std::move(order)),
+    : QMainWindow(parent, Qt::Window), store_(std::move(store)), order_(std::move(order)),
       wallClock_(std::move(wallClock)) {
   setObjectName(QStringLiteral("StatisticsWindow"));
+  // The program ends when the main window closes, this one open or not.
+  setAttribute(Qt::WA_QuitOnClose, false);
+  auto* content = new QWidget(this);
+  setCentralWidget(content);
   setWindowTitle(QStringLiteral("Statistics"));
   characters_ = table(QStringLiteral("Character statistics"),
                       {QStringLiteral("Character"), QStringLiteral("Answers"), QStringLiteral("Last 20 %"),
                        QStringLiteral("All %"), QStringLiteral("Median ms"), QStringLiteral("Median dits"),
                        QStringLiteral("Trend")},
                       this);
+  // The medians come from a character's latest answers only, so that they follow the learner.
+  const QString median = QStringLiteral("Median reaction time of the right answers among the last %1 "
+                                        "answers to the character, %2")
+                             .arg(LatestPerCharacter);
+  characters_->horizontalHeaderItem(4)->setToolTip(median.arg(QStringLiteral("in milliseconds")));
+  characters_->horizontalHeaderItem(5)->setToolTip(
+      median.arg(QStringLiteral("in dit lengths at the speed each was sent at")));
   // Rows come in the order of the characters until the learner sorts by a column.
   characters_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
   characters_->setSortingEnabled(true);
@@ -90,11 +102,18 @@ StatisticsWindow::StatisticsWindow(StoreSource store, std::function<QString()> o
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(summary_, 1);
   bottom->addWidget(export_);
-  auto* layout = new QVBoxLayout(this);
+  auto* layout = new QVBoxLayout(content);
   layout->addWidget(characters_, 3);
   layout->addLayout(lower, 2);
   layout->addLayout(bottom);
   resize(780, 680);
+}
+
+void StatisticsWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+    close();
+  else
+    QMainWindow::keyPressEvent(event);
 }
 
 void StatisticsWindow::refresh() {

@@ -3,7 +3,7 @@
 // days, read from the learning record each time the window is shown; and the CSV export.
 #include "record/RecordQueries.h"
 
-#include <QWidget>
+#include <QMainWindow>
 #include <functional>
 
 class QLabel;
@@ -11,7 +11,9 @@ class QPushButton;
 class QTableWidget;
 class ProgressOverDays;
 
-class StatisticsWindow : public QWidget {
+// A main window of its own, so that a screen reader presents it as a window; it belongs to
+// the trainer's main window and closes with it.
+class StatisticsWindow : public QMainWindow {
   Q_OBJECT
 public:
   using StoreSource = std::function<lerno::record::RecordStore*()>;
@@ -28,6 +30,9 @@ public:
   QTableWidget* characterTable() const { return characters_; }
   QTableWidget* confusionTable() const { return confusions_; }
   ProgressOverDays* progressChart() const { return progress_; }
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override;
 
 private:
   void fill(const lerno::record::StatisticsData& figures);

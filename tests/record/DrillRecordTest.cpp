@@ -1,5 +1,6 @@
 #include "QueryRecord.h"
 #include "drill/DrillRules.h"
+#include "platform/Random.h"
 #include "record/DrillRecorder.h"
 #include "record/ProgressOverDays.h"
 #include "record/StatisticsWindow.h"
@@ -7,6 +8,7 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -14,7 +16,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 #include <sqlite3.h>
 
@@ -61,19 +65,20 @@ protected:
     recorder().finishWrites();
     return queryRecord(QString::fromLatin1(record::RecordFileName), sql);
   }
-  // Two characters: '7' answered wrong, right and once more; then 'z', which has just
-  // joined, left to time out.
+  // Two characters: '7' answered right and once more; then 'z', which has just joined,
+  // answered wrong and left to time out. One character heard is one answer: the repeat and
+  // the time-out after the wrong key are stray.
   void drillOnce() {
     begin(QStringLiteral("2"));
     sendTick();
-    clock.advance(700);
-    type('8');
-    clock.advance(100);
+    clock.advance(800);
     type('7');
     clock.advance(50);
     type('7');
     answerTicks(1); // cycle end: 'z' joins
     sendTick();
+    clock.advance(700);
+    type('8');
     answerTicks(8);
     wall += 120'000;
     t().LernoStopButton->click();
@@ -85,8 +90,8 @@ protected:
 TEST_F(DrillRecord, EveryJudgedAnswerIsRecordedWithItsReactionTime) {
   drillOnce();
   EXPECT_EQ(query("SELECT sent, typed, timed_out, correct, stray, reaction_ms FROM answers ORDER BY id"),
-            (QStringList{QStringLiteral("7|8|0|0|0|700"), QStringLiteral("7|7|0|1|0|800"),
-                         QStringLiteral("7|7|0|1|1|850"), QStringLiteral("z|NULL|1|0|0|NULL")}));
+            (QStringList{QStringLiteral("7|7|0|1|0|800"), QStringLiteral("7|7|0|1|1|850"),
+                         QStringLiteral("z|8|0|0|0|700"), QStringLiteral("z|NULL|1|0|1|NULL")}));
   const QString speeds = QStringLiteral("%1|%2").arg(t().CharSpeed).arg(t().OverallSpeed);
   EXPECT_EQ(query("SELECT DISTINCT char_wpm || '|' || overall_wpm FROM answers")
                 .value(0)
@@ -121,30 +126,52 @@ TEST_F(DrillRecord, StatisticsWindowReadsAsTablesAndAChart) {
       texts << t->cellAt(row, column)->text(QAccessible::Name);
     return texts.join(QLatin1Char('|'));
   };
-  // 7: three answers (the stray key left out), one right of the last three, 800 ms to the
-  // right key; z: one time-out; q: never sent.
+  EXPECT_TRUE(window->characterTable()->horizontalHeaderItem(4)->toolTip().contains(
+      QStringLiteral("among the last 100 answers")));
+  // 7: one answer (the repeat left out), right after 800 ms; z: one wrong key (its time-out
+  // left out); q: never sent.
   EXPECT_EQ(rowText(cells, 0), QStringLiteral("Q|0|||||"));
   const double dits = std::round(800 / (1200.0 / t().CharSpeed) * 10) / 10; // a dit is 1200 / wpm ms
-  EXPECT_EQ(rowText(cells, 1), QStringLiteral("7|2|50|50|800|%1|").arg(dits));
+  EXPECT_EQ(rowText(cells, 1), QStringLiteral("7|1|100|100|800|%1|").arg(dits));
   EXPECT_EQ(rowText(cells, 2), QStringLiteral("Z|1|0|0|||"));
 
   QAccessibleInterface* confusions = QAccessible::queryAccessibleInterface(window->confusionTable());
   EXPECT_EQ(confusions->text(QAccessible::Name), QStringLiteral("Confusions"));
   ASSERT_EQ(confusions->tableInterface()->rowCount(), 1);
-  EXPECT_EQ(rowText(confusions->tableInterface(), 0), QStringLiteral("7|8|1"));
+  EXPECT_EQ(rowText(confusions->tableInterface(), 0), QStringLiteral("Z|8|1"));
 
   QAccessibleInterface* progress = QAccessible::queryAccessibleInterface(window->progressChart());
   EXPECT_EQ(progress->text(QAccessible::Name), QStringLiteral("Progress"));
   EXPECT_TRUE(
       progress->text(QAccessible::Description)
           .endsWith(
-              QStringLiteral("%1: 2 minutes, 33% right, median reaction 800 ms.").arg(record::dayOf(Start))))
+              QStringLiteral("%1: 2 minutes, 50% right, median reaction 800 ms.").arg(record::dayOf(Start))))
       << progress->text(QAccessible::Description).toStdString();
 
-  // Sorting by answers puts the most answered first, by number rather than by text.
-  window->characterTable()->sortByColumn(1, Qt::DescendingOrder);
+  // Sorting by accuracy puts the best first.
+  window->characterTable()->sortByColumn(3, Qt::DescendingOrder);
   EXPECT_EQ(window->characterTable()->item(0, 0)->text(), QStringLiteral("7"));
   EXPECT_EQ(window->characterTable()->item(1, 0)->text(), QStringLiteral("Z"));
+}
+
+// A window of its own to a screen reader; Esc closes it, and it never keeps the program
+// running once the main window is closed.
+TEST_F(DrillRecord, StatisticsWindowIsAWindowThatClosesWithTheProgram) {
+  QAction* statistics = t().findChild<QAction*>(QStringLiteral("StatisticsMenuItem"));
+  statistics->trigger();
+  StatisticsWindow* window = recorder().statisticsWindow();
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(window)->role(), QAccessible::Window);
+  QTest::keyClick(window->characterTable(), Qt::Key_Escape);
+  EXPECT_FALSE(window->isVisible());
+
+  statistics->trigger();
+  ASSERT_TRUE(window->isVisible());
+  // The event loop ends when the last window that keeps the program running is closed.
+  QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+  QTimer::singleShot(0, &t(), [this] { t().close(); });
+  QTimer::singleShot(2000, qApp, [] { QCoreApplication::exit(1); }); // only if it stays running
+  EXPECT_EQ(QApplication::exec(), 0);
+  EXPECT_EQ(lastClosed.count(), 1);
 }
 
 TEST_F(DrillRecord, ExportWritesEveryAnswerAsCsv) {
@@ -172,8 +199,14 @@ TEST_F(DrillRecord, WeakCharacterPracticeNeedsARecord) {
   EXPECT_EQ(t().Memo1->toPlainText(), QStringLiteral("kept"));
 
   drillOnce();
+  // Each start of the program begins with the same generator; the groups differ all the same.
+  randomGenerator().seed(std::mt19937::default_seed);
   weak->trigger();
   const QString groups = t().Memo1->toPlainText();
+  randomGenerator().seed(std::mt19937::default_seed);
+  clock.advance(1);
+  weak->trigger();
+  EXPECT_NE(t().Memo1->toPlainText(), groups);
   EXPECT_EQ(groups.size(), record::WeakGroupCount * 6 - 1);
   EXPECT_TRUE(
       QString(groups).remove(QLatin1Char(' ')).remove(QRegularExpression(QStringLiteral("[q7z]"))).isEmpty())
@@ -196,21 +229,58 @@ TEST_F(DrillRecord, ADamagedRecordIsKeptAsideAndTheDrillRecordsAfresh) {
   EXPECT_EQ(query("SELECT count(*) FROM answers"), QStringList{QStringLiteral("4")});
 }
 
-TEST_F(DrillRecord, AHeldRecordGivesOneMessageAndTheDrillGoesOn) {
+TEST_F(DrillRecord, StatisticsMendADamagedIndexAndTheNextDrillRecordsOn) {
+  drillOnce();
+  query("PRAGMA wal_checkpoint(TRUNCATE)");
+  const int page =
+      query("SELECT rootpage FROM sqlite_schema WHERE name = 'answers_by_character'").value(0).toInt();
+  ASSERT_GT(page, 1);
+  {
+    QFile file(QString::fromLatin1(record::RecordFileName));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.seek(static_cast<qint64>(page - 1) * 4096);
+    file.write(QByteArray(4096, '\xff'));
+  }
+
+  t().findChild<QAction*>(QStringLiteral("StatisticsMenuItem"))->trigger();
+  settle();
+  ASSERT_EQ(dialogs.warnings.size(), 1);
+  EXPECT_TRUE(dialogs.warnings[0].endsWith(
+      QStringLiteral("a new record has been started with the 4 answers and 1 drill that could be read.")))
+      << dialogs.warnings[0].toStdString();
+  EXPECT_EQ(recorder().statisticsWindow()->characterTable()->item(1, 1)->text(), QStringLiteral("1"));
+
+  drillOnce();
+  settle();
+  EXPECT_EQ(dialogs.warnings.size(), 1);
+  EXPECT_EQ(query("SELECT count(*) FROM answers"), QStringList{QStringLiteral("8")});
+  EXPECT_EQ(query("PRAGMA integrity_check"), QStringList{QStringLiteral("ok")});
+}
+
+// A box would take the drill's keys: while the drill runs the status line says it, and the
+// message comes once the drill stops.
+TEST_F(DrillRecord, AHeldRecordIsToldInTheStatusLineThenOnceInABox) {
   sqlite3* holder = nullptr;
   ASSERT_EQ(sqlite3_open(record::RecordFileName, &holder), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
 
-  drillOnce();
-  settle();
-  EXPECT_EQ(t().UsingEdit->text(), QStringLiteral("3")); // the drill went on as ever
   begin(QStringLiteral("2"));
   sendTick();
-  type('7');
   settle();
-  ASSERT_EQ(dialogs.warnings.size(), 1) << dialogs.warnings.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(dialogs.warnings.isEmpty());
+  EXPECT_EQ(t().StatusText(), QStringLiteral("The learning record \"lerno-record.sqlite\" is held by another "
+                                             "program. More when you press <Stop Lerno>."));
+  type('7');
+  EXPECT_EQ(t().Memo1->toPlainText(), QStringLiteral("7")); // the key went to the drill
+  t().LernoStopButton->click();
+  settle();
+  ASSERT_EQ(dialogs.warnings.size(), 1);
   EXPECT_TRUE(dialogs.warnings[0].startsWith(
-      QStringLiteral("The learning record \"lerno-record.sqlite\" is held by another program.")));
+      QStringLiteral("The learning record \"lerno-record.sqlite\" is held by another program. The drill")));
+
+  drillOnce(); // nothing more is said
+  settle();
+  EXPECT_EQ(dialogs.warnings.size(), 1);
   sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(holder);
   EXPECT_TRUE(dialogs.errors.isEmpty());

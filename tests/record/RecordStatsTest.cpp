@@ -1,8 +1,10 @@
 #include "record/RecordStats.h"
 
 #include <QStringList>
+#include <cmath>
 #include <deque>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace lerno::record {
 namespace {
@@ -129,6 +131,32 @@ TEST(RecordStats, ProgressByDayCoversEveryDayAndSessionTime) {
             QStringLiteral("%1: no practice. %2: 10 minutes, 50% right, median reaction 400 ms. "
                            "%3: 5 minutes, 100% right, median reaction 600 ms.")
                 .arg(first, dayOf(yesterday), dayOf(Now)));
+}
+
+// A damaged or hand-edited record may hold any times: a day still holds at most a day of
+// practice, and nothing overflows (the sanitizer builds would stop here).
+TEST(RecordStats, ExtremeTimesGiveAtMostADayOfPractice) {
+  constexpr std::int64_t Lowest = std::numeric_limits<std::int64_t>::min();
+  constexpr std::int64_t Highest = std::numeric_limits<std::int64_t>::max();
+  const QString today = dayOf(Now);
+  const std::vector<AnswerRecord> farFuture{answer(u'k', u'k', 500, Highest)};
+  const std::vector<SessionRecord> sessions{
+      {1, Lowest, Highest, today, {}, {}, {}, {}},   // ended at the end of time
+      {2, Now, std::nullopt, today, {}, {}, {}, {}}, // its one answer is far in the future
+      {3, Highest, Lowest, today, {}, {}, {}, {}},   // ended before it began
+  };
+  std::vector<AnswerRecord> rows = farFuture;
+  rows[0].sessionId = 2;
+  rows[0].day = today;
+  const auto days = progressByDay(rows, sessions, today, today);
+  ASSERT_EQ(days.size(), 1u);
+  EXPECT_DOUBLE_EQ(days[0].minutes, 24 * 60.0);
+
+  const std::vector<DayProgress> absurd{{today, 1e300, 1.0, 1e300}, {today, std::nan(""), {}, -1e300}};
+  EXPECT_EQ(describeProgress(absurd),
+            QStringLiteral("%1: 2147483647 minutes, 100% right, median reaction 2147483647 ms. "
+                           "%1: 0 minutes, median reaction -2147483647 ms.")
+                .arg(today));
 }
 
 TEST(RecordStats, WeaknessRanksMissedAndSlowCharactersHigher) {

@@ -5,9 +5,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace lerno::record {
 namespace {
@@ -91,7 +93,113 @@ TEST_F(Store, BuildsTheTablesInAnEmptyFile) {
   EXPECT_TRUE(store.beginSession(session()));
 }
 
-TEST_F(Store, KeepsADamagedFileAsideAndStartsAFreshOne) {
+// A real record of 3,000 answers in 3 drills, with one page of the file damaged.
+class DamagedStore : public Store {
+protected:
+  static constexpr int Answers = 3000;
+  void SetUp() override {
+    RecordStore store(path());
+    ASSERT_TRUE(store.open());
+    std::vector<AnswerRecord> rows;
+    for (int s = 0; s < 3; ++s) {
+      const auto id = store.beginSession(session());
+      ASSERT_TRUE(id);
+      for (int i = 0; i < Answers / 3; ++i)
+        rows.push_back(answer(*id, u'q', i % 4 ? u'q' : u'x', Now + static_cast<int>(rows.size())));
+    }
+    ASSERT_TRUE(store.addAnswers(rows));
+  } // closing the store writes the journal into the file
+  // A leaf page of a table or index (the third, when there are so many), and the rows on it.
+  std::pair<int, int> leafOf(const char* name) const {
+    const QString sql = QStringLiteral("SELECT pageno, ncell FROM dbstat WHERE name = '%1' AND "
+                                       "pagetype = 'leaf' ORDER BY pageno LIMIT 1 OFFSET "
+                                       "min(2, (SELECT count(*) - 1 FROM dbstat WHERE name = '%1'))")
+                            .arg(QLatin1String(name));
+    const QStringList row = query(sql.toUtf8().constData()).value(0).split(QLatin1Char('|'));
+    return {row.value(0).toInt(), row.value(1).toInt()};
+  }
+  QByteArray contents() const {
+    QFile file(path());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+  void overwrite(qint64 at, const QByteArray& bytes) const {
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.seek(at);
+    file.write(bytes);
+  }
+  static constexpr int PageSize = 4096;
+};
+
+TEST_F(DamagedStore, AnIndexWithWrongEntriesIsRebuiltInPlace) {
+  // The first entry of an index page points at an answer that does not exist: the page is
+  // whole, its contents wrong. An entry is its length, its fields, and the answer's rowid
+  // last, here in two bytes.
+  const qint64 page = static_cast<qint64>(leafOf("answers_by_character").first - 1) * PageSize;
+  const QByteArray bytes = contents();
+  const auto byteAt = [&bytes](qint64 at) { return static_cast<unsigned char>(bytes.at(at)); };
+  const qint64 entry = page + (byteAt(page + 8) << 8 | byteAt(page + 9));
+  ASSERT_LT(byteAt(entry), 0x80); // a length of one byte
+  overwrite(entry + 1 + byteAt(entry) - 2, QByteArray("\x7f\xff", 2));
+  ASSERT_NE(query("PRAGMA integrity_check"), QStringList{QStringLiteral("ok")});
+
+  RecordStore store(path());
+  ASSERT_TRUE(store.open());
+  EXPECT_EQ(store.latestAnswers(u'q', 5000).size(), static_cast<std::size_t>(Answers));
+  const auto recovery = store.takeRecovery();
+  ASSERT_TRUE(recovery);
+  EXPECT_EQ(recoveryMessage(QStringLiteral("r.sqlite"), *recovery),
+            QStringLiteral("The learning record \"r.sqlite\" was damaged. Its indexes have been rebuilt; "
+                           "nothing was lost."));
+  EXPECT_FALSE(store.takeRecovery()); // said once
+  EXPECT_EQ(query("PRAGMA integrity_check"), QStringList{QStringLiteral("ok")});
+  EXPECT_EQ(dir.entryList({QStringLiteral("*damaged*")}), QStringList());
+}
+
+TEST_F(DamagedStore, EveryReadableRowIsCarriedIntoANewRecord) {
+  const struct {
+    const char* damaged; // a leaf page of it is overwritten
+    bool rowsLost;
+    int drillsRead; // the others stand in for the lost ones
+  } cases[] = {{"answers_by_character", false, 3}, {"answers", true, 3}, {"sessions", false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.damaged);
+    TearDown();
+    for (const QString& name : dir.entryList(QDir::Files))
+      dir.remove(name);
+    SetUp();
+    const auto [page, rowsOnPage] = leafOf(c.damaged);
+    overwrite(static_cast<qint64>(page - 1) * PageSize, QByteArray(PageSize, '\xff'));
+    const QByteArray damaged = contents();
+
+    RecordStore store(path());
+    ASSERT_TRUE(store.open());
+    // The statistics' first read finds the damage, and is answered from the new record.
+    const int expected = Answers - (c.rowsLost ? rowsOnPage : 0);
+    EXPECT_EQ(store.latestAnswers(u'q', 5000).size(), static_cast<std::size_t>(expected));
+    const auto recovery = store.takeRecovery();
+    ASSERT_TRUE(recovery);
+    EXPECT_EQ(recovery->kind, Recovery::Kind::Rebuilt);
+    EXPECT_EQ(recoveryMessage(QStringLiteral("r.sqlite"), *recovery),
+              QStringLiteral("The learning record \"r.sqlite\" was damaged. It has been kept as \"%1\" and a "
+                             "new record has been started with the %2 answers and %3 drills that could be "
+                             "read.")
+                  .arg(recovery->setAsideAs)
+                  .arg(expected)
+                  .arg(c.drillsRead));
+    QFile kept(dir.filePath(recovery->setAsideAs));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), damaged);
+    EXPECT_EQ(query("PRAGMA integrity_check"), QStringList{QStringLiteral("ok")});
+    EXPECT_EQ(query("SELECT count(*), sum(answers) FROM character_totals"),
+              QStringList{QStringLiteral("1|%1").arg(expected)});
+    EXPECT_EQ(query("SELECT id FROM sessions"), (QStringList{"1", "2", "3"}));
+    // The drill writes on into the new record with its session's number.
+    EXPECT_TRUE(store.addAnswer(answer(3, u'q', u'q')));
+  }
+}
+
+TEST_F(Store, AFileThatIsNoDatabaseIsKeptAsideAndAFreshOneStarted) {
   const QByteArray garbage(8192, 'x');
   QFile damaged(path());
   ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
@@ -100,17 +208,17 @@ TEST_F(Store, KeepsADamagedFileAsideAndStartsAFreshOne) {
 
   RecordStore store(path());
   ASSERT_TRUE(store.open());
-  EXPECT_EQ(store.failure(), Failure::Corrupt);
-  ASSERT_FALSE(store.setAsideAs().isEmpty());
-  QFile kept(dir.filePath(store.setAsideAs()));
+  const auto recovery = store.takeRecovery();
+  ASSERT_TRUE(recovery);
+  QFile kept(dir.filePath(recovery->setAsideAs));
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
   EXPECT_EQ(kept.readAll(), garbage);
   EXPECT_TRUE(store.beginSession(session()));
   EXPECT_EQ(
-      failureMessage(store.failure(), QStringLiteral("lerno-record.sqlite"), store.setAsideAs(), true, {}),
+      recoveryMessage(QStringLiteral("lerno-record.sqlite"), *recovery),
       QStringLiteral("The learning record \"lerno-record.sqlite\" was damaged. It has been kept as \"%1\" "
-                     "and a new record has been started.")
-          .arg(store.setAsideAs()));
+                     "and a new record has been started: nothing in it could be read.")
+          .arg(recovery->setAsideAs));
 }
 
 TEST_F(Store, AReadOnlyRecordRefusesWritesAndKeepsItsRows) {
@@ -126,16 +234,54 @@ TEST_F(Store, AReadOnlyRecordRefusesWritesAndKeepsItsRows) {
   EXPECT_EQ(query("SELECT count(*) FROM sessions"), QStringList{QStringLiteral("1")});
 }
 
-TEST_F(Store, AFileFromANewerVersionIsLeftAlone) {
-  {
-    RecordStore store(path());
-    ASSERT_TRUE(store.open());
-  }
-  query("PRAGMA user_version = 7");
+TEST_F(Store, AFileFromANewerVersionIsLeftByteForByte) {
+  // Written by a newer release in the rollback journal: opening it must not switch the
+  // journal (a change to the file's header).
+  query("CREATE TABLE later (x); PRAGMA user_version = 7");
+  QFile file(path());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray before = file.readAll();
+  file.close();
   RecordStore store(path());
   EXPECT_FALSE(store.open());
   EXPECT_EQ(store.failure(), Failure::TooNew);
-  EXPECT_EQ(query("PRAGMA user_version"), QStringList{QStringLiteral("7")});
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), before);
+  EXPECT_EQ(dir.entryList(QDir::Files), QStringList{QString::fromLatin1(RecordFileName)});
+}
+
+// Where nothing can be written (an immutable file in an immutable folder, as on a read-only
+// mount), the record is still read.
+TEST_F(Store, ARecordThatCannotBeWrittenIsStillRead) {
+  {
+    RecordStore store(path());
+    ASSERT_TRUE(store.open());
+    const auto id = store.beginSession(session());
+    ASSERT_TRUE(store.addAnswer(answer(*id, u'q', u'q')));
+  }
+  const auto lock = [this](const char* flag) {
+    return QProcess::execute(QStringLiteral("chattr"), {QLatin1String(flag), path(), dir.path()}) == 0;
+  };
+  if (geteuid() == 0) {
+    if (!lock("+i"))
+      GTEST_SKIP() << "chattr +i is refused here: the read-only record cannot be tried";
+  } else {
+    QFile::setPermissions(path(), QFile::ReadOwner);
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+  }
+  const auto reader = openForReading(path());
+  const auto rows = reader->latestAnswers(u'q', 10);
+  const Failure failure = reader->failure();
+  RecordStore writer(path());
+  const bool written = writer.open() && writer.beginSession(session());
+  if (geteuid() == 0)
+    lock("-i");
+  else
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  EXPECT_EQ(rows.size(), 1u);
+  EXPECT_EQ(failure, Failure::None);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(writer.failure(), Failure::ReadOnly);
 }
 
 TEST_F(Store, TwoCopiesWriteToOneFileAndAHeldLockIsReported) {
@@ -169,7 +315,7 @@ TEST_F(Store, TheWriterKeepsOrderAndReportsOnlyItsFirstFailure) {
   auto store = std::make_unique<RecordStore>(path());
   ASSERT_TRUE(store->open());
   std::vector<Failure> reported;
-  RecordWriter writer(std::move(store), [&reported](Failure f, QString, QString) { reported.push_back(f); });
+  RecordWriter writer(std::move(store), [&reported](Failure f, QString) { reported.push_back(f); });
   const auto id = writer.call([this](RecordStore& s) { return s.beginSession(session()); });
   ASSERT_TRUE(id);
   for (int i = 0; i < 20; ++i)
@@ -208,7 +354,7 @@ TEST(RecordFailures, SQLiteCodesAndMessages) {
   for (const auto& c : codes)
     EXPECT_EQ(failureOfCode(c.code), c.failure) << c.code;
   EXPECT_EQ(
-      failureMessage(Failure::Full, QStringLiteral("r.sqlite"), {}, false, {}),
+      failureMessage(Failure::Full, QStringLiteral("r.sqlite"), {}),
       QStringLiteral("The learning record \"r.sqlite\" cannot be written: the disk is full. The drill goes "
                      "on without recording answers until Lerno Morse is started again; what was "
                      "recorded before is kept."));
@@ -241,6 +387,24 @@ TEST_F(Store, StatisticsAndWeakCharactersComeFromTheRecord) {
   EXPECT_EQ(text.size(), WeakGroupCount * 6 - 1);
   EXPECT_GT(text.count(u'7'), 2 * text.count(u'q'));
   EXPECT_GT(text.count(u'q'), 0);
+}
+
+TEST_F(Store, MediansComeFromTheLast100AnswersWithoutStrayKeys) {
+  RecordStore store(path());
+  ASSERT_TRUE(store.open());
+  const auto id = store.beginSession(session());
+  // Oldest first: 60 right answers at 400 ms, 40 at 600 ms, then 60 stray keys.
+  std::vector<AnswerRecord> rows;
+  for (int i = 0; i < 160; ++i) {
+    AnswerRecord a = answer(*id, u'q', u'q', Now + i);
+    a.reactionMs = i < 60 ? 400 : 600;
+    a.stray = i >= 100;
+    rows.push_back(a);
+  }
+  ASSERT_TRUE(store.addAnswers(rows));
+  const StatisticsData data = loadStatistics(store, QStringLiteral("q"), Now + 1000);
+  EXPECT_EQ(data.characters[0].answers, 100);
+  EXPECT_EQ(data.characters[0].reaction.ms, 400.0);
 }
 
 } // namespace
