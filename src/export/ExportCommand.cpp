@@ -111,7 +111,8 @@ QString ExportUsage() {
 
 std::variant<ExportRequest, ArgumentError> ParseExportArguments(const QStringList& arguments) {
   ExportRequest request;
-  ExportSettings& s = request.settings;
+  ExportSettings& e = request.settings;
+  ListeningSettings& s = e.listening;
   ConditionSettings& c = s.conditions;
   bool overallGiven = false;
   // Help wins wherever it stands, even where an option expects its value.
@@ -128,7 +129,7 @@ std::variant<ExportRequest, ArgumentError> ParseExportArguments(const QStringLis
       option.truncate(equals);
     }
     if (option == QLatin1String("--answer")) {
-      s.answerMode = true;
+      e.answerMode = true;
       continue;
     }
     static const QStringList valued{

@@ -11,6 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSpinBox>
 
 using namespace lerno;
 using namespace lerno::test;
@@ -91,17 +94,29 @@ TEST_F(BandWindows, WithEveryConditionOffTheOutputIsTheRenderedSamples) {
   EXPECT_GT(longestSilence(clean), 1000u);
 }
 
-TEST_F(BandWindows, ExportAudioWritesTheTextBoxAsTheSenderSendsIt) {
+TEST_F(BandWindows, ExportAudioWritesExactlyWhatSendTextPlays) {
+  // Stretched spacing with F compression, line-feed waits, a tab, an empty line, a character
+  // the code table lacks: the export takes every one of them as the sender does.
+  tester().SpeedScrollBar->setValue(20);
+  tester().CSpeedScrollbar->setValue(10);
+  tester().SpinEdit1->setValue(10);
+  tester().FreqScrollbar->setValue(650);
+  tester().SpinEdit3->setValue(2);
+  tester().Memo1->setPlainText(QStringLiteral("ab c\tD\n\nvv 1/[\n"));
+  tester().btnSendText->click();
+  capture->drain();
+  const std::vector<std::int16_t> sent = capture->output;
+
   const QString path = QDir::current().filePath(QStringLiteral("practice.wav"));
   setExportFileChooser([&] { return std::optional(path); });
-  tester().Memo1->setPlainText(QStringLiteral("ab\nc"));
   trigger("ExportAudioMenuItem");
   EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
-  std::vector<std::int16_t> expected;
-  TextRenderer renderer(ExportSettings{},
-                        [&](auto block) { expected.insert(expected.end(), block.begin(), block.end()); });
-  renderer.feed("AB C");
-  EXPECT_EQ(readAudioFile(path), expected);
+  const auto exported = readAudioFile(path);
+  // The output plays on in silence past the end while it drains.
+  ASSERT_GE(sent.size(), exported.size());
+  EXPECT_TRUE(std::equal(exported.begin(), exported.end(), sent.begin()));
+  EXPECT_TRUE(std::all_of(sent.begin() + static_cast<std::ptrdiff_t>(exported.size()), sent.end(),
+                          [](std::int16_t s) { return s == 0; }));
   EXPECT_TRUE(tester().StatusText().startsWith(QLatin1String("Audio exported to ")))
       << tester().StatusText().toStdString();
 

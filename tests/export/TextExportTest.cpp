@@ -39,8 +39,8 @@ std::vector<std::int16_t> rendered(const std::string& text, const ExportSettings
 
 ExportSettings bandOn(std::uint32_t seed) {
   ExportSettings s;
-  s.conditions.noise = s.conditions.fading = s.conditions.interference = s.conditions.filter = true;
-  s.conditions.seed = seed;
+  s.listening.conditions.noise = s.listening.conditions.fading = s.listening.conditions.interference = s.listening.conditions.filter = true;
+  s.listening.conditions.seed = seed;
   return s;
 }
 
@@ -87,8 +87,8 @@ TEST(TextExport, SendsTheTextAsTheSenderPlaysIt) {
   // minute is a 720-sample dit (plus 60 of rise and fall), 720 of silence and a character gap
   // of (69 * 3 / 19 - 1) * 720 samples.
   ExportSettings farnsworth;
-  farnsworth.charSpeedText = QStringLiteral("20");
-  farnsworth.overallSpeedText = QStringLiteral("10");
+  farnsworth.listening.charSpeedText = QStringLiteral("20");
+  farnsworth.listening.overallSpeedText = QStringLiteral("10");
   EXPECT_EQ(rendered("E", farnsworth).size(), 780u + 720u + 7124u);
 }
 
