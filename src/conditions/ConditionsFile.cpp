@@ -38,10 +38,12 @@ constexpr NumberKey Numbers[] = {
     {"Filter/WidthHz", &S::filterWidthHz, L::MinFilterWidth, L::MaxFilterWidth},
     {"Band/Seed", nullptr, 0, 4294967295.0}};
 
+// An unreadable value counts as missing. Qt reads "nan" and "inf" as numbers, but no
+// clamp brings NaN into a range, and the sound would go silent without a word.
 double number(const QSettings& file, const char* key, double fallback, double low, double high) {
   bool ok = false;
   const double value = file.value(QLatin1String(key)).toDouble(&ok);
-  return ok ? std::clamp(value, low, high) : fallback;
+  return ok && std::isfinite(value) ? std::clamp(value, low, high) : fallback;
 }
 
 } // namespace
