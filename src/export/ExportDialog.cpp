@@ -87,8 +87,8 @@ void ExportAudio(TfrmTester& tester) {
   progress.setWindowTitle(QStringLiteral("Export Audio"));
   progress.setWindowModality(Qt::WindowModal);
   progress.setMinimumDuration(400); // milliseconds: only for more than a moment
-  const ExportOutcome outcome = ExportText(in, text.size(), path, settings, [&](double fraction) {
-    progress.setValue(static_cast<int>(fraction * 1000));
+  const ExportOutcome outcome = ExportText(in, text.size(), path, settings, [&](std::uint64_t done, std::uint64_t total) {
+    progress.setValue(total ? static_cast<int>(done * 1000 / total) : 0);
     QCoreApplication::processEvents();
     return !progress.wasCanceled();
   });

@@ -125,7 +125,7 @@ ExportOutcome ExportText(std::istream& text, std::uint64_t totalBytes, const QSt
     const auto got = static_cast<std::size_t>(text.gcount());
     renderer.feed({chunk, got});
     done += got;
-    if (progress && !progress(totalBytes ? static_cast<double>(done) / static_cast<double>(totalBytes) : 0.0))
+    if (progress && !progress(done, totalBytes))
       return {ExportOutcome::Cancelled, {}};
   }
   if (text.bad())

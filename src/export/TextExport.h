@@ -63,8 +63,8 @@ private:
   std::string group_;
 };
 
-// Progress as a fraction of the input read; returning false cancels.
-using ExportProgress = std::function<bool(double fraction)>;
+// Progress: bytes of the input read, of `total` (0 when unknown); returning false cancels.
+using ExportProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
 
 struct ExportOutcome {
   enum Status { Done, Cancelled, Failed } status = Done;

@@ -152,7 +152,7 @@ TEST(TextExport, CancelOrFailureLeavesNoFile) {
   const QString path = folder.filePath(QStringLiteral("book.mp3"));
   const std::string book(1000, 'E');
   int reports = 0;
-  const auto outcome = exportText(book, path, {}, [&](double) { return ++reports < 2; });
+  const auto outcome = exportText(book, path, {}, [&](std::uint64_t, std::uint64_t) { return ++reports < 2; });
   EXPECT_EQ(outcome.status, ExportOutcome::Cancelled);
   EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{})
       << "not even a temporary file";
