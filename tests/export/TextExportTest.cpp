@@ -1,6 +1,7 @@
 #include "export/TextExport.h"
 #include "ExportFixture.h"
 #include "export/AudioFile.h"
+#include "../side/FileSizeLimit.h"
 #include "sound/AudioFormat.h"
 
 #include <QDir>
@@ -160,4 +161,40 @@ TEST(TextExport, CancelOrFailureLeavesNoFile) {
   const auto failed = exportText("E", folder.filePath(QStringLiteral("no/such/folder.wav")));
   EXPECT_EQ(failed.status, ExportOutcome::Failed);
   EXPECT_TRUE(failed.message.contains(QLatin1String("no/such/folder.wav"))) << failed.message.toStdString();
+}
+
+TEST(AudioFile, AWavPastItsSizeLimitIsWrittenAsRf64) {
+  QTemporaryDir folder;
+  std::vector<std::int16_t> samples(30000);
+  for (std::size_t i = 0; i < samples.size(); ++i)
+    samples[i] = static_cast<std::int16_t>(i * 7);
+  // Limits just above and just below the RIFF size of these samples (72 + 60000 bytes).
+  for (const auto& [limit, major] : {std::pair{std::uint64_t{60072}, SF_FORMAT_WAV},
+                                     std::pair{std::uint64_t{60071}, SF_FORMAT_RF64}}) {
+    const QString path = folder.filePath(QStringLiteral("big-%1.wav").arg(limit));
+    AudioFileWriter file;
+    file.setWavLimit(limit);
+    ASSERT_EQ(file.open(path, AudioFileType::Wav), QString());
+    ASSERT_EQ(file.write({samples.data(), 10000}), QString());
+    ASSERT_EQ(file.write(std::span(samples).subspan(10000)), QString());
+    ASSERT_EQ(file.finish(), QString());
+    int format = 0;
+    EXPECT_EQ(readAudioFile(path, &format), samples) << limit;
+    EXPECT_EQ(format & SF_FORMAT_TYPEMASK, major) << limit;
+  }
+}
+
+TEST(AudioFile, AFullDiskSaysSoForEveryType) {
+  QTemporaryDir folder;
+  const std::string book(3000, 'E');
+  for (const char* name : {"full.wav", "full.flac", "full.ogg", "full.mp3"}) {
+    ExportOutcome outcome;
+    {
+      const lerno::test::FileSizeLimit limit(20000); // bytes
+      outcome = exportText(book, folder.filePath(QLatin1String(name)));
+    }
+    EXPECT_EQ(outcome.status, ExportOutcome::Failed) << name;
+    EXPECT_TRUE(outcome.message.contains(QLatin1String("File too large"))) << outcome.message.toStdString();
+  }
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{}) << "nothing left behind";
 }
