@@ -71,15 +71,14 @@ ConditionSettings LoadConditions(const QString& path) {
   return WithinLimits(s);
 }
 
-void SaveConditions(const QString& path, const ConditionSettings& s) {
+QString SaveConditions(const QString& path, const ConditionSettings& s) {
   QSettings file(path, QSettings::IniFormat);
   for (const FlagKey& flag : Flags)
     file.setValue(QLatin1String(flag.key), s.*flag.field);
   for (const NumberKey& key : Numbers)
     file.setValue(QLatin1String(key.key), key.field ? QVariant(s.*key.field) : QVariant(s.seed));
   file.sync();
-  if (file.status() != QSettings::NoError)
-    raise(createFailedMessage(path));
+  return file.status() == QSettings::NoError ? QString() : createFailedMessage(path);
 }
 
 namespace {
@@ -90,12 +89,11 @@ bool LoadAnswerMode(const QString& path) {
   return QSettings(path, QSettings::IniFormat).value(AnswerModeKey, false).toBool();
 }
 
-void SaveAnswerMode(const QString& path, bool answerMode) {
+QString SaveAnswerMode(const QString& path, bool answerMode) {
   QSettings file(path, QSettings::IniFormat);
   file.setValue(AnswerModeKey, answerMode);
   file.sync();
-  if (file.status() != QSettings::NoError)
-    raise(createFailedMessage(path));
+  return file.status() == QSettings::NoError ? QString() : createFailedMessage(path);
 }
 
 } // namespace lerno

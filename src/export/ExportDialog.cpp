@@ -102,6 +102,7 @@ void ExportAudio(TfrmTester& tester) {
 
 void AddBandMenu(TfrmTester& tester, QMenu& menu) {
   liveConditions().setSettings(LoadConditions(settingsPath()));
+  ShowConditionsState(tester, liveConditions().settings());
   auto* conditions = menu.addAction(QStringLiteral("&Conditions…"));
   conditions->setObjectName(QStringLiteral("ConditionsMenuItem"));
   auto* exportAudio = menu.addAction(QStringLiteral("&Export Audio…"));

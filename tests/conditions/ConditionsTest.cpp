@@ -216,7 +216,7 @@ TEST(ConditionsFile, RoundTripDefaultsAndRanges) {
 
   ConditionSettings saved = allOn(123456789);
   saved.interferenceOffsetHz = -450;
-  SaveConditions(path, saved);
+  EXPECT_EQ(SaveConditions(path, saved), QString());
   EXPECT_EQ(LoadConditions(path), saved);
 
   QFile file(path);

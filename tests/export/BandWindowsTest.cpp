@@ -8,6 +8,10 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDialog>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <functional>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -126,4 +130,64 @@ TEST_F(BandWindows, ExportAudioWritesExactlyWhatSendTextPlays) {
   EXPECT_TRUE(dialogs.errors[0].contains(QLatin1String("is not a WAV, FLAC, Ogg Vorbis or MP3")))
       << dialogs.errors[0].toStdString();
   EXPECT_FALSE(QFile::exists(QStringLiteral("practice.aiff")));
+}
+
+TEST_F(BandWindows, TheConditionsWindowShowsWhatPlays) {
+  conditionsSwitch("InterferenceOn")->click();
+  auto* offset = tester().findChild<QSpinBox*>(QStringLiteral("InterferenceOffset"));
+  ASSERT_NE(offset, nullptr);
+  // Offsets too close to the tone do not play: the box shows the one that does, and its steps
+  // jump across.
+  const struct {
+    std::function<void()> change;
+    int shown; // Hz
+  } steps[] = {{[&] { offset->setValue(0); }, 50},
+               {[&] { offset->stepBy(-1); }, -50},
+               {[&] { offset->stepBy(-1); }, -60},
+               {[&] { offset->stepBy(2); }, 50},
+               {[&] { offset->setValue(-20); }, -50}};
+  for (const auto& step : steps) {
+    step.change();
+    EXPECT_EQ(offset->value(), step.shown);
+    EXPECT_EQ(liveConditions().settings().interferenceOffsetHz, step.shown);
+  }
+  // The seed box takes every seed the command line does.
+  auto* seed = tester().findChild<QDoubleSpinBox*>(QStringLiteral("ConditionsSeed"));
+  ASSERT_NE(seed, nullptr);
+  seed->setValue(4294967295.0);
+  EXPECT_EQ(liveConditions().settings().seed, 4294967295u);
+  EXPECT_EQ(LoadConditions(QDir::current().filePath(ConditionsFileName)).seed, 4294967295u);
+}
+
+TEST_F(BandWindows, AFolderThatRefusesTheFileIsReportedOncePerOpening) {
+  ASSERT_TRUE(QDir::current().mkdir(ConditionsFileName)); // a folder where the file should be
+  QCheckBox* noise = conditionsSwitch("NoiseOn");
+  auto* snr = tester().findChild<QDoubleSpinBox*>(QStringLiteral("NoiseSnr"));
+  noise->click();
+  snr->setValue(3);
+  tester().findChild<QCheckBox*>(QStringLiteral("AnswerMode"))->click();
+  EXPECT_EQ(dialogs.errors.size(), 1) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(liveConditions().settings().noise) << "what is heard still follows";
+  EXPECT_EQ(liveConditions().settings().snrDb, 3.0);
+
+  tester().findChild<QDialog*>(QStringLiteral("ConditionsWindow"))->close();
+  conditionsSwitch("NoiseOn")->click();
+  snr->setValue(4);
+  EXPECT_EQ(dialogs.errors.size(), 2);
+}
+
+TEST_F(BandWindows, ConditionsOnAtStartAreShownInTheMainWindow) {
+  auto indicator = [&] { return tester().findChild<QLabel*>(QStringLiteral("ConditionsIndicator")); };
+  ASSERT_NE(indicator(), nullptr);
+  EXPECT_TRUE(indicator()->isHidden());
+  ConditionSettings filter;
+  filter.filter = true;
+  ASSERT_EQ(SaveConditions(QDir::current().filePath(ConditionsFileName), filter), QString());
+  TearDown();
+  SetUp();
+  ASSERT_TRUE(liveConditions().settings().filter);
+  EXPECT_FALSE(indicator()->isHidden());
+  EXPECT_EQ(indicator()->text(), QStringLiteral("Band conditions on"));
+  conditionsSwitch("FilterOn")->click();
+  EXPECT_TRUE(indicator()->isHidden());
 }
