@@ -42,7 +42,7 @@ QList<CommandOption> buildOptions() {
       numberOption("--wpm", "N", "character speed, words per minute", {5, 60, true}, "", listening.charSpeedText),
       {text("--effective-wpm"), text("N"),
        text("overall speed, words per minute; below the character speed it stretches the gaps"),
-       text("3 to the character speed"), text("the character speed"), true, {}},
+       text("3 to the character speed"), text("the character speed"), true, NumberRule{3, 60, true}},
       numberOption("--compression", "N",
                    "F compression, as in the main window: with stretched gaps, 0 stretches character and "
                    "word gaps alike, 10 puts all the stretch into the word gaps",

@@ -79,6 +79,7 @@ void ShowConditionsState(QMainWindow& window, const ConditionSettings& settings)
   if (!note) {
     note = new QLabel(QStringLiteral("Band conditions on"));
     note->setObjectName(QStringLiteral("ConditionsIndicator"));
+    note->setContentsMargins(0, 0, 8, 0);
     note->setToolTip(QStringLiteral("Noise, fading, another station or the receiver filter is on "
                                     "(Advanced > Conditions…)"));
     window.statusBar()->addPermanentWidget(note);

@@ -56,7 +56,6 @@ constexpr NumberRule FadingPeriod{L::MinFadingPeriod, L::MaxFadingPeriod, false}
 constexpr NumberRule Offset{-L::MaxOffset, L::MaxOffset, true};
 constexpr NumberRule InterferenceWpm{L::MinInterferenceWpm, L::MaxInterferenceWpm, true};
 constexpr NumberRule InterferenceLevel{L::MinInterferenceLevel, L::MaxInterferenceLevel, false};
-constexpr NumberRule OverallWpm{3, 60, true};
 
 QString missing(const QString& option) {
   if (option == QLatin1String("--export"))
@@ -150,10 +149,7 @@ std::variant<ExportRequest, ArgumentError> ParseExportArguments(const QStringLis
     else if (option == QLatin1String("--wpm"))
       s.charSpeedText = wholeText(*single);
     else if (option == QLatin1String("--effective-wpm")) {
-      const auto overall = number(value, OverallWpm);
-      if (!overall)
-        return ArgumentError{expected(option, value, RangeText(OverallWpm, QStringLiteral("words per minute")))};
-      s.overallSpeedText = wholeText(*overall);
+      s.overallSpeedText = wholeText(*single);
       overallGiven = true;
     } else if (option == QLatin1String("--compression"))
       s.compression = *single;
