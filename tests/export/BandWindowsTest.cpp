@@ -5,6 +5,7 @@
 #include "export/ExportDialog.h"
 #include "export/TextExport.h"
 #include "support/AppFixture.h"
+#include "support/TestFiles.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -190,4 +192,21 @@ TEST_F(BandWindows, ConditionsOnAtStartAreShownInTheMainWindow) {
   EXPECT_EQ(indicator()->text(), QStringLiteral("Band conditions on"));
   conditionsSwitch("FilterOn")->click();
   EXPECT_TRUE(indicator()->isHidden());
+}
+
+TEST_F(BandWindows, ExportAudioSendsALongLineWhereTheBoxFoldedItAsOneLine) {
+  // No blanks: the box folds this line at fixed lengths, as the sender knows.
+  const std::string line(1300, 'e');
+  writeFile(QStringLiteral("long.txt"), QByteArray::fromStdString(line));
+  dialogs.fileToOpen = QStringLiteral("long.txt");
+  tester().btnLoadFile->click();
+  ASSERT_GT(tester().Memo1->document()->blockCount(), 1);
+  const QString path = QDir::current().filePath(QStringLiteral("long.wav"));
+  setExportFileChooser([&] { return std::optional(path); });
+  trigger("ExportAudioMenuItem");
+  std::vector<std::int16_t> expected;
+  TextRenderer renderer(ExportSettings{},
+                        [&](auto block) { expected.insert(expected.end(), block.begin(), block.end()); });
+  renderer.feed(line);
+  EXPECT_EQ(readAudioFile(path), expected);
 }
