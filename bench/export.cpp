@@ -16,9 +16,9 @@ const std::string Text = "CQ CQ DE PARIS THE QUICK BROWN FOX JUMPS OVER THE LAZY
 
 lerno::ExportSettings settings(bool conditions) {
   lerno::ExportSettings s;
-  s.charSpeedText = s.overallSpeedText = QStringLiteral("20");
+  s.listening.charSpeedText = s.listening.overallSpeedText = QStringLiteral("20");
   if (conditions) {
-    auto& c = s.conditions;
+    auto& c = s.listening.conditions;
     c.noise = c.fading = c.interference = c.filter = true;
     c.snrDb = 5;
     c.filterWidthHz = 500;

@@ -26,10 +26,24 @@ done
 # The options that open no window answer without a display.
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/bin/lerno-morse" --version | grep -q '^lerno-morse '
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/bin/lerno-morse" --help | grep -q -- '--working-folder'
-# The man page names every option the program lists.
+# "--help" and the manual page are written from one table of options: both must give every
+# option with the same words, ranges and defaults.
+help_options() {
+  sed -n '/^Options:/,/^$/p' | sed '1d;$d' |
+    awk '/^  -/{if (e) print e; e=$0; next} {e=e" "$0} END{print e}'
+}
+man_options() {
+  sed -n '/^\.SH OPTIONS/,/^\.SH /p' | sed '1d;$d' | sed -E 's/\\-/-/g; s/\\e/\\/g' |
+    awk '/^\.TP/{if (e) print e; e=""; next} /^\.BI? /{sub(/^\.BI? /, ""); gsub(/"/, ""); e=$0; next} {e=e" "$0} END{print e}'
+}
+normal() { tr 'A-Z' 'a-z' | sed -E 's/ +/ /g; s/^ //; s/\.$//'; }
+help_list="$("$root/bin/lerno-morse" --help | help_options | normal)"
+man_list="$(zcat "$root/share/man/man1/lerno-morse.1.gz" | man_options | normal)"
+[ "$(wc -l <<<"$help_list")" -gt 10 ] || { echo "--help lists too few options"; exit 1; }
+diff <(echo "$help_list") <(echo "$man_list") || { echo "--help and the man page differ"; exit 1; }
 man_text="$(zcat "$root/share/man/man1/lerno-morse.1.gz")"
-for option in $("$root/bin/lerno-morse" --help | grep -o -- '--[a-z-]*' | sort -u); do
-  grep -q -- "${option//-/\\\\-}" <<<"$man_text" || { echo "man page lacks $option"; exit 1; }
+for file in lerno-conditions.ini lerno-record.sqlite; do
+  grep -q "$file" <<<"$man_text" || { echo "man page lacks $file"; exit 1; }
 done
 
 # Validators: hints are allowed, anything stronger fails.

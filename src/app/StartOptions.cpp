@@ -1,5 +1,7 @@
 #include "app/StartOptions.h"
 
+#include "app/CommandOptions.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -57,33 +59,21 @@ StartOptions ParseStartOptions(const QStringList& arguments) {
 }
 
 QString UsageText() {
-  return QStringLiteral(
-      "Usage: lerno-morse [--working-folder [DIR]]\n"
-      "       lerno-morse --export INPUT.txt --output OUT.mp3 [export options]\n"
-      "       lerno-morse --help | --version\n"
-      "\n"
-      "Lerno Morse teaches you to receive Morse code by ear.\n"
-      "\n"
-      "Options:\n"
-      "  --working-folder       work in your own folder, $XDG_DATA_HOME/lerno-morse\n"
-      "                         (~/.local/share/lerno-morse), created and given the\n"
-      "                         practice pages and the help page when they are missing\n"
-      "  --working-folder DIR   work in DIR, seeded the same way\n"
-      "                         (without this option: the current folder)\n"
-      "  --export INPUT.txt     write the Morse sound of a text file to an audio file,\n"
-      "                         without opening a window\n"
-      "  --output OUT.mp3       the audio file to write (.wav, .flac, .ogg or .mp3)\n"
-      "  --wpm N                character speed, words per minute (20)\n"
-      "  --effective-wpm N      overall speed, words per minute (the character speed)\n"
-      "  --pitch HZ             tone pitch (700)\n"
-      "  --rise-fall MS         rise and fall time of each tone (5)\n"
-      "  --snr DB               add noise at this signal-to-noise ratio\n"
-      "  --qsb DEPTH,PERIOD     add fading of this depth and period\n"
-      "  --qrm OFFSET,WPM,LEVEL add an interfering station\n"
-      "  --filter WIDTH         pass the sound through a receiver filter this wide\n"
-      "  --seed N               seed for the noise, fading and interference\n"
-      "  -h, --help             show this help and exit\n"
-      "  --version              show the version and exit\n");
+  return QStringLiteral("Usage: lerno-morse [--working-folder [DIR]]\n"
+                        "       lerno-morse --export INPUT.txt --output OUT.mp3 [export options]\n"
+                        "       lerno-morse --help | --version\n"
+                        "\n"
+                        "Lerno Morse teaches you to receive Morse code by ear.\n"
+                        "\n"
+                        "Options:\n") +
+         OptionsHelp(false) +
+         QStringLiteral("\n"
+                        "Exit status: 0 done, 1 the working folder could not be prepared or the export\n"
+                        "could not read or write a file, 2 a bad option.\n"
+                        "\n"
+                        "Files in the working folder: Lernoinit.txt (Save Environment), Notepad.txt,\n"
+                        "lerno-conditions.ini (band conditions), lerno-record.sqlite (the learning\n"
+                        "record), the practice pages P0 to P9 and help.htm.\n");
 }
 
 QString VersionText() {

@@ -38,10 +38,12 @@ constexpr NumberKey Numbers[] = {
     {"Filter/WidthHz", &S::filterWidthHz, L::MinFilterWidth, L::MaxFilterWidth},
     {"Band/Seed", nullptr, 0, 4294967295.0}};
 
+// An unreadable value counts as missing. Qt reads "nan" and "inf" as numbers, but no
+// clamp brings NaN into a range, and the sound would go silent without a word.
 double number(const QSettings& file, const char* key, double fallback, double low, double high) {
   bool ok = false;
   const double value = file.value(QLatin1String(key)).toDouble(&ok);
-  return ok ? std::clamp(value, low, high) : fallback;
+  return ok && std::isfinite(value) ? std::clamp(value, low, high) : fallback;
 }
 
 } // namespace
@@ -69,15 +71,14 @@ ConditionSettings LoadConditions(const QString& path) {
   return WithinLimits(s);
 }
 
-void SaveConditions(const QString& path, const ConditionSettings& s) {
+QString SaveConditions(const QString& path, const ConditionSettings& s) {
   QSettings file(path, QSettings::IniFormat);
   for (const FlagKey& flag : Flags)
     file.setValue(QLatin1String(flag.key), s.*flag.field);
   for (const NumberKey& key : Numbers)
     file.setValue(QLatin1String(key.key), key.field ? QVariant(s.*key.field) : QVariant(s.seed));
   file.sync();
-  if (file.status() != QSettings::NoError)
-    raise(createFailedMessage(path));
+  return file.status() == QSettings::NoError ? QString() : createFailedMessage(path);
 }
 
 namespace {
@@ -88,12 +89,11 @@ bool LoadAnswerMode(const QString& path) {
   return QSettings(path, QSettings::IniFormat).value(AnswerModeKey, false).toBool();
 }
 
-void SaveAnswerMode(const QString& path, bool answerMode) {
+QString SaveAnswerMode(const QString& path, bool answerMode) {
   QSettings file(path, QSettings::IniFormat);
   file.setValue(AnswerModeKey, answerMode);
   file.sync();
-  if (file.status() != QSettings::NoError)
-    raise(createFailedMessage(path));
+  return file.status() == QSettings::NoError ? QString() : createFailedMessage(path);
 }
 
 } // namespace lerno

@@ -16,11 +16,11 @@ ConditionSettings WithinLimits(ConditionSettings settings);
 // Missing file or keys: everything off, the other values at their defaults. Values out of
 // range are brought into it.
 ConditionSettings LoadConditions(const QString& path);
-// Throws the platform's message when the file cannot be written.
-void SaveConditions(const QString& path, const ConditionSettings& settings);
+// Empty on success, otherwise the platform's message: the file cannot be written.
+QString SaveConditions(const QString& path, const ConditionSettings& settings);
 
 // The export's answer mode, kept in the same file.
 bool LoadAnswerMode(const QString& path);
-void SaveAnswerMode(const QString& path, bool answerMode);
+QString SaveAnswerMode(const QString& path, bool answerMode);
 
 } // namespace lerno

@@ -12,6 +12,8 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <type_traits>
@@ -56,7 +58,34 @@ Box* value(QFormLayout* values, const char* objectName, const QString& caption, 
   return box;
 }
 
+// The other station's offset: the steps jump over the offsets too close to the tone, so that
+// the box never shows an offset that does not play.
+class OffsetBox final : public QSpinBox {
+public:
+  void stepBy(int steps) override {
+    const int from = value();
+    int to = from + steps * singleStep();
+    const int nearest = static_cast<int>(L::MinOffset);
+    if (std::abs(to) < nearest)
+      to = to < from ? -nearest : nearest;
+    setValue(to);
+  }
+};
+
 } // namespace
+
+void ShowConditionsState(QMainWindow& window, const ConditionSettings& settings) {
+  auto* note = window.statusBar()->findChild<QLabel*>(QStringLiteral("ConditionsIndicator"));
+  if (!note) {
+    note = new QLabel(QStringLiteral("Band conditions on"));
+    note->setObjectName(QStringLiteral("ConditionsIndicator"));
+    note->setContentsMargins(0, 0, 8, 0);
+    note->setToolTip(QStringLiteral("Noise, fading, another station or the receiver filter is on "
+                                    "(Advanced > Conditions…)"));
+    window.statusBar()->addPermanentWidget(note);
+  }
+  note->setVisible(settings.anyOn());
+}
 
 ConditionsWindow::ConditionsWindow(QWidget* parent, const QString& settingsPath)
     : QDialog(parent), settingsPath_(settingsPath) {
@@ -74,8 +103,9 @@ ConditionsWindow::ConditionsWindow(QWidget* parent, const QString& settingsPath)
   fadingPeriod_ = value<QDoubleSpinBox>(values, "FadingPeriod", QStringLiteral("Period, seconds"),
                                         L::MinFadingPeriod, L::MaxFadingPeriod, 1);
   interference_ = section(page, "InterferenceOn", QStringLiteral("Interference (QRM)"), values);
-  offset_ = value<QSpinBox>(values, "InterferenceOffset", QStringLiteral("Pitch offset, Hz"), -L::MaxOffset,
-                            L::MaxOffset, 10);
+  offset_ = value<OffsetBox>(values, "InterferenceOffset", QStringLiteral("Pitch offset, Hz"), -L::MaxOffset,
+                             L::MaxOffset, 10);
+  offset_->setKeyboardTracking(false); // a typed offset counts once it is complete
   interferenceWpm_ = value<QSpinBox>(values, "InterferenceWpm", QStringLiteral("Speed, words per minute"),
                                      L::MinInterferenceWpm, L::MaxInterferenceWpm, 1);
   interferenceLevel_ =
@@ -86,8 +116,9 @@ ConditionsWindow::ConditionsWindow(QWidget* parent, const QString& settingsPath)
                                  L::MaxFilterWidth, 50);
 
   auto* general = new QFormLayout;
-  seed_ = value<QSpinBox>(general, "ConditionsSeed", QStringLiteral("Seed (the same seed, the same band)"), 0,
-                          2147483647, 1);
+  seed_ = value<QDoubleSpinBox>(general, "ConditionsSeed", QStringLiteral("Seed (the same seed, the same band)"), 0,
+                                4294967295.0, 1);
+  seed_->setDecimals(0);
   page->addLayout(general);
   answerMode_ = new QCheckBox(QStringLiteral("Export: send each group again after a pause"));
   answerMode_->setObjectName(QStringLiteral("AnswerMode"));
@@ -103,12 +134,12 @@ ConditionsWindow::ConditionsWindow(QWidget* parent, const QString& settingsPath)
   const auto onChange = [this] { guarded([this] { changed(); }); };
   for (QCheckBox* box : {noise_, fading_, interference_, filter_})
     connect(box, &QCheckBox::toggled, this, onChange);
-  for (QDoubleSpinBox* box : {snr_, fadingDepth_, fadingPeriod_, interferenceLevel_})
+  for (QDoubleSpinBox* box : {snr_, fadingDepth_, fadingPeriod_, interferenceLevel_, seed_})
     connect(box, &QDoubleSpinBox::valueChanged, this, onChange);
-  for (QSpinBox* box : {offset_, interferenceWpm_, filterWidth_, seed_})
+  for (QSpinBox* box : {offset_, interferenceWpm_, filterWidth_})
     connect(box, &QSpinBox::valueChanged, this, onChange);
   connect(answerMode_, &QCheckBox::toggled, this,
-          [this](bool on) { guarded([&] { SaveAnswerMode(settingsPath_, on); }); });
+          [this](bool on) { guarded([&] { saved(SaveAnswerMode(settingsPath_, on)); }); });
 }
 
 void ConditionsWindow::display(const ConditionSettings& s) {
@@ -124,7 +155,7 @@ void ConditionsWindow::display(const ConditionSettings& s) {
   interferenceLevel_->setValue(s.interferenceLevelDb);
   filter_->setChecked(s.filter);
   filterWidth_->setValue(static_cast<int>(s.filterWidthHz));
-  seed_->setValue(static_cast<int>(s.seed & 0x7FFFFFFF));
+  seed_->setValue(s.seed);
   showing_ = false;
 }
 
@@ -141,7 +172,7 @@ ConditionSettings ConditionsWindow::read() const {
   s.interferenceLevelDb = interferenceLevel_->value();
   s.filter = filter_->isChecked();
   s.filterWidthHz = filterWidth_->value();
-  s.seed = static_cast<std::uint32_t>(seed_->value());
+  s.seed = static_cast<std::uint32_t>(seed_->value()); // whole, within range
   return WithinLimits(s);
 }
 
@@ -151,7 +182,27 @@ void ConditionsWindow::changed() {
   const ConditionSettings settings = read();
   liveConditions().setSettings(settings);
   frmSoundUnit->outputSoundChanged(); // noise switched on is heard at once
-  SaveConditions(settingsPath_, settings);
+  // The offset in use: one typed too close to the tone moves away from it.
+  if (offset_->value() != static_cast<int>(settings.interferenceOffsetHz)) {
+    showing_ = true;
+    offset_->setValue(static_cast<int>(settings.interferenceOffsetHz));
+    showing_ = false;
+  }
+  if (auto* window = qobject_cast<QMainWindow*>(parentWidget()))
+    ShowConditionsState(*window, settings);
+  saved(SaveConditions(settingsPath_, settings));
+}
+
+void ConditionsWindow::saved(const QString& failure) {
+  if (failure.isEmpty() || saveFailureShown_)
+    return;
+  saveFailureShown_ = true;
+  lerno::raise(failure);
+}
+
+void ConditionsWindow::showEvent(QShowEvent* event) {
+  saveFailureShown_ = false;
+  QDialog::showEvent(event);
 }
 
 } // namespace lerno

@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QDoubleSpinBox;
+class QMainWindow;
 class QSpinBox;
 
 namespace lerno {
@@ -18,13 +19,19 @@ class ConditionsWindow : public QDialog {
 public:
   ConditionsWindow(QWidget* parent, const QString& settingsPath);
 
+protected:
+  void showEvent(QShowEvent* event) override;
+
 private:
   void display(const ConditionSettings& settings);
   ConditionSettings read() const;
   void changed();
+  // Says once per opening that the file cannot be written; the sound still follows.
+  void saved(const QString& failure);
 
   QString settingsPath_;
   bool showing_ = false;
+  bool saveFailureShown_ = false;
   QCheckBox* noise_;
   QDoubleSpinBox* snr_;
   QCheckBox* fading_;
@@ -36,8 +43,12 @@ private:
   QDoubleSpinBox* interferenceLevel_;
   QCheckBox* filter_;
   QSpinBox* filterWidth_;
-  QSpinBox* seed_;
+  QDoubleSpinBox* seed_; // the whole unsigned 32-bit range
   QCheckBox* answerMode_;
 };
+
+// A note in the window's status bar while any band condition is on, so that a learner whose
+// conditions came back from the file at start knows where the noise comes from.
+void ShowConditionsState(QMainWindow& window, const ConditionSettings& settings);
 
 } // namespace lerno

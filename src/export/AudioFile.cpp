@@ -4,6 +4,9 @@
 
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QtEndian>
+#include <cerrno>
+#include <cstring>
 #include <lame/lame.h>
 #include <sndfile.h>
 #include <vector>
@@ -21,6 +24,12 @@ public:
 
 namespace {
 
+// The system's reason for a failed write or close. For a full disk Qt says "Unknown error" and
+// libsndfile "Unspecified internal error"; errno still says what happened.
+QString systemReason(int error, const QString& fallback) {
+  return error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : fallback;
+}
+
 // Morse is a single tone: a low constant bit rate loses nothing a learner hears and keeps
 // books small.
 constexpr int Mp3Kbps = 16;
@@ -34,9 +43,7 @@ public:
     SF_INFO info{};
     info.samplerate = SampleRate;
     info.channels = 1;
-    info.format = type == AudioFileType::Wav    ? SF_FORMAT_WAV | SF_FORMAT_PCM_16
-                  : type == AudioFileType::Flac ? SF_FORMAT_FLAC | SF_FORMAT_PCM_16
-                                                : SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+    info.format = type == AudioFileType::Flac ? SF_FORMAT_FLAC | SF_FORMAT_PCM_16 : SF_FORMAT_OGG | SF_FORMAT_VORBIS;
     // libsndfile writes through the temporary file's descriptor; the save file renames it.
     sound_ = sf_open_fd(descriptor, SFM_WRITE, &info, SF_FALSE);
     if (sound_ && type == AudioFileType::Ogg) {
@@ -51,18 +58,83 @@ public:
   QString error() const { return sound_ ? QString() : QString::fromLocal8Bit(sf_strerror(nullptr)); }
   QString write(std::span<const std::int16_t> samples) override {
     const auto count = static_cast<sf_count_t>(samples.size());
+    errno = 0;
     if (sf_write_short(sound_, samples.data(), count) != count)
-      return QString::fromLocal8Bit(sf_strerror(sound_));
+      return systemReason(errno, QString::fromLocal8Bit(sf_strerror(sound_)));
     return {};
   }
   QString finish() override {
+    errno = 0;
     const int closed = sf_close(sound_);
     sound_ = nullptr;
-    return closed == 0 ? QString() : QString::fromLocal8Bit(sf_error_number(closed));
+    return closed == 0 ? QString() : systemReason(errno, QString::fromLocal8Bit(sf_error_number(closed)));
   }
 
 private:
   SNDFILE* sound_ = nullptr;
+};
+
+// PCM WAV, written here rather than by libsndfile so that a file past 4 GiB becomes RF64
+// instead of a WAV whose sizes have wrapped. The header keeps room for RF64's 64-bit sizes
+// in a JUNK chunk, which readers of plain WAV skip.
+class WavEncoder final : public AudioFileWriter::Encoder {
+public:
+  WavEncoder(QSaveFile& file, std::uint64_t limit) : file_(file), limit_(limit) {}
+  QString start() { return writeHeader(); }
+  QString write(std::span<const std::int16_t> samples) override {
+    std::vector<char> bytes(samples.size() * 2);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+      qToLittleEndian(samples[i], bytes.data() + 2 * i);
+    dataBytes_ += bytes.size();
+    return WriteBytes(file_, bytes.data(), static_cast<qint64>(bytes.size()));
+  }
+  QString finish() override {
+    if (!file_.seek(0))
+      return file_.errorString();
+    return writeHeader();
+  }
+
+private:
+  static constexpr std::uint32_t HeaderBytes = 80;
+  QString writeHeader() {
+    const std::uint64_t riffBytes = HeaderBytes - 8 + dataBytes_;
+    const bool rf64 = riffBytes > limit_;
+    QByteArray h;
+    const auto tag = [&](const char* four) { h.append(four, 4); };
+    const auto put = [&](auto value) {
+      char bytes[sizeof value];
+      qToLittleEndian(value, bytes);
+      h.append(bytes, sizeof value);
+    };
+    const auto u16 = [&](std::uint16_t v) { put(v); };
+    const auto u32 = [&](std::uint32_t v) { put(v); };
+    const auto u64 = [&](std::uint64_t v) { put(v); };
+    constexpr std::uint32_t Wrapped = 0xFFFFFFFF; // "see the ds64 chunk"
+    tag(rf64 ? "RF64" : "RIFF");
+    u32(rf64 ? Wrapped : static_cast<std::uint32_t>(riffBytes));
+    tag("WAVE");
+    tag(rf64 ? "ds64" : "JUNK");
+    u32(28);
+    u64(rf64 ? riffBytes : 0);
+    u64(rf64 ? dataBytes_ : 0);
+    u64(rf64 ? dataBytes_ / 2 : 0); // samples
+    u32(0);                         // no table
+    tag("fmt ");
+    u32(16);
+    u16(1); // PCM
+    u16(1); // mono
+    u32(SampleRate);
+    u32(2 * SampleRate); // bytes per second
+    u16(2);              // bytes per frame
+    u16(16);             // bits per sample
+    tag("data");
+    u32(rf64 ? Wrapped : static_cast<std::uint32_t>(dataBytes_));
+    return WriteBytes(file_, h.constData(), h.size());
+  }
+
+  QSaveFile& file_;
+  std::uint64_t limit_;
+  std::uint64_t dataBytes_ = 0;
 };
 
 class Mp3Encoder final : public AudioFileWriter::Encoder {
@@ -104,9 +176,7 @@ private:
   QString store(int encoded) {
     if (encoded < 0)
       return QStringLiteral("the MP3 encoder failed (%1)").arg(encoded);
-    if (file_.write(reinterpret_cast<const char*>(bytes_.data()), encoded) != encoded)
-      return file_.errorString();
-    return {};
+    return WriteBytes(file_, reinterpret_cast<const char*>(bytes_.data()), encoded);
   }
 
   QSaveFile& file_;
@@ -116,6 +186,13 @@ private:
 };
 
 } // namespace
+
+QString WriteBytes(QSaveFile& file, const char* bytes, qint64 count) {
+  errno = 0;
+  if (file.write(bytes, count) != count)
+    return systemReason(errno, file.errorString());
+  return {};
+}
 
 std::optional<AudioFileType> AudioFileTypeFor(const QString& path) {
   const QString suffix = QFileInfo(path).suffix().toLower();
@@ -152,7 +229,11 @@ QString AudioFileWriter::open(const QString& path, AudioFileType type) {
   if (!file_->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
     return failure("create", file_->errorString());
   QString refused;
-  if (type == AudioFileType::Mp3) {
+  if (type == AudioFileType::Wav) {
+    auto wav = std::make_unique<WavEncoder>(*file_, wavLimit_);
+    refused = wav->start();
+    encoder_ = std::move(wav);
+  } else if (type == AudioFileType::Mp3) {
     auto mp3 = std::make_unique<Mp3Encoder>(*file_);
     refused = mp3->error();
     encoder_ = std::move(mp3);
@@ -174,8 +255,9 @@ QString AudioFileWriter::write(std::span<const std::int16_t> samples) {
 QString AudioFileWriter::finish() {
   QString failed = encoder_->finish();
   encoder_.reset();
+  errno = 0;
   if (failed.isEmpty() && !file_->commit())
-    failed = file_->errorString();
+    failed = systemReason(errno, file_->errorString());
   if (!failed.isEmpty())
     return failure("write", failed);
   file_.reset();

@@ -35,6 +35,8 @@ public:
   QString finish();
   // Throws away what was written.
   void discard();
+  // The largest RIFF size a WAV is written with; a longer one becomes RF64. Before open().
+  void setWavLimit(std::uint64_t bytes) { wavLimit_ = bytes; }
 
   class Encoder;
 
@@ -44,6 +46,10 @@ private:
   std::unique_ptr<QSaveFile> file_;
   std::unique_ptr<Encoder> encoder_;
   QString path_;
+  std::uint64_t wavLimit_ = 0xFFFFFFFF; // bytes: what a 32-bit RIFF size holds
 };
+
+// Writes all of `bytes`; otherwise the system's reason.
+QString WriteBytes(QSaveFile& file, const char* bytes, qint64 count);
 
 } // namespace lerno

@@ -1,5 +1,6 @@
 #include "export/ExportCommand.h"
 
+#include "app/CommandOptions.h"
 #include "export/AudioFile.h"
 #include "platform/Errors.h"
 
@@ -17,13 +18,6 @@ namespace {
 
 using L = ConditionLimits;
 
-// One option's value: a number in its range, or a message saying what was expected.
-struct NumberRule {
-  double low;
-  double high;
-  bool whole;
-};
-
 std::optional<double> number(const QString& text, NumberRule rule) {
   bool ok = false;
   const double value = text.trimmed().toDouble(&ok);
@@ -36,14 +30,6 @@ std::optional<double> number(const QString& text, NumberRule rule) {
 
 QString expected(const QString& option, const QString& text, const QString& what) {
   return QStringLiteral("%1: \"%2\" is not %3").arg(option, text, what);
-}
-
-QString range(NumberRule rule, const char* unit) {
-  return QStringLiteral("%1 from %2 to %3 %4")
-      .arg(rule.whole ? QStringLiteral("a whole number") : QStringLiteral("a number"))
-      .arg(rule.low)
-      .arg(rule.high)
-      .arg(QLatin1String(unit));
 }
 
 // Reads "A,B,C" into as many numbers as there are rules.
@@ -59,24 +45,27 @@ numbers(const QString& option, const QString& text,
     const QString& part = parts[i++];
     const auto value = number(part, rule);
     if (!value)
-      return ArgumentError{expected(option, part, range(rule, unit))};
+      return ArgumentError{expected(option, part, RangeText(rule, QLatin1String(unit)))};
     values.push_back(*value);
   }
   return values;
 }
 
-constexpr NumberRule CharWpm{5, 60, true};
-constexpr NumberRule OverallWpm{3, 60, true};
-constexpr NumberRule Pitch{300, 1500, true};
-constexpr NumberRule RiseFall{1, 50, true};
-constexpr NumberRule Snr{L::MinSnr, L::MaxSnr, false};
 constexpr NumberRule FadingDepth{L::MinFadingDepth, L::MaxFadingDepth, false};
 constexpr NumberRule FadingPeriod{L::MinFadingPeriod, L::MaxFadingPeriod, false};
 constexpr NumberRule Offset{-L::MaxOffset, L::MaxOffset, true};
 constexpr NumberRule InterferenceWpm{L::MinInterferenceWpm, L::MaxInterferenceWpm, true};
 constexpr NumberRule InterferenceLevel{L::MinInterferenceLevel, L::MaxInterferenceLevel, false};
-constexpr NumberRule FilterWidth{L::MinFilterWidth, L::MaxFilterWidth, true};
-constexpr NumberRule Seed{0, 4294967295.0, true};
+
+QString missing(const QString& option) {
+  if (option == QLatin1String("--export"))
+    return QStringLiteral("--export needs the text file to read (\"-\" for standard input)");
+  if (option == QLatin1String("--output"))
+    return QStringLiteral("--output needs the audio file to write");
+  return QStringLiteral("%1 needs a value").arg(option);
+}
+
+QString wholeText(double value) { return QString::number(static_cast<long long>(value)); }
 
 } // namespace
 
@@ -88,30 +77,20 @@ bool IsExportCommand(int argc, char* argv[]) {
 }
 
 QString ExportUsage() {
-  return QStringLiteral(
-      "Usage: lerno-morse --export INPUT.txt --output OUT.mp3 [options]\n"
-      "Renders a text as Morse code into an audio file; the type follows the output's\n"
-      "extension: .wav, .flac, .ogg or .mp3. INPUT \"-\" reads standard input.\n"
-      "\n"
-      "  --wpm N                character speed, words per minute (5 to 60, default 12)\n"
-      "  --effective-wpm N      overall speed with stretched spacing (3 to --wpm)\n"
-      "  --pitch HZ             tone pitch (300 to 1500, default 800)\n"
-      "  --rise-fall MS         rise and fall time of each element (1 to 50, default 5)\n"
-      "  --snr DB               noise, signal-to-noise ratio in 500 Hz (-10 to 30)\n"
-      "  --qsb DEPTH,PERIOD     fading, depth in dB (1 to 40), period in seconds (1 to 120)\n"
-      "  --qrm OFFSET,WPM,LEVEL another station: pitch offset in Hz (50 to 600, either\n"
-      "                         sign), its speed (5 to 60) and level in dB (-30 to 10)\n"
-      "  --filter WIDTH         receiver filter bandwidth in Hz (100 to 3000)\n"
-      "  --seed N               the same seed gives the same file (default 1)\n"
-      "  --answer               send each group again after a pause\n"
-      "  --help                 this text\n"
-      "\n"
-      "Exit status: 0 done, 1 a file could not be read or written, 2 a bad argument.\n");
+  return QStringLiteral("Usage: lerno-morse --export INPUT.txt --output OUT.mp3 [options]\n"
+                        "Renders a text as Morse code into an audio file, as \"Send Text\" would send it.\n"
+                        "\n") +
+         OptionsHelp(true) + QStringLiteral("  --help                 this text\n\n") + ExportStatusText();
+}
+
+QString ExportStatusText() {
+  return QStringLiteral("Exit status: 0 done, 1 a file could not be read or written, 2 a bad argument.\n");
 }
 
 std::variant<ExportRequest, ArgumentError> ParseExportArguments(const QStringList& arguments) {
   ExportRequest request;
-  ExportSettings& s = request.settings;
+  ExportSettings& e = request.settings;
+  ListeningSettings& s = e.listening;
   ConditionSettings& c = s.conditions;
   bool overallGiven = false;
   // Help wins wherever it stands, even where an option expects its value.
@@ -119,6 +98,7 @@ std::variant<ExportRequest, ArgumentError> ParseExportArguments(const QStringLis
     request.help = true;
     return request;
   }
+  QStringList given;
   for (qsizetype i = 0; i < arguments.size(); ++i) {
     QString option = arguments[i];
     std::optional<QString> inlineValue;
@@ -127,34 +107,39 @@ std::variant<ExportRequest, ArgumentError> ParseExportArguments(const QStringLis
       inlineValue = option.mid(equals + 1);
       option.truncate(equals);
     }
-    if (option == QLatin1String("--answer")) {
-      s.answerMode = true;
+    const CommandOption* known = FindCommandOption(option);
+    if (!known || !known->exportOption)
+      return ArgumentError{QStringLiteral("unknown option \"%1\"").arg(arguments[i])};
+    // A second file name would silently replace the first.
+    if ((option == QLatin1String("--export") || option == QLatin1String("--output")) && given.contains(option))
+      return ArgumentError{QStringLiteral("%1 given twice").arg(option)};
+    given << option;
+    if (known->value.isEmpty()) {
+      if (inlineValue)
+        return ArgumentError{QStringLiteral("%1 takes no value").arg(option)};
+      e.answerMode = true; // the one switch
       continue;
     }
-    static const QStringList valued{
-        QStringLiteral("--export"),        QStringLiteral("--output"), QStringLiteral("--wpm"),
-        QStringLiteral("--effective-wpm"), QStringLiteral("--pitch"),  QStringLiteral("--rise-fall"),
-        QStringLiteral("--snr"),           QStringLiteral("--qsb"),    QStringLiteral("--qrm"),
-        QStringLiteral("--filter"),        QStringLiteral("--seed")};
-    if (!valued.contains(option))
-      return ArgumentError{QStringLiteral("unknown option \"%1\"").arg(arguments[i])};
-    if (!inlineValue && i + 1 >= arguments.size())
-      return ArgumentError{QStringLiteral("%1 needs a value").arg(option)};
+    // The next option is no value: "--export --output a.wav" lacks the text file.
+    if (!inlineValue && (i + 1 >= arguments.size() || arguments[i + 1].startsWith(QLatin1String("--"))))
+      return ArgumentError{missing(option)};
     const QString value = inlineValue ? *inlineValue : arguments[++i];
 
-    auto single = [&](NumberRule rule, const char* unit) -> std::variant<double, ArgumentError> {
-      const auto parsed = number(value, rule);
-      if (!parsed)
-        return ArgumentError{expected(option, value, range(rule, unit))};
-      return *parsed;
-    };
+    std::optional<double> single;
+    if (known->rule) {
+      single = number(value, *known->rule);
+      if (!single)
+        return ArgumentError{expected(option, value,
+                                      (known->rule->whole ? QStringLiteral("a whole number from ")
+                                                          : QStringLiteral("a number from ")) +
+                                          known->range)};
+    }
     auto take = [&](auto&& parsed, auto&& apply) -> std::optional<ArgumentError> {
       if (auto* error = std::get_if<ArgumentError>(&parsed))
         return *error;
       apply(std::get<0>(parsed));
       return std::nullopt;
     };
-    auto wholeText = [](double v) { return QString::number(static_cast<long long>(v)); };
 
     std::optional<ArgumentError> error;
     if (option == QLatin1String("--export"))
@@ -162,22 +147,27 @@ std::variant<ExportRequest, ArgumentError> ParseExportArguments(const QStringLis
     else if (option == QLatin1String("--output"))
       request.output = value;
     else if (option == QLatin1String("--wpm"))
-      error = take(single(CharWpm, "words per minute"), [&](double v) { s.charSpeedText = wholeText(v); });
-    else if (option == QLatin1String("--effective-wpm"))
-      error = take(single(OverallWpm, "words per minute"), [&](double v) {
-        s.overallSpeedText = wholeText(v);
-        overallGiven = true;
-      });
+      s.charSpeedText = wholeText(*single);
+    else if (option == QLatin1String("--effective-wpm")) {
+      s.overallSpeedText = wholeText(*single);
+      overallGiven = true;
+    } else if (option == QLatin1String("--compression"))
+      s.compression = *single;
     else if (option == QLatin1String("--pitch"))
-      error = take(single(Pitch, "Hz"), [&](double v) { s.pitchHz = static_cast<int>(v); });
+      s.pitchHz = static_cast<int>(*single);
     else if (option == QLatin1String("--rise-fall"))
-      error = take(single(RiseFall, "ms"), [&](double v) { s.riseFallText = wholeText(v); });
-    else if (option == QLatin1String("--snr"))
-      error = take(single(Snr, "dB"), [&](double v) {
-        c.noise = true;
-        c.snrDb = v;
-      });
-    else if (option == QLatin1String("--qsb"))
+      s.riseFallText = wholeText(*single);
+    else if (option == QLatin1String("--line-breaks")) {
+      if (value == QLatin1String("space"))
+        e.lineBreaks = LineBreaks::Space;
+      else if (value == QLatin1String("pause"))
+        e.lineBreaks = LineBreaks::Pause;
+      else
+        return ArgumentError{expected(option, value, QStringLiteral("space or pause"))};
+    } else if (option == QLatin1String("--snr")) {
+      c.noise = true;
+      c.snrDb = *single;
+    } else if (option == QLatin1String("--qsb"))
       error = take(numbers(option, value, {{FadingDepth, "dB"}, {FadingPeriod, "seconds"}}, "DEPTH,PERIOD"),
                    [&](const std::vector<double>& v) {
                      c.fading = true;
@@ -194,13 +184,11 @@ std::variant<ExportRequest, ArgumentError> ParseExportArguments(const QStringLis
                      c.interferenceWpm = v[1];
                      c.interferenceLevelDb = v[2];
                    });
-    else if (option == QLatin1String("--filter"))
-      error = take(single(FilterWidth, "Hz"), [&](double v) {
-        c.filter = true;
-        c.filterWidthHz = v;
-      });
-    else if (option == QLatin1String("--seed"))
-      error = take(single(Seed, ""), [&](double v) { c.seed = static_cast<std::uint32_t>(v); });
+    else if (option == QLatin1String("--filter")) {
+      c.filter = true;
+      c.filterWidthHz = *single;
+    } else if (option == QLatin1String("--seed"))
+      c.seed = static_cast<std::uint32_t>(*single);
     if (error)
       return *error;
   }
@@ -208,9 +196,9 @@ std::variant<ExportRequest, ArgumentError> ParseExportArguments(const QStringLis
     return ArgumentError{
         QStringLiteral("--qrm: the offset must be at least %1 Hz either side").arg(L::MinOffset)};
   if (request.input.isEmpty())
-    return ArgumentError{QStringLiteral("--export needs the text file to read (\"-\" for standard input)")};
+    return ArgumentError{missing(QStringLiteral("--export"))};
   if (request.output.isEmpty())
-    return ArgumentError{QStringLiteral("--output needs the audio file to write")};
+    return ArgumentError{missing(QStringLiteral("--output"))};
   if (!AudioFileTypeFor(request.output))
     return ArgumentError{
         QStringLiteral("--output: \"%1\" is not a %2 file").arg(request.output, SupportedAudioFiles())};
@@ -221,7 +209,7 @@ std::variant<ExportRequest, ArgumentError> ParseExportArguments(const QStringLis
   return request;
 }
 
-int RunExportCommand(const QStringList& arguments, std::FILE* out, std::FILE* err) {
+int RunExportCommand(const QStringList& arguments, std::FILE* out, std::FILE* err, bool showProgress) {
   auto say = [](std::FILE* stream, const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stream);
   };
@@ -252,14 +240,20 @@ int RunExportCommand(const QStringList& arguments, std::FILE* out, std::FILE* er
     totalBytes = static_cast<std::uint64_t>(info.size());
   }
 
-  const bool showProgress = err == stderr && isatty(STDERR_FILENO);
-  int shown = -1;
-  auto progress = [&](double fraction) {
-    const int percent = static_cast<int>(fraction * 100.0);
-    if (showProgress && totalBytes && percent != shown) {
-      shown = percent;
-      std::fprintf(err, "\rExporting %s: %3d%%",
-                   QFileInfo(request.output).fileName().toLocal8Bit().constData(), percent);
+  const QByteArray outputName = QFileInfo(request.output).fileName().toLocal8Bit();
+  std::uint64_t shown = 0;
+  bool anyShown = false;
+  auto progress = [&](std::uint64_t done, std::uint64_t total) {
+    // A file in whole percent; standard input, of unknown length, by the bytes read.
+    const std::uint64_t step = total ? done * 100 / total : done / 65536;
+    if (showProgress && (!anyShown || step != shown)) {
+      shown = step;
+      anyShown = true;
+      if (total)
+        std::fprintf(err, "\rExporting %s: %3d%%", outputName.constData(), static_cast<int>(step));
+      else
+        std::fprintf(err, "\rExporting %s: %llu bytes read", outputName.constData(),
+                     static_cast<unsigned long long>(done));
     }
     return true;
   };
@@ -270,7 +264,7 @@ int RunExportCommand(const QStringList& arguments, std::FILE* out, std::FILE* er
     say(err, QStringLiteral("lerno-morse: %1\n").arg(error.message()));
     return ExportBadArgument;
   }
-  if (showProgress && shown >= 0)
+  if (anyShown)
     std::fputs("\n", err);
   if (outcome.status != ExportOutcome::Done) {
     say(err, QStringLiteral("lerno-morse: %1\n").arg(outcome.message));
@@ -284,7 +278,7 @@ int RunExportCommand(int argc, char* argv[]) {
   const QCoreApplication application(argc, argv);
   QStringList arguments = QCoreApplication::arguments();
   arguments.removeFirst();
-  return RunExportCommand(arguments, stdout, stderr);
+  return RunExportCommand(arguments, stdout, stderr, isatty(STDERR_FILENO) != 0);
 }
 
 } // namespace lerno

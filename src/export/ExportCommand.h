@@ -28,9 +28,12 @@ bool IsExportCommand(int argc, char* argv[]);
 // `arguments` without the program's name.
 std::variant<ExportRequest, ArgumentError> ParseExportArguments(const QStringList& arguments);
 QString ExportUsage();
+// "Exit status: ..." as the usage texts give it.
+QString ExportStatusText();
 
-// Parses and runs; messages go to `err`, the usage to `out`. Returns the exit status.
-int RunExportCommand(const QStringList& arguments, std::FILE* out, std::FILE* err);
+// Parses and runs; messages go to `err`, the usage to `out`, and with `showProgress` a
+// progress line to `err`. Returns the exit status.
+int RunExportCommand(const QStringList& arguments, std::FILE* out, std::FILE* err, bool showProgress);
 // The program's entry for --export: the same, with the process's arguments and streams.
 int RunExportCommand(int argc, char* argv[]);
 

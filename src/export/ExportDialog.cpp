@@ -9,18 +9,16 @@
 #include "export/AudioFile.h"
 #include "export/TextExport.h"
 #include "platform/Errors.h"
-#include "sound/SoundUnit.h"
+#include "side/TextBox.h"
 #include "text/TextSending.h"
+#include "timing/ListeningControls.h"
 
-#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
-#include <QSpinBox>
 #include <QTextEdit>
 #include <sstream>
 
@@ -44,12 +42,18 @@ std::optional<QString> chooseExportFile(QWidget* parent) {
   return path;
 }
 
-// The bytes the text sender would hand to the sound engine, one per character of the box.
-std::string sentBytes(const QString& text) {
+// The bytes the text sender would hand to the sound engine, one per character of the box's
+// lines (where the box folded a long line there is none).
+std::string sentBytes(const QStringList& lines) {
   std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(text.size()));
-  for (QChar c : text)
-    bytes.push_back(c == QLatin1Char('\n') ? '\n' : playableByte(plainTextChar(c)));
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    if (i > 0)
+      bytes.push_back('\n');
+    for (QChar c : lines[i]) {
+      const QChar plain = plainTextChar(c);
+      bytes.push_back(plain == QLatin1Char('\n') ? '\n' : playableByte(plain));
+    }
+  }
   return bytes;
 }
 
@@ -70,16 +74,12 @@ void ExportAudio(TfrmTester& tester) {
     raise(QStringLiteral("\"%1\" is not a %2 file").arg(path, SupportedAudioFiles()));
 
   ExportSettings settings;
-  settings.charSpeedText = tester.SpeedEdit->text();
-  settings.overallSpeedText = tester.CSpeedEdit->text();
-  settings.pitchHz = frmSoundUnit->Frequency;
-  settings.riseFallText = tester.SpinEdit2->text();
-  settings.harmonics = tester.SpinEdit3->value();
-  settings.squareWave = tester.CheckBox3->isChecked();
-  settings.conditions = liveConditions().settings();
+  settings.listening = ListeningSettingsOf(tester);
   settings.answerMode = LoadAnswerMode(settingsPath());
+  // Exactly what "Send Text" sends: a line feed is the sender's wait.
+  settings.lineBreaks = LineBreaks::Pause;
 
-  const std::string text = sentBytes(tester.Memo1->toPlainText());
+  const std::string text = sentBytes(BoxLines(tester.Memo1));
   std::istringstream in(text);
   QProgressDialog progress(QStringLiteral("Exporting audio to %1").arg(QFileInfo(path).fileName()),
                            QStringLiteral("Cancel"), 0, 1000, &tester);
@@ -87,8 +87,8 @@ void ExportAudio(TfrmTester& tester) {
   progress.setWindowTitle(QStringLiteral("Export Audio"));
   progress.setWindowModality(Qt::WindowModal);
   progress.setMinimumDuration(400); // milliseconds: only for more than a moment
-  const ExportOutcome outcome = ExportText(in, text.size(), path, settings, [&](double fraction) {
-    progress.setValue(static_cast<int>(fraction * 1000));
+  const ExportOutcome outcome = ExportText(in, text.size(), path, settings, [&](std::uint64_t done, std::uint64_t total) {
+    progress.setValue(total ? static_cast<int>(done * 1000 / total) : 0);
     QCoreApplication::processEvents();
     return !progress.wasCanceled();
   });
@@ -102,6 +102,7 @@ void ExportAudio(TfrmTester& tester) {
 
 void AddBandMenu(TfrmTester& tester, QMenu& menu) {
   liveConditions().setSettings(LoadConditions(settingsPath()));
+  ShowConditionsState(tester, liveConditions().settings());
   auto* conditions = menu.addAction(QStringLiteral("&Conditions…"));
   conditions->setObjectName(QStringLiteral("ConditionsMenuItem"));
   auto* exportAudio = menu.addAction(QStringLiteral("&Export Audio…"));

@@ -2,36 +2,40 @@
 
 #include "export/AudioFile.h"
 #include "platform/Convert.h"
+#include "sound/AudioFormat.h"
 #include "timing/SpeedCalc.h"
 
 namespace lerno {
 
 TextRenderer::TextRenderer(const ExportSettings& settings, Sink sink)
-    : sink_(std::move(sink)), answerMode_(settings.answerMode), waveTable_(WaveTableSize),
-      buffer_(SampleBufferSize), mixer_(settings.conditions, settings.pitchHz) {
-  SpeedInput speeds;
-  speeds.charSpeedText = settings.charSpeedText;
-  speeds.overallSpeedText = settings.overallSpeedText;
-  const SpeedResult lengths = CalculateSpeed(speeds);
-  MakeWaveTable(std::span<std::int16_t, WaveTableSize>(waveTable_.data(), WaveTableSize), settings.harmonics,
-                settings.squareWave);
+    : sink_(std::move(sink)), answerMode_(settings.answerMode), lineBreaks_(settings.lineBreaks),
+      waveTable_(WaveTableSize), buffer_(SampleBufferSize),
+      mixer_(settings.listening.conditions, settings.listening.pitchHz) {
+  const ListeningSettings& listening = settings.listening;
+  const SpeedResult lengths = SpeedsOf(listening);
+  MakeWaveTable(std::span<std::int16_t, WaveTableSize>(waveTable_.data(), WaveTableSize), listening.harmonics,
+                listening.squareWave);
   state_.DitLen = lengths.ditLen;
   state_.DahLen = lengths.dahLen;
   state_.CharGapLen = lengths.charGapLen;
   state_.WordGapLen = lengths.wordGapLen;
-  state_.Frequency = settings.pitchHz;
-  state_.RiseFallText = settings.riseFallText;
+  state_.Frequency = listening.pitchHz;
+  state_.RiseFallText = listening.riseFallText;
   state_.WaveTable = waveTable_.data();
+  // The sender waits as many milliseconds at a line feed as the character gap holds samples.
+  const int waitMs = lengths.charGap > 0.0 ? static_cast<int>(lengths.charGap) : 0;
+  lineFeedWait_ = waitMs * (SampleRate / 1000);
   // A bad rise/fall text fails here, before any file is made.
   int position = 0;
   AddTone(buffer_, position, 1, state_);
 }
 
-void TextRenderer::play(char byte) {
+bool TextRenderer::play(char byte) {
   const int bytes = RenderChar(buffer_, static_cast<unsigned char>(UpCase(byte)), state_);
   const std::span<std::int16_t> samples(buffer_.data(), static_cast<std::size_t>(bytes / 2));
   mixer_.process(samples);
   sink_(samples);
+  return bytes > 0;
 }
 
 void TextRenderer::silence(int samples) {
@@ -46,7 +50,26 @@ void TextRenderer::silence(int samples) {
   }
 }
 
+void TextRenderer::lineEnd() {
+  if (lineBreaks_ == LineBreaks::Pause)
+    silence(lineFeedWait_);
+  else
+    play(' ');
+}
+
+void TextRenderer::addToGroup(char byte) {
+  if (!answerMode_ || groupTooLong_)
+    return;
+  if (group_.size() < MaxAnswerGroup) {
+    group_.push_back(byte);
+    return;
+  }
+  group_.clear();
+  groupTooLong_ = true;
+}
+
 void TextRenderer::endGroup() {
+  groupTooLong_ = false;
   if (group_.empty())
     return;
   silence(AnswerPause);
@@ -57,26 +80,25 @@ void TextRenderer::endGroup() {
 
 void TextRenderer::feed(std::string_view text) {
   for (char byte : text) {
-    const bool lineBreak = byte == '\n';
-    const bool space = byte == ' ' || lineBreak || byte == '\t';
-    if (answerMode_ && space)
-      endGroup();
-    if (byte == '\r')
+    // CR LF is one line end, which the CR has already made.
+    const bool endedByReturn = byte == '\n' && afterCarriageReturn_;
+    afterCarriageReturn_ = byte == '\r';
+    if (endedByReturn)
       continue;
-    play(lineBreak || byte == '\t' ? ' ' : byte);
-    // A group is the characters between spaces; a run too long to be one is sent only once.
-    if (answerMode_ && !space) {
-      if (group_.size() < 64)
-        group_.push_back(byte);
-      else
-        group_.clear();
+    if (byte == '\r' || byte == '\n') {
+      endGroup();
+      lineEnd();
+    } else if (byte == ' ') {
+      endGroup();
+      play(byte);
+    } else if (play(byte)) {
+      addToGroup(byte);
     }
   }
 }
 
 void TextRenderer::finish() {
-  if (answerMode_)
-    endGroup();
+  endGroup();
 }
 
 ExportOutcome ExportText(std::istream& text, std::uint64_t totalBytes, const QString& path,
@@ -103,7 +125,7 @@ ExportOutcome ExportText(std::istream& text, std::uint64_t totalBytes, const QSt
     const auto got = static_cast<std::size_t>(text.gcount());
     renderer.feed({chunk, got});
     done += got;
-    if (progress && !progress(totalBytes ? static_cast<double>(done) / static_cast<double>(totalBytes) : 0.0))
+    if (progress && !progress(done, totalBytes))
       return {ExportOutcome::Cancelled, {}};
   }
   if (text.bad())

@@ -4,6 +4,7 @@
 // a whole book.
 #include "conditions/ConditionsMixer.h"
 #include "sound/ToneSynth.h"
+#include "timing/ListeningSettings.h"
 
 #include <QString>
 #include <functional>
@@ -11,38 +12,50 @@
 
 namespace lerno {
 
+// How a line end sounds in an export.
+enum class LineBreaks {
+  Space, // a word space: a book reads on
+  Pause, // the text sender's wait at a line feed
+};
+
 struct ExportSettings {
-  QString charSpeedText = QStringLiteral("12");    // words per minute, as the speed boxes hold it
-  QString overallSpeedText = QStringLiteral("12"); // words per minute
-  int pitchHz = 800;
-  QString riseFallText = QStringLiteral("5"); // milliseconds
-  int harmonics = 1;
-  bool squareWave = false;
-  ConditionSettings conditions;
-  // Each group (the characters between spaces) is sent again after a pause.
+  ListeningSettings listening;
+  // Each group (the characters between spaces and line ends) is sent again after a pause.
   bool answerMode = false;
+  LineBreaks lineBreaks = LineBreaks::Space;
 };
 
 // Silence between a group and its repeat in answer mode.
 constexpr int AnswerPause = 2 * 12000; // samples
+// A longer run of characters is no group to answer: it is sent once.
+constexpr std::size_t MaxAnswerGroup = 64; // characters
 
-// Renders text bytes to samples, one character at a time, keeping the lengths and the wave
-// table of its settings. Line breaks sound as word spaces; carriage returns nothing.
+// Renders text bytes to samples, one character at a time, as the text sender plays them:
+// lower case as upper case, bytes the code table lacks (a tab among them) as nothing. A line
+// ends at CR LF, LF or a lone CR. Keeps the lengths and the wave table of its settings.
 class TextRenderer {
 public:
   using Sink = std::function<void(std::span<const std::int16_t>)>;
+  // Throws an AppError for speed or rise/fall texts the engine cannot use.
   TextRenderer(const ExportSettings& settings, Sink sink);
   void feed(std::string_view text);
   // Sends what answer mode still holds back.
   void finish();
 
 private:
-  void play(char byte);
+  // False when the byte sounds nothing.
+  bool play(char byte);
   void silence(int samples);
+  void lineEnd();
+  void addToGroup(char byte);
   void endGroup();
 
   Sink sink_;
   bool answerMode_;
+  LineBreaks lineBreaks_;
+  int lineFeedWait_; // samples
+  bool afterCarriageReturn_ = false;
+  bool groupTooLong_ = false;
   std::vector<std::int16_t> waveTable_;
   SynthState state_;
   std::vector<std::int16_t> buffer_;
@@ -50,8 +63,8 @@ private:
   std::string group_;
 };
 
-// Progress as a fraction of the input read; returning false cancels.
-using ExportProgress = std::function<bool(double fraction)>;
+// Progress: bytes of the input read, of `total` (0 when unknown); returning false cancels.
+using ExportProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
 
 struct ExportOutcome {
   enum Status { Done, Cancelled, Failed } status = Done;

@@ -178,17 +178,20 @@ QString failureMessage(Failure failure, const QString& fileName, const QString& 
   const QString goesOn =
       QStringLiteral(" The drill goes on without recording answers until Lerno Morse is started again;"
                      " what was recorded before is kept.");
+  // Where starting again cannot help, the message does not suggest it.
+  const QString goesOnWithout =
+      QStringLiteral(" The drill goes on without recording answers; what was recorded before is kept.");
   switch (failure) {
   case Failure::None:
     return QString();
   case Failure::Locked:
     return record + QStringLiteral(" is held by another program.") + goesOn;
   case Failure::ReadOnly:
-    return record + QStringLiteral(" cannot be written: the file or its folder is read-only.") + goesOn;
+    return record + QStringLiteral(" cannot be written: the file or its folder is read-only.") + goesOnWithout;
   case Failure::Full:
     return record + QStringLiteral(" cannot be written: the disk is full.") + goesOn;
   case Failure::TooNew:
-    return record + QStringLiteral(" was written by a newer version of Lerno Morse.") + goesOn;
+    return record + QStringLiteral(" was written by a newer version of Lerno Morse.") + goesOnWithout;
   case Failure::Corrupt:
     return record + QStringLiteral(" is damaged and could not be mended (%1).").arg(detail) + goesOn;
   case Failure::Other:

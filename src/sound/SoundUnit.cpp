@@ -5,6 +5,7 @@
 #include "conditions/LiveConditions.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/MessageLoop.h"
 #include "sound/MorseCode.h"
 #include "sound/PortAudioBackend.h"
 #include "sound/ToneSynth.h"
@@ -116,6 +117,37 @@ void TfrmSoundUnit::PlayChar(char ch) {
   }
   reopen_.recovered();
   restTimer_.start();
+}
+
+void TfrmSoundUnit::PlaySilence(std::uint32_t ms, const std::function<bool()>& ended) {
+  // Each piece leaves the next one time to follow, as a character's trailing silence does.
+  constexpr std::uint32_t PieceMs = 250;
+  std::uint32_t left = ms;
+  while (left > 0 && !ended()) {
+    reopenWhenDue();
+    if (!WaveOutHandle || Playing) {
+      lerno::WaitResponsively(left, ended);
+      return;
+    }
+    // No short last piece: the output must not run dry before the next character.
+    const std::uint32_t piece = left < 2 * PieceMs ? left : PieceMs;
+    const std::size_t samples = piece * static_cast<std::size_t>(lerno::SampleRate / 1000);
+    if (SampleBuffer.size() < samples)
+      SampleBuffer.resize(samples);
+    std::fill_n(SampleBuffer.begin(), samples, std::int16_t{0});
+    restTimer_.stop();
+    Playing = true;
+    const bool sounded = WaveOutHandle->play({SampleBuffer.data(), samples}, 0);
+    Playing = false;
+    if (!sounded) {
+      outputFailed();
+      continue; // the rest of the wait is only time
+    }
+    reopen_.recovered();
+    restTimer_.start();
+    left -= piece;
+    lerno::ProcessMessages();
+  }
 }
 
 void TfrmSoundUnit::outputFailed() {

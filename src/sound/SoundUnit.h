@@ -41,6 +41,10 @@ public:
   void FormDestroy();
   // Renders the character and returns once it has sounded.
   void PlayChar(char ch);
+  // `ms` of silence after what is queued, so that a wait is part of the sound, sample for
+  // sample. Played in pieces with the window answering between them; `ended` cuts it short.
+  // Without an output it is only a wait.
+  void PlaySilence(std::uint32_t ms, const std::function<bool()>& ended);
   // Three silent '(' characters: a timing aid.
   void PlayNote();
   // Rebuilds the wave table from the main window's harmonics and square-wave boxes.

@@ -150,9 +150,10 @@ void TfrmTester::SendText() {
     SentText += ch;
     edit2->setText(lerno::progressTail(SentText));
     if (ch == QLatin1Char('\n')) {
-      // The window stays responsive through the wait, and Abort/Show or closing it ends it.
-      lerno::WaitResponsively(CharGap > 0.0 ? static_cast<std::uint32_t>(CharGap) : 0,
-                              [this] { return !Sending || ClosingDown; });
+      // The wait sounds as silence, so that it is part of what the output plays (and of an
+      // export); the window stays responsive through it, and Abort/Show or closing it ends it.
+      frmSoundUnit->PlaySilence(CharGap > 0.0 ? static_cast<std::uint32_t>(CharGap) : 0,
+                                [this] { return !Sending || ClosingDown; });
     } else {
       frmSoundUnit->PlayChar(lerno::playableByte(ch));
       lerno::ProcessMessages();

@@ -216,7 +216,7 @@ TEST(ConditionsFile, RoundTripDefaultsAndRanges) {
 
   ConditionSettings saved = allOn(123456789);
   saved.interferenceOffsetHz = -450;
-  SaveConditions(path, saved);
+  EXPECT_EQ(SaveConditions(path, saved), QString());
   EXPECT_EQ(LoadConditions(path), saved);
 
   QFile file(path);
@@ -228,4 +228,25 @@ TEST(ConditionsFile, RoundTripDefaultsAndRanges) {
   EXPECT_EQ(read.snrDb, ConditionLimits::MinSnr);
   EXPECT_EQ(read.interferenceOffsetHz, -ConditionLimits::MinOffset);
   EXPECT_EQ(read.filterWidthHz, ConditionSettings{}.filterWidthHz);
+}
+
+TEST(ConditionsFile, AnUnreadableNumberCountsAsMissing) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath(ConditionsFileName);
+  const ConditionSettings defaults;
+  struct Case {
+    const char* key;
+    const char* text;
+  };
+  for (const Case c : {Case{"Noise/SnrDb", "nan"}, Case{"Fading/DepthDb", "NaN"}, Case{"Fading/PeriodSeconds", "-nan"},
+                       Case{"Filter/WidthHz", "nan"}, Case{"Band/Seed", "nan"}, Case{"Interference/Wpm", "nan"},
+                       Case{"Interference/OffsetHz", "inf"}, Case{"Interference/LevelDb", "-inf"},
+                       Case{"Band/Seed", "1e400"}, Case{"Noise/SnrDb", "ten"}}) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QStringList parts = QString::fromLatin1(c.key).split(u'/');
+    file.write(QStringLiteral("[%1]\n%2=%3\n").arg(parts[0], parts[1], QLatin1String(c.text)).toLatin1());
+    file.close();
+    EXPECT_EQ(LoadConditions(path), defaults) << c.key << "=" << c.text;
+  }
 }

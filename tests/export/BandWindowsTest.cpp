@@ -5,12 +5,21 @@
 #include "export/ExportDialog.h"
 #include "export/TextExport.h"
 #include "support/AppFixture.h"
+#include "support/TestFiles.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDialog>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <functional>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSpinBox>
 
 using namespace lerno;
 using namespace lerno::test;
@@ -91,17 +100,29 @@ TEST_F(BandWindows, WithEveryConditionOffTheOutputIsTheRenderedSamples) {
   EXPECT_GT(longestSilence(clean), 1000u);
 }
 
-TEST_F(BandWindows, ExportAudioWritesTheTextBoxAsTheSenderSendsIt) {
+TEST_F(BandWindows, ExportAudioWritesExactlyWhatSendTextPlays) {
+  // Stretched spacing with F compression, line-feed waits, a tab, an empty line, a character
+  // the code table lacks: the export takes every one of them as the sender does.
+  tester().SpeedScrollBar->setValue(20);
+  tester().CSpeedScrollbar->setValue(10);
+  tester().SpinEdit1->setValue(10);
+  tester().FreqScrollbar->setValue(650);
+  tester().SpinEdit3->setValue(2);
+  tester().Memo1->setPlainText(QStringLiteral("ab c\tD\n\nvv 1/[\n"));
+  tester().btnSendText->click();
+  capture->drain();
+  const std::vector<std::int16_t> sent = capture->output;
+
   const QString path = QDir::current().filePath(QStringLiteral("practice.wav"));
   setExportFileChooser([&] { return std::optional(path); });
-  tester().Memo1->setPlainText(QStringLiteral("ab\nc"));
   trigger("ExportAudioMenuItem");
   EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
-  std::vector<std::int16_t> expected;
-  TextRenderer renderer(ExportSettings{},
-                        [&](auto block) { expected.insert(expected.end(), block.begin(), block.end()); });
-  renderer.feed("AB C");
-  EXPECT_EQ(readAudioFile(path), expected);
+  const auto exported = readAudioFile(path);
+  // The output plays on in silence past the end while it drains.
+  ASSERT_GE(sent.size(), exported.size());
+  EXPECT_TRUE(std::equal(exported.begin(), exported.end(), sent.begin()));
+  EXPECT_TRUE(std::all_of(sent.begin() + static_cast<std::ptrdiff_t>(exported.size()), sent.end(),
+                          [](std::int16_t s) { return s == 0; }));
   EXPECT_TRUE(tester().StatusText().startsWith(QLatin1String("Audio exported to ")))
       << tester().StatusText().toStdString();
 
@@ -111,4 +132,81 @@ TEST_F(BandWindows, ExportAudioWritesTheTextBoxAsTheSenderSendsIt) {
   EXPECT_TRUE(dialogs.errors[0].contains(QLatin1String("is not a WAV, FLAC, Ogg Vorbis or MP3")))
       << dialogs.errors[0].toStdString();
   EXPECT_FALSE(QFile::exists(QStringLiteral("practice.aiff")));
+}
+
+TEST_F(BandWindows, TheConditionsWindowShowsWhatPlays) {
+  conditionsSwitch("InterferenceOn")->click();
+  auto* offset = tester().findChild<QSpinBox*>(QStringLiteral("InterferenceOffset"));
+  ASSERT_NE(offset, nullptr);
+  // Offsets too close to the tone do not play: the box shows the one that does, and its steps
+  // jump across.
+  const struct {
+    std::function<void()> change;
+    int shown; // Hz
+  } steps[] = {{[&] { offset->setValue(0); }, 50},
+               {[&] { offset->stepBy(-1); }, -50},
+               {[&] { offset->stepBy(-1); }, -60},
+               {[&] { offset->stepBy(2); }, 50},
+               {[&] { offset->setValue(-20); }, -50}};
+  for (const auto& step : steps) {
+    step.change();
+    EXPECT_EQ(offset->value(), step.shown);
+    EXPECT_EQ(liveConditions().settings().interferenceOffsetHz, step.shown);
+  }
+  // The seed box takes every seed the command line does.
+  auto* seed = tester().findChild<QDoubleSpinBox*>(QStringLiteral("ConditionsSeed"));
+  ASSERT_NE(seed, nullptr);
+  seed->setValue(4294967295.0);
+  EXPECT_EQ(liveConditions().settings().seed, 4294967295u);
+  EXPECT_EQ(LoadConditions(QDir::current().filePath(ConditionsFileName)).seed, 4294967295u);
+}
+
+TEST_F(BandWindows, AFolderThatRefusesTheFileIsReportedOncePerOpening) {
+  ASSERT_TRUE(QDir::current().mkdir(ConditionsFileName)); // a folder where the file should be
+  QCheckBox* noise = conditionsSwitch("NoiseOn");
+  auto* snr = tester().findChild<QDoubleSpinBox*>(QStringLiteral("NoiseSnr"));
+  noise->click();
+  snr->setValue(3);
+  tester().findChild<QCheckBox*>(QStringLiteral("AnswerMode"))->click();
+  EXPECT_EQ(dialogs.errors.size(), 1) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(liveConditions().settings().noise) << "what is heard still follows";
+  EXPECT_EQ(liveConditions().settings().snrDb, 3.0);
+
+  tester().findChild<QDialog*>(QStringLiteral("ConditionsWindow"))->close();
+  conditionsSwitch("NoiseOn")->click();
+  snr->setValue(4);
+  EXPECT_EQ(dialogs.errors.size(), 2);
+}
+
+TEST_F(BandWindows, ConditionsOnAtStartAreShownInTheMainWindow) {
+  auto indicator = [&] { return tester().findChild<QLabel*>(QStringLiteral("ConditionsIndicator")); };
+  ASSERT_NE(indicator(), nullptr);
+  EXPECT_TRUE(indicator()->isHidden());
+  ConditionSettings filter;
+  filter.filter = true;
+  ASSERT_EQ(SaveConditions(QDir::current().filePath(ConditionsFileName), filter), QString());
+  TearDown();
+  SetUp();
+  ASSERT_TRUE(liveConditions().settings().filter);
+  EXPECT_FALSE(indicator()->isHidden());
+  EXPECT_EQ(indicator()->text(), QStringLiteral("Band conditions on"));
+  conditionsSwitch("FilterOn")->click();
+  EXPECT_TRUE(indicator()->isHidden());
+}
+
+TEST_F(BandWindows, ExportAudioSendsALongLineWhereTheBoxFoldedItAsOneLine) {
+  // No blanks: the box folds this line at fixed lengths, as the sender knows.
+  const std::string line(1300, 'e');
+  writeFile(QStringLiteral("long.txt"), QByteArray::fromStdString(line));
+  dialogs.fileToOpen = QStringLiteral("long.txt");
+  tester().btnLoadFile->click();
+  ASSERT_GT(tester().Memo1->document()->blockCount(), 1);
+  const QString path = QDir::current().filePath(QStringLiteral("long.wav"));
+  setExportFileChooser([&] { return std::optional(path); });
+  trigger("ExportAudioMenuItem");
+  std::vector<std::int16_t> expected;
+  TextRenderer renderer(ExportSettings{},
+                        [&](auto block) { expected.insert(expected.end(), block.begin(), block.end()); });
+  renderer.feed(line);
+  EXPECT_EQ(readAudioFile(path), expected);
 }

@@ -28,10 +28,10 @@ QString contents(std::FILE* file) {
   return QString::fromLocal8Bit(bytes);
 }
 
-CommandRun run(const QStringList& arguments) {
+CommandRun run(const QStringList& arguments, bool showProgress = false) {
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
-  const int status = RunExportCommand(arguments, out, err);
+  const int status = RunExportCommand(arguments, out, err, showProgress);
   return {status, contents(out), contents(err)};
 }
 
@@ -82,6 +82,17 @@ TEST(ExportCommand, GoodAndBadArguments) {
       {with({QStringLiteral("--filter"), QStringLiteral("50")}), 2,
        "--filter: \"50\" is not a whole number from 100"},
       {with({QStringLiteral("--loud")}), 2, "unknown option \"--loud\""},
+      {with({QStringLiteral("--answer=no")}), 2, "--answer takes no value"},
+      {with({QStringLiteral("--export"), text}), 2, "--export given twice"},
+      {with({QStringLiteral("--output=b.wav")}), 2, "--output given twice"},
+      {{QStringLiteral("--export"), QStringLiteral("--output"), wav}, 2, "--export needs the text file to read"},
+      {with({QStringLiteral("--seed"), QStringLiteral("-1")}), 2,
+       "--seed: \"-1\" is not a whole number from 0 to 4294967295"},
+      {with({QStringLiteral("--compression"), QStringLiteral("11")}), 2,
+       "--compression: \"11\" is not a whole number from 0 to 10"},
+      {with({QStringLiteral("--compression=10"), QStringLiteral("--line-breaks"), QStringLiteral("pause")}), 0, ""},
+      {with({QStringLiteral("--line-breaks"), QStringLiteral("wait")}), 2,
+       "--line-breaks: \"wait\" is not space or pause"},
       {{QStringLiteral("--export"), text, QStringLiteral("--output"),
         folder.filePath(QStringLiteral("out.aiff"))},
        2,
@@ -131,4 +142,31 @@ TEST(ExportCommand, SpeedsMapOntoTheSpeedCalculationAndDashReadsStandardInput) {
   // Character speed 20 (720-sample dits), overall 10: the character gap the speed calculation
   // stretches to (69 * 3 / 19 - 1) * 720 samples.
   EXPECT_EQ(readAudioFile(wav).size(), 780u + 720u + 7124u);
+}
+
+TEST(ExportCommand, CompressionAndLineBreaksReachTheRenderer) {
+  const auto parsed = ParseExportArguments({QStringLiteral("--export=-"), QStringLiteral("--output=a.wav"),
+                                            QStringLiteral("--wpm=20"), QStringLiteral("--effective-wpm=10"),
+                                            QStringLiteral("--compression=7"), QStringLiteral("--line-breaks=pause")});
+  ASSERT_TRUE(std::holds_alternative<ExportRequest>(parsed));
+  const ExportSettings& settings = std::get<ExportRequest>(parsed).settings;
+  EXPECT_EQ(settings.listening.compression, 7.0);
+  EXPECT_EQ(settings.lineBreaks, LineBreaks::Pause);
+  const auto defaults = ParseExportArguments({QStringLiteral("--export=-"), QStringLiteral("--output=a.wav")});
+  ASSERT_TRUE(std::holds_alternative<ExportRequest>(defaults));
+  EXPECT_EQ(std::get<ExportRequest>(defaults).settings.lineBreaks, LineBreaks::Space);
+  EXPECT_FALSE(std::get<ExportRequest>(defaults).settings.answerMode);
+}
+
+TEST(ExportCommand, StandardInputShowsTheBytesRead) {
+  QTemporaryDir folder;
+  std::istringstream text("paris paris");
+  std::streambuf* saved = std::cin.rdbuf(text.rdbuf());
+  const CommandRun result =
+      run({QStringLiteral("--export"), QStringLiteral("-"), QStringLiteral("--output"),
+           folder.filePath(QStringLiteral("p.wav"))},
+          true);
+  std::cin.rdbuf(saved);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_TRUE(result.err.contains(QLatin1String("Exporting p.wav: 11 bytes read"))) << result.err.toStdString();
 }

@@ -358,6 +358,9 @@ TEST(RecordFailures, SQLiteCodesAndMessages) {
       QStringLiteral("The learning record \"r.sqlite\" cannot be written: the disk is full. The drill goes "
                      "on without recording answers until Lerno Morse is started again; what was "
                      "recorded before is kept."));
+  // Starting again does not make a file writable or a newer record older.
+  for (const Failure failure : {Failure::ReadOnly, Failure::TooNew})
+    EXPECT_FALSE(failureMessage(failure, QStringLiteral("r.sqlite"), {}, false, {}).contains(QLatin1String("again")));
 }
 
 TEST_F(Store, StatisticsAndWeakCharactersComeFromTheRecord) {

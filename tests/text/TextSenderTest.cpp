@@ -60,15 +60,24 @@ TEST_F(TextSender, ProgressLineKeepsTheLastSixtyTwoCharacters) {
   EXPECT_EQ(tester().edit2->text().size(), 62);
 }
 
-TEST_F(TextSender, LineFeedWaitsCharGapMillisecondsAndOddCharactersAreSilentSteps) {
+TEST_F(TextSender, LineFeedSoundsCharGapMillisecondsOfSilenceAndOddCharactersAreSilentSteps) {
   tester().CharGap = 2400.9; // samples, used as milliseconds with the fraction dropped
-  int steps = 0;
-  onProcess = [&] { ++steps; };
-  const auto sleptBefore = clock.slept;
+  int silentSteps = 0;
+  std::size_t segmentsBefore = 0;
+  onProcess = [&] {
+    silentSteps += capture->segments.size() == segmentsBefore;
+    segmentsBefore = capture->segments.size();
+  };
   send(QStringLiteral("e\ne[\u4E2D"));
-  EXPECT_EQ(clock.slept - sleptBefore, 2400u);
-  EXPECT_EQ(heard(), QStringLiteral("EE")); // '[' and the ideograph sound nothing
-  EXPECT_EQ(steps, 4);    // but each is a step; the line feed is not
+  capture->drain();
+  // The wait follows the character's own silence on the output, sample for sample.
+  const std::vector<std::int16_t> e = sound().renderSamples('E');
+  std::vector<std::int16_t> expected = e;
+  expected.resize(e.size() + 2400 * 12);
+  expected.insert(expected.end(), e.begin(), e.end());
+  ASSERT_GE(capture->output.size(), expected.size());
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), capture->output.begin()));
+  EXPECT_EQ(silentSteps, 2); // '[' and the ideograph sound nothing, but each is a step
 }
 
 TEST_F(TextSender, ALineFeedWaitAnswersTheWindowAndEndsOnAbortOrClose) {
@@ -81,19 +90,14 @@ TEST_F(TextSender, ALineFeedWaitAnswersTheWindowAndEndsOnAbortOrClose) {
     TearDown();
     SetUp();
     tester().CharGap = 35000.0; // character speed 35 at overall speed 3
-    int waits = 0;
-    onWaitAtMost = [&](std::uint32_t ms) {
-      ++waits;
-      EXPECT_EQ(ms, waits == 1 ? 35000u : 34000u) << "the rest of the wait";
-      clock.sleepMs(1000); // an event arrives after a second and is handled
-      if (waits == 2)
+    int steps = 0;
+    onProcess = [&] {
+      if (++steps == 3) // after the character and two pieces of the wait
         end(tester());
     };
-    const auto sleptBefore = clock.slept;
     send(QStringLiteral("a\nb"));
-    EXPECT_EQ(waits, 2);
-    EXPECT_EQ(clock.slept - sleptBefore, 2000u);
-    EXPECT_EQ(heard(), QStringLiteral("A"));
+    ASSERT_EQ(played(), 3);
+    EXPECT_EQ(capture->segments[0], sound().renderSamples('A'));
     EXPECT_FALSE(tester().Sending);
   }
 }
@@ -125,10 +129,13 @@ TEST_F(TextSender, ALoadedLongLineIsSentExactlyAndWaitsOnlyAtRealLineFeeds) {
   tester().CharGap = 1000; // milliseconds at a line feed
   QString sent;
   onProcess = [&] { sent = tester().SentText; };
-  const auto sleptBefore = clock.slept;
   tester().btnSendText->click();
   EXPECT_EQ(sent, longLine + u'\n' + QStringLiteral("ee"));
-  EXPECT_EQ(clock.slept - sleptBefore, 1000u);
+  std::size_t waited = 0; // samples of silence the output was given
+  for (const auto& segment : capture->segments)
+    if (std::all_of(segment.begin(), segment.end(), [](std::int16_t s) { return s == 0; }))
+      waited += segment.size();
+  EXPECT_EQ(waited, 1000u * 12);
 }
 
 TEST_F(TextSender, PauseHoldsTheRunUntilUnpaused) {
