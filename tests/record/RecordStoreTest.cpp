@@ -360,7 +360,7 @@ TEST(RecordFailures, SQLiteCodesAndMessages) {
                      "recorded before is kept."));
   // Starting again does not make a file writable or a newer record older.
   for (const Failure failure : {Failure::ReadOnly, Failure::TooNew})
-    EXPECT_FALSE(failureMessage(failure, QStringLiteral("r.sqlite"), {}, false, {}).contains(QLatin1String("again")));
+    EXPECT_FALSE(failureMessage(failure, QStringLiteral("r.sqlite"), {}).contains(QLatin1String("again")));
 }
 
 TEST_F(Store, StatisticsAndWeakCharactersComeFromTheRecord) {
