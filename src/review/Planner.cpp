@@ -158,8 +158,8 @@ std::optional<PlanItem> SessionPlanner::next(const PlanRequest& request) {
       focusSinceContrast_ = 0;
       return ask({*next, true, std::nullopt}, false);
     }
-    // Everything known and nothing new: the known characters, least asked and lowest recall
-    // first.
+    // Everything known and nothing new: every known character in turn, lowest recall first.
+    // All of them, not only the slowest: a memory the model rates too high is heard anyway.
     if (standings.empty())
       return std::nullopt;
     const auto pick =

@@ -11,7 +11,7 @@
 //    step 4 opens the moment the last of them becomes known, not the next day.
 // 4. Only when nothing is due and every character in use is known: the next new character
 //    of the order, introduced first, then asked as in step 3.
-// 5. Every character known and none new: known characters, lowest recall first.
+// 5. Every character known and none new: all known characters in turn, lowest recall first.
 // Each focus ask is followed by a known character, so that the two must be told apart; the
 // known ones are taken in turn from the slowest known, which gain most from being heard. A
 // focus character nearly known (recognised within twice the known limit) needs less
