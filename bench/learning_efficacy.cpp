@@ -2,9 +2,11 @@
 // recall at day 60, under three ways of choosing what to practise: the character drill as
 // built, a badness-squared single-character machine, and Daily Practice's planner.
 //
-//   bench_learning_efficacy [LEARNERS] [DAYS]     (defaults 200 and 150; fixed seeds)
+//   bench_learning_efficacy [LEARNERS] [DAYS] [POLICIES]   (defaults 200, 150 and 0123;
+//   fixed seeds; POLICIES: 0 drill, 1 badness squared, 2 Daily Practice, 3 drill at its own
+//   one-second tick)
 //
-// The simulated learner, and where it may flatter Daily Practice:
+// The simulated learner, and where it may flatter or handicap a policy:
 // - Each character has a true memory that follows FSRS-6 with the default weights, each
 //   of the stability weights perturbed per character (x exp(N(0, 0.25))), the initial
 //   difficulty by N(0, 1). The planner schedules with the same model family and the
@@ -22,27 +24,39 @@
 //   x exp(N(0, 0.3)). Typing latency is a true 250 ms, the default, so no calibration
 //   error. Speed grows with every hearing whatever the policy, which favours policies
 //   that hear many characters often (the drill).
-// - Truly known (for "minutes until all 40 known"): each morning before practice, recall
-//   at least 90 % and expected recognition within 2 dits, for all 40 characters.
-// - Time per item: 0.1 s + one dit + the character's sound (20 wpm) + the answer. The
-//   drill waits for its one-second answer tick (a right answer ends the cycle at the next
-//   tick; a time-out takes its allowance, 8 s at first). The other two go on 0.3 s after
-//   a right answer and take 3 s plus 1 s showing the character on a time-out; an
-//   introduction takes 6 s. Their windows are not built yet: these paces are assumptions,
-//   and they favour them over the drill's tick; "answers" below is free of pace.
-// - A learner never types a wrong key, never pauses, never skips a day, and practises
-//   exactly 10 minutes a day.
+// - Truly known (for "minutes until all 40 known"): recall at least 90 % and expected
+//   recognition within 2 dits for all 40 characters on the next morning, were practice to
+//   stop there. It is looked at after every answer, so the minutes are those of the answer
+//   that got there, not whole days.
+// - Pace, the same for all: 0.1 s + one dit + the character's sound (20 wpm), then the next
+//   character 0.3 s after a right answer, or a 3 s answer time and 1 s showing the
+//   character after a miss; an introduction (Daily Practice) takes 6 s and counts as
+//   three hearings. The drill as built waits for its one-second answer tick (a right answer
+//   ends the cycle at the next tick) and allows 8 s at first; that pace is the window's,
+//   not the choice of characters, so it is shown apart ("own 1 s tick") and the goal is
+//   judged at the common pace.
+// - A learner never types a wrong key, never confuses two characters, never pauses, never
+//   skips a day, and practises exactly 10 minutes a day. Without confusions, hearing a
+//   known character between the ones being learnt (which Daily Practice does so that they
+//   must be told apart) buys nothing here but speed for that known character: this
+//   assumption is against Daily Practice.
+// - Within a day a character heard once is never forgotten, which lets practice of one
+//   character in a block count fully: this is for Daily Practice, which learns characters
+//   one after another, and for the drill's forced repeats.
 #include "drill/DrillRules.h"
 #include "review/Planner.h"
 #include "sound/MorseCode.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace lerno;
@@ -118,9 +132,12 @@ public:
     const auto& c = chars_[static_cast<std::size_t>(index)];
     return c.memory ? recallProbability(day - c.lastDay, c.memory->stability, c.w) : 0.0;
   }
-  bool knowsAll(int day) const {
-    for (int i = 0; i < Characters; ++i) {
-      const double recall = recallOnDay(i, day);
+  // Known by the next morning if practice stopped now: recall at least 90 % and expected
+  // recognition within 2 dits for every character. The last characters to join are the
+  // likeliest to fall short, so they are looked at first.
+  bool knowsAllTomorrow(int day) const {
+    for (int i = Characters; i-- > 0;) {
+      const double recall = recallOnDay(i, day + 1);
       if (recall < TargetRecall || expectedDits(chars_[static_cast<std::size_t>(i)], recall) > GoodWithinDits)
         return false;
     }
@@ -157,49 +174,94 @@ private:
 double askSeconds(int index) {
   return 0.1 + DitSeconds + soundSeconds(Order.at(index));
 }
-// The pace of the two policies whose windows are not built yet.
+// The one pace every policy is measured at: the next character 0.3 s after a right answer;
+// a miss waits out an answer time of 3 s and shows the character for 1 s.
 double answerSeconds(const Learner::Response& r) {
   return r.recalled ? r.reactionMs / 1000 + 0.3 : 4.0;
 }
+constexpr double IntroductionSeconds = 6;
+
+struct Outcome {
+  std::optional<double> minutesToAllKnown;
+  std::optional<int> answersToAllKnown;
+  double recallAtDay60 = 0;
+  double recallAtDay90Unpractised = 0; // after day 60, a month without practice
+};
+
+// One day's practice: the clock of the session, and the moment all 40 become known.
+class Practice {
+public:
+  Practice(Learner& learner, int day, Outcome& outcome, int& answers)
+      : learner_(learner), day_(day), outcome_(outcome), answers_(answers) {}
+  int day() const { return day_; }
+  Learner& learner() { return learner_; }
+  bool timeLeft() const { return seconds_ < SessionSeconds; }
+  Learner::Response ask(int index) {
+    seconds_ += askSeconds(index);
+    return learner_.hear(index, day_);
+  }
+  void introduce(int index) {
+    learner_.introduce(index, day_);
+    seconds_ += IntroductionSeconds;
+  }
+  // The answer took `seconds` after the character sounded.
+  void answered(double seconds) {
+    seconds_ += seconds;
+    ++answers_;
+    if (!outcome_.minutesToAllKnown && learner_.knowsAllTomorrow(day_)) {
+      outcome_.minutesToAllKnown = (day_ * SessionSeconds + seconds_) / 60;
+      outcome_.answersToAllKnown = answers_;
+    }
+  }
+
+private:
+  Learner& learner_;
+  int day_;
+  Outcome& outcome_;
+  int& answers_;
+  double seconds_ = 0;
+};
 
 struct Policy {
   virtual ~Policy() = default;
   virtual const char* name() const = 0;
-  // Practises one day; returns the answers given.
-  virtual int practiseDay(Learner& learner, int day) = 0;
+  virtual void practiseDay(Practice& practice) = 0;
 };
 
 // The drill as built, started each day with the number of characters reached the day
-// before (the drill starts afresh by design; its boxes keep the number).
+// before (the drill starts afresh by design; its boxes keep the number). With realTick, at
+// the drill's own pace: a right answer ends the cycle at the next one-second answer tick, a
+// time-out takes the allowance (8 s at first); otherwise at the pace of the others.
 struct DrillPolicy final : Policy {
-  const char* name() const override { return "Drill (as built)"; }
+  explicit DrillPolicy(bool ownTick) : realTick(ownTick) {}
+  const char* name() const override { return realTick ? "Drill, own 1 s tick" : "Drill (as built)"; }
+  bool realTick;
   int startCount = 1;
-  int practiseDay(Learner& learner, int day) override {
+  void practiseDay(Practice& practice) override {
     std::uniform_int_distribution<std::uint32_t> bits;
-    const DrawSource draw = [&] { return bits(learner.random()) * 0x1p-32; };
+    const DrawSource draw = [&] { return bits(practice.learner().random()) * 0x1p-32; };
     std::array<double, Characters> weights;
     weights.fill(1.0);
     int inUse = startCount;
     if (inUse > 1)
       std::fill_n(weights.begin(), inUse, 0.2);
     double repeat = 2, allowance = StartAllowance;
-    int current = inUse, answers = 0;
-    for (double seconds = 0; seconds < SessionSeconds; ++answers) {
+    int current = inUse;
+    while (practice.timeLeft()) {
       const auto choice =
           ChooseCharacter(std::span(weights.data(), static_cast<std::size_t>(inUse)), repeat, current, draw);
       current = choice.position;
       repeat = choice.repeatCount;
       const int index = current - 1;
       double& weight = weights[static_cast<std::size_t>(index)];
-      seconds += askSeconds(index);
-      const auto response = learner.hear(index, day);
+      const auto response = practice.ask(index);
       const double ticks = std::floor(response.reactionMs / 1000);
       if (response.recalled && ticks < std::ceil(allowance)) {
         allowance = AllowanceAfterRightAnswer(allowance, allowance - ticks);
         weight = WeightAfterRightAnswer(weight, 0.2, 0.39);
-        seconds += ticks + 1; // the cycle ends at the next answer tick
+        practice.answered(realTick ? ticks + 1 : answerSeconds(response));
       } else {
-        seconds += std::ceil(allowance);
+        practice.answered(realTick ? std::ceil(allowance) : answerSeconds({}));
         allowance = AllowanceAfterTimeout(allowance);
         repeat = 2;
         weight = WeightAfterMiss(weight, 0.2, 1.0);
@@ -211,7 +273,6 @@ struct DrillPolicy final : Policy {
       }
     }
     startCount = inUse;
-    return answers;
   }
 };
 
@@ -229,21 +290,19 @@ struct BadnessPolicy final : Policy {
   }();
   int inUse = 2, sinceJoin = 0;
   std::vector<bool> lastAnswers;
-  int practiseDay(Learner& learner, int day) override {
+  void practiseDay(Practice& practice) override {
     std::uniform_real_distribution<double> unit(0, 1);
-    int answers = 0;
-    for (double seconds = 0; seconds < SessionSeconds; ++answers) {
+    while (practice.timeLeft()) {
       double total = 0;
       for (int i = 0; i < inUse; ++i)
         total += badness[static_cast<std::size_t>(i)] * badness[static_cast<std::size_t>(i)];
-      double pick = unit(learner.random()) * total;
+      double pick = unit(practice.learner().random()) * total;
       int index = 0;
       while (index < inUse - 1 && (pick -= badness[static_cast<std::size_t>(index)] *
                                            badness[static_cast<std::size_t>(index)]) >= 0)
         ++index;
-      seconds += askSeconds(index);
-      const auto response = learner.hear(index, day);
-      seconds += answerSeconds(response);
+      const auto response = practice.ask(index);
+      practice.answered(answerSeconds(response));
       double& b = badness[static_cast<std::size_t>(index)];
       b = response.recalled ? std::max(1.0, b - 0.5) : b + 1;
       lastAnswers.push_back(response.recalled);
@@ -256,15 +315,14 @@ struct BadnessPolicy final : Policy {
         sinceJoin = 0;
       }
     }
-    return answers;
   }
 };
 
-// Daily Practice: the planner over the memories replayed from this learner's answers.
+// Daily Practice: the planner choosing each item from the memories replayed from this
+// learner's answers so far, as the practice window will.
 struct DailyPracticePolicy final : Policy {
   const char* name() const override { return "Daily Practice"; }
   std::vector<CharacterMemory> memories;
-  static constexpr int PlanItems = 40; // planned afresh after this many
 
   CharacterMemory& memoryOf(QChar character) {
     for (auto& m : memories)
@@ -275,65 +333,46 @@ struct DailyPracticePolicy final : Policy {
     return memories.back();
   }
 
-  int practiseDay(Learner& learner, int day) override {
-    const QDate today = FirstDay.addDays(day);
-    int answers = 0;
-    double seconds = 0;
-    while (seconds < SessionSeconds) {
-      const auto plan = planSession({memories, today, Order, PlanItems, false});
-      if (plan.empty())
+  void practiseDay(Practice& practice) override {
+    const QDate today = FirstDay.addDays(practice.day());
+    SessionPlanner planner;
+    while (practice.timeLeft()) {
+      const auto item = planner.next({memories, today, Order, false});
+      if (!item)
         break;
-      for (const auto& item : plan) {
-        if (seconds >= SessionSeconds)
-          break;
-        const int index = static_cast<int>(Order.indexOf(item.character));
-        if (item.introduce) {
-          learner.introduce(index, day);
-          seconds += 6;
-          continue;
-        }
-        seconds += askSeconds(index);
-        const auto response = learner.hear(index, day);
-        seconds += answerSeconds(response);
-        ReviewAnswer answer;
-        answer.day = today;
-        answer.sent = item.character;
-        answer.correct = response.recalled;
-        answer.timedOut = !response.recalled;
-        if (response.recalled)
-          answer.reactionMs = static_cast<int>(std::lround(response.reactionMs));
-        answer.charWpm = Wpm;
-        answer.source = AnswerSource::Review;
-        applyAnswer(memoryOf(item.character), answer);
-        ++answers;
+      const int index = static_cast<int>(Order.indexOf(item->character));
+      if (item->introduce) {
+        practice.introduce(index);
+        continue;
       }
+      const auto response = practice.ask(index);
+      practice.answered(answerSeconds(response));
+      ReviewAnswer answer;
+      answer.day = today;
+      answer.sent = item->character;
+      answer.correct = response.recalled;
+      answer.timedOut = !response.recalled;
+      if (response.recalled)
+        answer.reactionMs = static_cast<int>(std::lround(response.reactionMs));
+      answer.charWpm = Wpm;
+      answer.source = AnswerSource::Review;
+      applyAnswer(memoryOf(item->character), answer);
     }
-    return answers;
   }
-};
-
-struct Outcome {
-  std::optional<double> minutesToAllKnown;
-  std::optional<int> answersToAllKnown;
-  double recallAtDay60 = 0;
-  double recallAtDay90Unpractised = 0; // after day 60, a month without practice
 };
 
 Outcome run(Policy& policy, Learner& learner, int days) {
   Outcome outcome;
   int answers = 0;
   for (int day = 0; day < days; ++day) {
-    if (!outcome.minutesToAllKnown && learner.knowsAll(day)) {
-      outcome.minutesToAllKnown = day * SessionSeconds / 60;
-      outcome.answersToAllKnown = answers;
-    }
     if (day == 60) {
       outcome.recallAtDay60 = learner.meanRecall(day);
       outcome.recallAtDay90Unpractised = learner.meanRecall(90);
     }
     if (outcome.minutesToAllKnown && day > 60)
       break;
-    answers += policy.practiseDay(learner, day);
+    Practice practice(learner, day, outcome, answers);
+    policy.practiseDay(practice);
   }
   return outcome;
 }
@@ -351,23 +390,31 @@ double median(std::vector<double> values) {
 int main(int argc, char** argv) {
   const int learners = argc > 1 ? std::atoi(argv[1]) : 200;
   const int days = argc > 2 ? std::atoi(argv[2]) : 150;
+  const std::string policies = argc > 3 ? argv[3] : "0123";
   std::printf(
       "%d simulated learners, 10 minutes a day, up to %d days; same learners and seeds for each policy\n\n",
       learners, days);
-  std::printf("%-18s %12s %12s %12s %10s %14s %14s\n", "policy", "reached 40", "minutes med", "minutes p90",
+  std::printf("%-20s %12s %12s %12s %10s %14s %14s\n", "policy", "reached 40", "minutes med", "minutes p90",
               "answers med", "recall day 60", "day 90 unpr.");
-  for (int p = 0; p < 3; ++p) {
+  const auto makePolicy = [](int p) -> std::unique_ptr<Policy> {
+    switch (p) {
+    case 0:
+      return std::make_unique<DrillPolicy>(false);
+    case 1:
+      return std::make_unique<BadnessPolicy>();
+    case 2:
+      return std::make_unique<DailyPracticePolicy>();
+    default:
+      return std::make_unique<DrillPolicy>(true);
+    }
+  };
+  std::array<std::optional<std::pair<double, double>>, 4> results; // median minutes, recall
+  for (const char p : policies) {
     std::vector<double> minutes, answers, recalls, laterRecalls;
     int reached = 0;
     const char* name = "";
     for (int l = 0; l < learners; ++l) {
-      std::unique_ptr<Policy> policy;
-      if (p == 0)
-        policy = std::make_unique<DrillPolicy>();
-      else if (p == 1)
-        policy = std::make_unique<BadnessPolicy>();
-      else
-        policy = std::make_unique<DailyPracticePolicy>();
+      const auto policy = makePolicy(p - '0');
       name = policy->name();
       Learner learner(1000 + static_cast<unsigned>(l));
       const auto outcome = run(*policy, learner, days);
@@ -387,9 +434,19 @@ int main(int argc, char** argv) {
         sum += v;
       return sum / static_cast<double>(values.size());
     };
-    std::printf("%-18s %8d/%-3d %12.0f %12.0f %10.0f %13.1f%% %13.1f%%\n", name, reached, learners,
+    std::printf("%-20s %8d/%-3d %12.0f %12.0f %10.0f %13.1f%% %13.1f%%\n", name, reached, learners,
                 median(minutes), p90, median(answers), 100 * mean(recalls), 100 * mean(laterRecalls));
     std::fflush(stdout);
+    results.at(static_cast<std::size_t>(p - '0')) = {median(minutes), mean(recalls)};
+  }
+  if (results[0] && results[1] && results[2]) {
+    const auto& better = results[0]->first <= results[1]->first ? *results[0] : *results[1];
+    const double share = results[2]->first / better.first;
+    const bool met = share <= 0.7 && results[2]->second >= better.second - 0.0005;
+    std::printf(
+        "\nDaily Practice needs %.0f %% of the minutes of the better of the other two at the common pace "
+        "(goal: at most 70 %% at equal or higher recall): %s\n",
+        100 * share, met ? "met" : "not met");
   }
   return 0;
 }

@@ -1,7 +1,8 @@
 // The memory model of daily practice at a heavy learner's size: one million answers over a
 // thousand days. Measures replaying every character's memory from scratch (from plain
 // answers, and from record rows with their day text), planning one session from the
-// replayed memories, and the update after one answer that the practice window makes.
+// replayed memories item by item, the choice of one next item, and the update after one
+// answer that the practice window makes.
 //
 //   bench_review   (goals: replay under 1 s, planning under 50 ms, one update under 50 us)
 #include "record/AnswerRecord.h"
@@ -88,15 +89,30 @@ void ReplayMillionRecordRows(benchmark::State& state) {
 }
 BENCHMARK(ReplayMillionRecordRows)->Unit(benchmark::kMillisecond);
 
-// A 5-minute session's plan (a few hundred items) from the replayed memories, with
-// hardening on, over all 40 characters.
+// A 5-minute session (a few hundred items) planned item by item from the replayed
+// memories, with hardening on, over all 40 characters.
 void PlanSession(benchmark::State& state) {
   const auto memories = replayAnswers(answers());
   const QDate today = FirstDay.addDays(Days + 3);
   for (auto _ : state)
-    benchmark::DoNotOptimize(planSession({memories, today, Order, 300, true}));
+    benchmark::DoNotOptimize(planSession({memories, today, Order, true}, 300));
 }
 BENCHMARK(PlanSession)->Unit(benchmark::kMicrosecond);
+
+// The choice of the next item after an answer, half-way through such a session: what the
+// practice window waits for between two characters.
+void PlanNextItem(benchmark::State& state) {
+  const auto memories = replayAnswers(answers());
+  const PlanRequest request{memories, FirstDay.addDays(Days + 3), Order, true};
+  SessionPlanner halfWay;
+  for (int i = 0; i < 150; ++i)
+    halfWay.next(request);
+  for (auto _ : state) {
+    SessionPlanner planner = halfWay;
+    benchmark::DoNotOptimize(planner.next(request));
+  }
+}
+BENCHMARK(PlanNextItem)->Unit(benchmark::kMicrosecond);
 
 // One more answer for a character with a long history.
 void UpdateAfterOneAnswer(benchmark::State& state) {

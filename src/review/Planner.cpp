@@ -2,130 +2,202 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <tuple>
 
 namespace lerno::review {
 namespace {
 
-struct Candidate {
-  QChar character;
-  double recall = 0;
-  qsizetype position = 0; // in the order; characters outside it come last
-  std::optional<double> snrDb;
-};
-
 bool met(const CharacterMemory& memory) {
   return memory.clean.memory || memory.adverse.memory;
 }
 
-Candidate candidateOf(const CharacterMemory& memory, const MemoryTrack& track, const PlanRequest& request) {
-  const auto position = request.order.indexOf(memory.character);
-  return {memory.character, recallOn(track, request.today, request.parameters),
-          position < 0 ? request.order.size() : position, std::nullopt};
+// Where a character stands in the clean band right now.
+struct Standing {
+  QChar character;
+  qsizetype position = 0; // in the order; characters outside it come last
+  double recall = 0;
+  bool known = false;
+  double medianDits = std::numeric_limits<double>::infinity(); // none yet: as slow as can be
+};
+
+qsizetype positionOf(const QString& order, QChar character) {
+  const auto position = order.indexOf(character);
+  return position < 0 ? order.size() : position;
+}
+
+Standing standingOf(const CharacterMemory& memory, const PlanRequest& request) {
+  Standing s{memory.character, positionOf(request.order, memory.character),
+             recallOn(memory.clean, request.today, request.parameters)};
+  s.known = isKnown(memory.clean, request.today, request.parameters);
+  if (const auto median = memory.clean.recent.median())
+    s.medianDits = *median;
+  return s;
 }
 
 // Lowest recall first; ties in the order's order, so a plan never depends on the input's.
-void byRecall(std::vector<Candidate>& candidates) {
-  std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
-    return std::tie(a.recall, a.position, a.character) < std::tie(b.recall, b.position, b.character);
-  });
+bool lowerRecall(const Standing& a, const Standing& b) {
+  return std::tie(a.recall, a.position) < std::tie(b.recall, b.position);
 }
-
-class PlanBuilder {
-public:
-  PlanBuilder(int items, std::vector<QChar> fillers)
-      : items_(std::max(items, 0)), fillers_(std::move(fillers)) {}
-
-  // Each character of a block asked `repeats` times in turn, each ask followed by a known
-  // character in the same band.
-  void practise(const std::vector<Candidate>& focus, int repeats) {
-    for (std::size_t start = 0; start < focus.size(); start += FocusBlock) {
-      const auto end = std::min(focus.size(), start + FocusBlock);
-      for (int round = 0; round < repeats; ++round)
-        for (std::size_t i = start; i < end; ++i) {
-          add({focus[i].character, false, focus[i].snrDb});
-          if (const auto filler = nextFiller(focus[i].character))
-            add({*filler, false, focus[i].snrDb});
-        }
-    }
-  }
-
-  void introduce(QChar character) {
-    add({character, true, std::nullopt});
-    practise({Candidate{character, 0, 0, std::nullopt}}, NewCharacterRepeats);
-  }
-
-  // The rest of the session: the characters not known yet in turn, each followed by a known
-  // one; known characters alone once every character is known.
-  void fill(const std::vector<Candidate>& notKnown) {
-    while (!full() && !notKnown.empty())
-      practise(notKnown, 1);
-    while (!full() && !fillers_.empty())
-      add({*nextFiller(QChar()), false, std::nullopt});
-  }
-
-  std::vector<PlanItem> take() { return std::move(plan_); }
-
-private:
-  bool full() const { return static_cast<int>(plan_.size()) >= items_; }
-  void add(const PlanItem& item) {
-    if (!full())
-      plan_.push_back(item);
-  }
-  std::optional<QChar> nextFiller(QChar other) {
-    for (std::size_t tries = 0; tries < fillers_.size(); ++tries) {
-      const QChar filler = fillers_[nextFiller_++ % fillers_.size()];
-      if (filler != other)
-        return filler;
-    }
-    return std::nullopt;
-  }
-
-  int items_;
-  std::vector<QChar> fillers_;
-  std::size_t nextFiller_ = 0;
-  std::vector<PlanItem> plan_;
-};
 
 } // namespace
 
-std::vector<PlanItem> planSession(const PlanRequest& request) {
-  std::vector<Candidate> due, learning, known, hardening;
-  for (const auto& memory : request.memories) {
-    if (!met(memory))
-      continue;
-    const Candidate clean = candidateOf(memory, memory.clean, request);
-    if (clean.recall < TargetRecall)
-      due.push_back(clean);
-    else if (!isKnown(memory.clean, request.today, request.parameters))
-      learning.push_back(clean);
-    else
-      known.push_back(clean);
-    if (request.hardenInNoise)
-      if (const auto snr = hardeningSnr(memory, request.today, request.parameters)) {
-        hardening.push_back(candidateOf(memory, memory.adverse, request));
-        hardening.back().snrDb = snr;
-      }
-  }
-  for (auto* group : {&due, &learning, &known, &hardening})
-    byRecall(*group);
+int SessionPlanner::askedCount(QChar character, std::optional<double> snrDb) const {
+  return static_cast<int>(std::count_if(asked_.begin(), asked_.end(), [&](const Asked& a) {
+    return a.focus && a.item.character == character && a.item.snrDb == snrDb;
+  }));
+}
 
-  std::vector<QChar> fillers;
-  for (const auto& candidate : known)
-    fillers.push_back(candidate.character);
-  PlanBuilder plan(request.items, std::move(fillers));
-  plan.practise(due, RepeatsPerFocus);
-  plan.practise(learning, RepeatsPerFocus);
-  std::vector<Candidate> notKnown = due;
-  notKnown.insert(notKnown.end(), learning.begin(), learning.end());
-  if (notKnown.empty())
-    if (const auto next = nextNewCharacter(request.order, request.memories)) {
-      plan.introduce(*next);
-      notKnown.push_back({*next, 0, 0, std::nullopt});
+std::vector<SessionPlanner::Focus> SessionPlanner::pendingFocus() const {
+  std::vector<Focus> pending;
+  for (const auto& focus : scheduled_)
+    if (askedCount(focus.character, focus.snrDb) < RepeatsPerFocus)
+      pending.push_back(focus);
+  return pending;
+}
+
+// A known character to contrast with the focus: the slowest known take turns, since hearing
+// them is still worth most; never one that is itself a focus now.
+std::optional<QChar> SessionPlanner::contrast(const PlanRequest& request,
+                                              std::span<const Focus> focus) const {
+  std::vector<Standing> known;
+  for (const auto& memory : request.memories)
+    if (met(memory) && std::none_of(focus.begin(), focus.end(),
+                                    [&](const Focus& f) { return f.character == memory.character; })) {
+      const Standing s = standingOf(memory, request);
+      if (s.known)
+        known.push_back(s);
     }
-  plan.practise(hardening, RepeatsPerFocus);
-  plan.fill(notKnown);
-  return plan.take();
+  std::sort(known.begin(), known.end(), [](const Standing& a, const Standing& b) {
+    return std::tie(b.medianDits, a.position) < std::tie(a.medianDits, b.position);
+  });
+  known.resize(std::min<std::size_t>(known.size(), ContrastBlock));
+  // Of those, the one heard longest ago in this session.
+  const auto lastAsked = [&](QChar c) {
+    for (auto i = asked_.size(); i-- > 0;)
+      if (asked_[i].item.character == c)
+        return static_cast<std::ptrdiff_t>(i);
+    return std::ptrdiff_t{-1};
+  };
+  const auto pick = std::min_element(known.begin(), known.end(), [&](const Standing& a, const Standing& b) {
+    return lastAsked(a.character) < lastAsked(b.character);
+  });
+  if (pick == known.end())
+    return std::nullopt;
+  return pick->character;
+}
+
+PlanItem SessionPlanner::ask(const PlanItem& item, bool focus) {
+  asked_.push_back({item, focus});
+  return item;
+}
+
+std::optional<PlanItem> SessionPlanner::next(const PlanRequest& request) {
+  std::vector<Standing> standings;
+  for (const auto& memory : request.memories)
+    if (met(memory))
+      standings.push_back(standingOf(memory, request));
+  for (const QChar character : introduced_)
+    if (std::none_of(standings.begin(), standings.end(),
+                     [&](const Standing& s) { return s.character == character; }))
+      standings.push_back({character, positionOf(request.order, character)});
+
+  if (!started_) {
+    started_ = true;
+    std::vector<Standing> due;
+    for (const auto& s : standings)
+      if (s.recall < TargetRecall)
+        due.push_back(s);
+    std::sort(due.begin(), due.end(), lowerRecall);
+    for (const auto& s : due)
+      scheduled_.push_back({s.character, std::nullopt});
+    if (request.hardenInNoise) {
+      std::vector<std::pair<Standing, double>> hardened;
+      for (const auto& memory : request.memories)
+        if (const auto snr = hardeningSnr(memory, request.today, request.parameters)) {
+          Standing s = standingOf(memory, request);
+          s.recall = recallOn(memory.adverse, request.today, request.parameters);
+          hardened.emplace_back(s, *snr);
+        }
+      std::sort(hardened.begin(), hardened.end(),
+                [](const auto& a, const auto& b) { return lowerRecall(a.first, b.first); });
+      for (const auto& [s, snr] : hardened)
+        scheduled_.push_back({s.character, snr});
+    }
+  }
+
+  // What to focus on: the scheduled characters still owed asks, else those not known yet.
+  std::vector<Focus> focus = pendingFocus();
+  const bool learningPhase = focus.empty();
+  std::vector<Standing> learning;
+  for (const auto& s : standings)
+    if (!s.known && std::none_of(focus.begin(), focus.end(),
+                                 [&](const Focus& f) { return f.character == s.character && !f.snrDb; }))
+      learning.push_back(s);
+  if (focus.empty()) {
+    // Nearest to known first: the fastest recent recognition.
+    std::sort(learning.begin(), learning.end(), [](const Standing& a, const Standing& b) {
+      return std::tie(a.medianDits, a.recall, a.position) < std::tie(b.medianDits, b.recall, b.position);
+    });
+    for (const auto& s : learning)
+      focus.push_back({s.character, std::nullopt});
+  }
+  focus.resize(std::min<std::size_t>(focus.size(), FocusBlock));
+
+  const PlanItem* previous = asked_.empty() ? nullptr : &asked_.back().item;
+  if (focusSinceContrast_ >= contrastEvery_ && previous) {
+    if (const auto known = contrast(request, focus)) {
+      focusSinceContrast_ = 0;
+      return ask({*known, false, previous->snrDb}, false);
+    }
+  }
+  if (focus.empty()) {
+    if (const auto next = nextNewCharacter(request.order, request.memories);
+        next && std::find(introduced_.begin(), introduced_.end(), *next) == introduced_.end()) {
+      introduced_.push_back(*next);
+      focusSinceContrast_ = 0;
+      return ask({*next, true, std::nullopt}, false);
+    }
+    // Everything known and nothing new: every known character in turn, lowest recall first.
+    // All of them, not only the slowest: a memory the model rates too high is heard anyway.
+    if (standings.empty())
+      return std::nullopt;
+    const auto pick =
+        std::min_element(standings.begin(), standings.end(), [&](const Standing& a, const Standing& b) {
+          return std::make_tuple(askedCount(a.character, std::nullopt), a.recall, a.position) <
+                 std::make_tuple(askedCount(b.character, std::nullopt), b.recall, b.position);
+        });
+    return ask({pick->character, false, std::nullopt}, true);
+  }
+
+  // The block's characters in turn: the least asked, not the one just asked if another waits.
+  const auto rank = [&](const Focus& f) {
+    const bool justAsked = previous && previous->character == f.character;
+    return std::make_pair(justAsked, askedCount(f.character, f.snrDb));
+  };
+  const auto pick = std::min_element(focus.begin(), focus.end(),
+                                     [&](const Focus& a, const Focus& b) { return rank(a) < rank(b); });
+  // A known character after each focus ask; after two once a character being learnt is
+  // nearly known. Due and hardened characters always get their contrast.
+  const bool nearlyKnown =
+      learningPhase && std::any_of(standings.begin(), standings.end(), [&](const Standing& s) {
+        return s.character == pick->character && s.medianDits <= NearlyKnownDits;
+      });
+  contrastEvery_ = nearlyKnown ? 2 : 1;
+  ++focusSinceContrast_;
+  return ask({pick->character, false, pick->snrDb}, true);
+}
+
+std::vector<PlanItem> planSession(const PlanRequest& request, int items) {
+  SessionPlanner planner;
+  std::vector<PlanItem> plan;
+  for (int i = 0; i < items; ++i) {
+    const auto item = planner.next(request);
+    if (!item)
+      break;
+    plan.push_back(*item);
+  }
+  return plan;
 }
 
 int itemsForMinutes(double minutes, double secondsPerItem) {

@@ -1,17 +1,21 @@
 #pragma once
-// Today's Daily Practice from each character's memory: what to ask, in which order, and
-// when the next character of the order joins.
+// Daily Practice, decided one item at a time from each character's memory as it stands after
+// the answers so far, the way a session goes: ask, hear the answer, choose again.
 //
-// 1. Due characters (recall below 90 %), lowest recall first.
-// 2. Characters in use that are not due but not known yet (slow, or too few answers).
-// 3. Only when nothing is due and every character in use is known: the next new character
-//    of the order, introduced first, then asked until it can become known.
-// 4. With hardening on: characters known clean with a week of stability, in noise at their
-//    step, those whose recall in noise is lowest first.
-// 5. The rest of the session: the characters of steps 1 to 3 again in turn, or, when every
-//    character is known, known characters, lowest recall first.
-// The characters of steps 1, 2 and 4 come in blocks of a few, each asked several times,
-// every one followed by a known character so that the two must be told apart.
+// 1. The characters due when the session began (recall below 90 %), lowest recall first,
+//    each asked RepeatsPerFocus times, a few at a time in turn.
+// 2. With hardening on, then the characters known clean with a week of stability, each
+//    asked RepeatsPerFocus times in noise at its step, lowest recall in noise first.
+// 3. Characters in use that are not known (slow, or too few answers), the nearest to known
+//    first, until they are known: "known" is checked after every answer, so the gate of
+//    step 4 opens the moment the last of them becomes known, not the next day.
+// 4. Only when nothing is due and every character in use is known: the next new character
+//    of the order, introduced first, then asked as in step 3.
+// 5. Every character known and none new: all known characters in turn, lowest recall first.
+// Each focus ask is followed by a known character, so that the two must be told apart; the
+// known ones are taken in turn from the slowest known, which gain most from being heard. A
+// focus character nearly known (recognised within twice the known limit) needs less
+// contrast: two focus asks (of different characters where there are several) share one.
 #include "review/CharacterMemory.h"
 
 #include <QString>
@@ -20,9 +24,12 @@
 
 namespace lerno::review {
 
-inline constexpr int RepeatsPerFocus = 3; // asks of a due or learning character
-inline constexpr int NewCharacterRepeats = KnownRightAnswers;
-inline constexpr int FocusBlock = 4; // characters practised together
+inline constexpr int RepeatsPerFocus = 3; // asks of a due or hardened character per session
+inline constexpr int FocusBlock = 4;      // characters practised in turn
+// Known characters that take turns as the contrast to a focus character.
+inline constexpr int ContrastBlock = 4;
+// Median recognition (dits) under which a focus character needs less contrast.
+inline constexpr double NearlyKnownDits = 2 * GoodWithinDits;
 
 struct PlanItem {
   QChar character;
@@ -32,15 +39,45 @@ struct PlanItem {
 };
 
 struct PlanRequest {
-  std::span<const CharacterMemory> memories; // characters met so far
+  std::span<const CharacterMemory> memories; // characters met so far, after the answers so far
   QDate today;
   QString order; // the order characters join in (Varden or Koch)
-  int items = 0; // length of the session
   bool hardenInNoise = false;
   MemoryParameters parameters = DefaultMemoryParameters;
 };
 
-std::vector<PlanItem> planSession(const PlanRequest& request);
+// One session's choices. Give it the memories after each answer; it remembers what it has
+// asked. The first call fixes which characters were due and which are hardened today. None
+// when there is nothing to ask (no character met and none left in the order).
+class SessionPlanner {
+public:
+  std::optional<PlanItem> next(const PlanRequest& request);
+
+private:
+  struct Focus {
+    QChar character;
+    std::optional<double> snrDb;
+  };
+  int askedCount(QChar character, std::optional<double> snrDb) const;
+  std::vector<Focus> pendingFocus() const;
+  struct Asked {
+    PlanItem item;
+    bool focus = false; // not a contrast nor an introduction
+  };
+  std::optional<QChar> contrast(const PlanRequest& request, std::span<const Focus> focus) const;
+  PlanItem ask(const PlanItem& item, bool focus);
+
+  bool started_ = false;
+  std::vector<Focus> scheduled_; // due, then hardened, in the order they are asked
+  std::vector<QChar> introduced_;
+  std::vector<Asked> asked_;
+  int focusSinceContrast_ = 0;
+  int contrastEvery_ = 1; // focus asks between known characters
+};
+
+// A preview of a session of `items` as if no answer changed a memory (the first items of a
+// real session, or a session played back without answers).
+std::vector<PlanItem> planSession(const PlanRequest& request, int items);
 
 // Items that fill a session of `minutes` at about secondsPerItem each (at least 1).
 int itemsForMinutes(double minutes, double secondsPerItem);

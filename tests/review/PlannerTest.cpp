@@ -8,15 +8,16 @@ namespace {
 const QDate Today(2026, 12, 17);
 const QString Order = QStringLiteral("kmrsu");
 
-// A character last reviewed `daysAgo` with the given stability, and `fastAnswers` right
-// answers within 2 dits.
-CharacterMemory memory(char character, double stability, int daysAgo, int fastAnswers = KnownRightAnswers) {
+// A character last reviewed `daysAgo` with the given stability, and `answers` right answers
+// recognised in `dits` each.
+CharacterMemory memory(char character, double stability, int daysAgo, int answers = KnownRightAnswers,
+                       double dits = 1.5) {
   CharacterMemory m;
   m.character = QLatin1Char(character);
   m.clean.memory = MemoryState{stability, 5};
   m.clean.lastReview = Today.addDays(-daysAgo);
-  for (int i = 0; i < fastAnswers; ++i)
-    m.clean.recent.add(1.5);
+  for (int i = 0; i < answers; ++i)
+    m.clean.recent.add(dits);
   return m;
 }
 CharacterMemory known(char character) {
@@ -30,10 +31,11 @@ QString characters(const std::vector<PlanItem>& plan) {
   return s;
 }
 
-std::vector<PlanItem> plan(const std::vector<CharacterMemory>& memories, int items, bool harden = false) {
-  return planSession({memories, Today, Order, items, harden});
+PlanRequest request(const std::vector<CharacterMemory>& memories, bool harden = false) {
+  return {memories, Today, Order, harden};
 }
 
+// The first items of a session, before any answer changes a memory.
 TEST(Planner, PlansFromSmallHistories) {
   struct Case {
     const char* what;
@@ -41,34 +43,46 @@ TEST(Planner, PlansFromSmallHistories) {
     int items;
     const char* expected; // '+' introduces the character that follows it
   } cases[] = {
-      {"first session: the first character of the order, no known one to mix with", {}, 14, "+kkkkkkkkkkkkk"},
-      {"all known: the next new character, mixed with the known ones",
+      {"first session: the first character of the order, no known one to mix with", {}, 5, "+kkkk"},
+      {"all known: the next new character, each ask followed by a known one in turn",
        {known('k'), known('m')},
        8,
        "+rkrmrkr"},
-      {"due characters first, lowest recall first, each three times between known ones, then again",
+      {"due first, lowest recall first, three times each, in turn with a known one between",
        {known('k'), memory('m', 2, 5), memory('r', 2, 20)},
-       16,
-       "rkmkrkmkrkmkrkmk"},
-      {"a character not known yet (too few answers) is practised all session, and no new one joins",
+       12,
+       "rkmkrkmkrkmk"},
+      {"a slow character not known yet: a known one after every ask, and no new character",
+       {known('k'), known('m'), memory('r', 30, 1, 6, 5)},
+       8,
+       "rkrmrkrm"},
+      {"nearly known (fast, too few answers): two asks share one known character",
        {known('k'), memory('m', 30, 1, 4)},
-       10,
-       "mkmkmkmkmk"},
-      {"due before not known", {known('k'), memory('m', 30, 1, 4), memory('r', 1, 9)}, 10, "rkrkrkmkmk"},
-      {"more due characters than a block: blocks of four",
+       6,
+       "mmkmmk"},
+      {"two learning characters, the nearer to known first, told apart from each other too",
+       {known('k'), memory('m', 30, 1, 6, 5), memory('r', 30, 1, 6, 3)},
+       6,
+       "rmkrmk"},
+      {"due before learning", {known('k'), memory('m', 30, 1, 4), memory('r', 1, 9)}, 7, "rkrkrkm"},
+      {"more due characters than a block: the fifth takes the place of the first one done",
        {known('k'), memory('m', 1, 9), memory('r', 1, 10), memory('s', 1, 11), memory('u', 1, 12),
         memory('a', 1, 13)},
-       26,
-       "akukskrkakukskrkakukskrkmk"},
-      {"nothing known: due characters alone", {memory('m', 1, 9)}, 4, "mmmm"},
+       25,
+       "akukskrkakukskrkakmkmkuks"},
+      {"nothing known: due characters alone", {memory('m', 1, 9)}, 3, "mmm"},
+      {"every character known and none new: the lowest recall first",
+       {memory('k', 30, 2), memory('m', 30, 9), memory('r', 30, 5), known('s'), known('u')},
+       6,
+       "mrksum"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(c.expected, characters(plan(c.memories, c.items)).toStdString()) << c.what;
+    EXPECT_EQ(c.expected, characters(planSession(request(c.memories), c.items)).toStdString()) << c.what;
 }
 
-TEST(Planner, TheSessionLengthIsKept) {
-  EXPECT_EQ(50u, plan({known('k'), known('m'), known('r'), known('s'), known('u')}, 50).size());
-  EXPECT_TRUE(plan({known('k')}, 0).empty());
+TEST(Planner, NothingToAskGivesAnEmptySession) {
+  const std::vector<CharacterMemory> none;
+  EXPECT_TRUE(planSession({none, Today, QString(), false}, 5).empty());
   EXPECT_EQ(75, itemsForMinutes(5, 4));
   EXPECT_EQ(1, itemsForMinutes(0.01, 4));
 }
@@ -79,8 +93,32 @@ TEST(Planner, NextNewCharacterFollowsTheOrder) {
   EXPECT_EQ(QLatin1Char('m'), nextNewCharacter(Order, met));
   const std::vector<CharacterMemory> all = {known('k'), known('m'), known('r'), known('s'), known('u')};
   EXPECT_FALSE(nextNewCharacter(Order, all));
-  // Every character met and known: the session is filled with known characters.
-  EXPECT_EQ(QStringLiteral("kmrsu"), characters(plan(all, 5)));
+}
+
+// Answered item by item: the gate opens the moment the last character in use becomes known,
+// while a character due at the start is still asked its three times though it is known
+// again after one answer.
+TEST(Planner, DecidesEachItemFromTheMemoriesAfterTheAnswers) {
+  std::vector<CharacterMemory> memories = {known('k'), memory('m', 30, 1, KnownRightAnswers - 1),
+                                           memory('r', 1, 9)};
+  SessionPlanner planner;
+  QString asked;
+  const auto answerFast = [&](QChar character) {
+    for (auto& m : memories)
+      if (m.character == character) {
+        m.clean.memory = memoryAfterReview(*m.clean.memory, 0, Grade::Good);
+        m.clean.lastReview = Today;
+        m.clean.recent.add(1.0);
+      }
+  };
+  for (int i = 0; i < 10; ++i) {
+    const auto item = planner.next(request(memories));
+    ASSERT_TRUE(item);
+    asked += item->introduce ? QLatin1Char('+') : item->character;
+    if (!item->introduce)
+      answerFast(item->character);
+  }
+  EXPECT_EQ(QStringLiteral("rkrkrkm+sr"), asked);
 }
 
 TEST(Planner, HardeningInNoise) {
@@ -91,20 +129,20 @@ TEST(Planner, HardeningInNoise) {
     stepped.inNoise[0].add(1.0); // known at 20 dB
   const std::vector<CharacterMemory> memories = {week, young, stepped};
 
-  // After the new character's 21 items, the hardened ones at their steps, each followed by a
-  // known character in the same noise; 'm' is not hardened yet.
+  // Each hardened character three times at its step, each followed by a known character in
+  // the same noise; 'm' is not hardened yet. Then the next new character, clean.
+  const auto hardened = planSession(request(memories, true), 13);
   QString focus;
   std::vector<double> snrs;
-  const auto hardened = plan(memories, 40, true);
-  for (std::size_t i = 21; i < 33; i += 2) {
+  for (std::size_t i = 0; i < 12; i += 2) {
     focus += hardened[i].character;
     snrs.push_back(hardened[i].snrDb.value_or(-99));
     EXPECT_EQ(hardened[i].snrDb, hardened[i + 1].snrDb);
   }
   EXPECT_EQ(QStringLiteral("krkrkr"), focus); // 'k' never reviewed in noise: lowest recall
   EXPECT_EQ((std::vector<double>{20, 10, 20, 10, 20, 10}), snrs);
-  EXPECT_FALSE(hardened[33].snrDb);
-  for (const auto& item : plan(memories, 40, false))
+  EXPECT_EQ((PlanItem{QLatin1Char('s'), true, std::nullopt}), hardened[12]);
+  for (const auto& item : planSession(request(memories, false), 13))
     EXPECT_FALSE(item.snrDb);
 }
 
