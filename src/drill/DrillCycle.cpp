@@ -175,7 +175,9 @@ void TfrmTester::Timer2Timer() {
   } catch (const std::exception& e) {
     playError = QString::fromStdString(e.what());
   }
-  LearningRecord->characterPlayed();
+  // Reaction times count from the moment the learner heard the last tone, by the output's
+  // own clock; a character that made no sound counts as heard now.
+  LearningRecord->characterPlayed(frmSoundUnit->toneEndTick().value_or(lerno::clock().tickMs()));
   AwaitingAnswer = true;
   AnswerCountdown = AnswerAllowance;
   Timer1->start();
@@ -190,7 +192,9 @@ void TfrmTester::SendLernoCharacter() {
   const auto wait = static_cast<std::uint32_t>(DitMs); // milliseconds, truncated
   if (wait > 0)
     lerno::clock().sleepMs(wait);
-  frmSoundUnit->PlayChar(c);
+  // Back as soon as the last tone has sounded: a key pressed in the (Farnsworth) silence after
+  // it is then judged, and timed, when it comes.
+  frmSoundUnit->PlayChar(c, lerno::PlayUntil::ToneEnd);
 }
 
 void TfrmTester::Timer1Timer() {

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QSpinBox>
+#include <cmath>
 
 namespace {
 
@@ -88,7 +89,8 @@ void TfrmSoundUnit::FormDestroy() {
   }
 }
 
-void TfrmSoundUnit::PlayChar(char ch) {
+void TfrmSoundUnit::PlayChar(char ch, lerno::PlayUntil until) {
+  toneEndTick_.reset();
   if (Playing)
     return;
   *WaveHeader = {SampleBuffer.data(), BufferSize, 1};
@@ -108,7 +110,7 @@ void TfrmSoundUnit::PlayChar(char ch) {
   const std::span<const std::int16_t> samples(SampleBuffer.data(), static_cast<std::size_t>(bytes / 2));
   restTimer_.stop();
   Playing = true;
-  const bool sounded = WaveOutHandle->play(samples, lerno::AudibleEnd(samples));
+  const bool sounded = WaveOutHandle->play(samples, lerno::AudibleEnd(samples), until);
   Playing = false;
   if (!sounded) {
     outputFailed();
@@ -116,6 +118,8 @@ void TfrmSoundUnit::PlayChar(char ch) {
   }
   reopen_.recovered();
   restTimer_.start();
+  if (const auto ago = WaveOutHandle->msSinceToneEnd())
+    toneEndTick_ = lerno::clock().tickMs() - static_cast<std::uint32_t>(std::lround(*ago));
 }
 
 void TfrmSoundUnit::outputFailed() {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The sample format handed to the output.
@@ -39,8 +40,12 @@ public:
 
   void FormCreate();
   void FormDestroy();
-  // Renders the character and returns once it has sounded.
-  void PlayChar(char ch);
+  // Renders the character and returns once it has sounded (see PlayUntil).
+  void PlayChar(char ch, lerno::PlayUntil until = lerno::PlayUntil::NextCharacterDue);
+  // The clock's tick at which the last tone of the character last played reached the
+  // converter, by the output's own clock: when the learner heard it end. Empty when that
+  // character made no sound (no tone, no output, a failure).
+  std::optional<std::uint32_t> toneEndTick() const { return toneEndTick_; }
   // Three silent '(' characters: a timing aid.
   void PlayNote();
   // Rebuilds the wave table from the main window's harmonics and square-wave boxes.
@@ -85,5 +90,6 @@ private:
   // An output that failed stays allocated, closed, until it is opened again or the engine goes.
   std::unique_ptr<lerno::AudioBackend> failedOutput_;
   lerno::ReopenBackoff reopen_;
+  std::optional<std::uint32_t> toneEndTick_;
   QTimer restTimer_;
 };

@@ -66,7 +66,7 @@ protected:
   void drillOnce() {
     begin(QStringLiteral("2"));
     sendTick();
-    clock.advance(700);
+    clock.now = *sound().toneEndTick() + 700; // after the learner heard the last tone
     type('8');
     clock.advance(100);
     type('7');

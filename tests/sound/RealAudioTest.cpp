@@ -6,6 +6,9 @@
 #include "conditions/LiveConditions.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "record/DrillRecorder.h"
+#include "record/RecordStore.h"
+#include "record/QueryRecord.h"
 #include "sound/OutputRecovery.h"
 #include "sound/SoundUnit.h"
 #include "sound/ToneSynth.h"
@@ -14,7 +17,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPlainTextEdit>
+#include <QLineEdit>
 #include <QProcess>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -232,6 +238,91 @@ TEST_F(RealAudio, NoiseRunsOnBetweenCharacters) {
     failures << failure;
   }
   EXPECT_LT(failures.size(), Runs) << failures.join(QStringLiteral("\n")).toStdString();
+}
+
+// A drill at the given speeds, answered by a robot that finds each character's last tone in
+// the recording and types the right key `answerMs` after it was heard. Returns what the
+// learning record says of each answer less `answerMs`, or why it could not.
+std::optional<std::vector<int>> reactionErrors(int charWpm, int overallWpm, const std::vector<int>& answerMs,
+                                               QString& whyNot) {
+  TimedRecorder recorder;
+  if (!recorder.start()) {
+    whyNot = QStringLiteral("parec records nothing");
+    return std::nullopt;
+  }
+  QFile::remove(QString::fromLatin1(record::RecordFileName));
+  CreateWindowSet();
+  TfrmTester& t = *frmTester;
+  t.show(); // the speed calculation
+  t.SpeedScrollBar->setValue(charWpm);
+  t.CSpeedScrollbar->setValue(overallWpm);
+  t.StartNumEdit->setText(QStringLiteral("2"));
+  t.LernoButtonClick();
+  t.LernoSendButtonClick();
+  QThread::msleep(300);
+  for (const int ms : answerMs) {
+    t.Timer2Timer(); // plays one character
+    const char key = t.CharOrder.at(t.CurrentChar - 1).toLatin1();
+    // The character's last tone, once the recording holds a little silence after it.
+    std::size_t toneEnd = 0;
+    const bool found = waitFor(
+        [&] {
+          const auto samples = recorder.samples();
+          const auto last = std::find_if(samples.rbegin(), samples.rend(), [](auto s) { return s != 0; });
+          if (last == samples.rend() || last - samples.rbegin() < 600)
+            return false;
+          toneEnd = static_cast<std::size_t>(samples.rend() - last) - 1;
+          return true;
+        },
+        3000);
+    if (!found) {
+      whyNot = QStringLiteral("no tone recorded");
+      break;
+    }
+    std::this_thread::sleep_until(recorder.soundedAt(toneEnd) + std::chrono::milliseconds(ms));
+    char typed = key;
+    t.FormKeyPress(typed);
+    t.Timer1Timer(); // the answered character's cycle end
+  }
+  t.LearningRecord->finishWrites();
+  const QStringList rows =
+      queryRecord(QString::fromLatin1(record::RecordFileName), "SELECT reaction_ms FROM answers ORDER BY id");
+  DestroyWindowSet();
+  if (!whyNot.isEmpty())
+    return std::nullopt;
+  if (rows.size() != static_cast<qsizetype>(answerMs.size())) {
+    whyNot = QStringLiteral("answers recorded: ") + rows.join(u',');
+    return std::nullopt;
+  }
+  std::vector<int> errors;
+  for (std::size_t i = 0; i < answerMs.size(); ++i)
+    errors.push_back(rows[static_cast<qsizetype>(i)].toInt() - answerMs[i]);
+  return errors;
+}
+
+TEST_F(RealAudio, ReactionTimesCountFromTheLastToneHeard) {
+  // Within 10 ms at any speed; a machine under load can delay the robot's own key, so a run
+  // may be repeated, but a fault of ours shows in every run.
+  constexpr int Runs = 5;
+  const std::vector<int> answers{200, 600, 1000, 200, 1200};
+  for (const auto& [charWpm, overallWpm] : {std::pair{12, 12}, std::pair{20, 10}}) {
+    QStringList failures;
+    for (int run = 0; run < Runs; ++run) {
+      QString failure;
+      const auto errors = reactionErrors(charWpm, overallWpm, answers, failure);
+      QStringList figures;
+      if (errors)
+        for (int e : *errors)
+          figures << QString::number(e);
+      std::fprintf(stderr, "%d/%d wpm, run %d: reaction time errors (ms) %s %s\n", charWpm, overallWpm, run + 1,
+                   qPrintable(figures.join(u' ')), qPrintable(failure));
+      if (errors && std::all_of(errors->begin(), errors->end(), [](int e) { return std::abs(e) <= 10; }))
+        break;
+      failures << (errors ? figures.join(u' ') : failure);
+    }
+    EXPECT_LT(failures.size(), Runs) << charWpm << "/" << overallWpm << " wpm: "
+                                     << failures.join(QStringLiteral("; ")).toStdString();
+  }
 }
 
 TEST_F(RealAudio, NoServerWarnsOnceAndPlaysPromptly) {

@@ -2,6 +2,7 @@
 // the capture output (the same ring and wait as the sound card, on virtual time).
 #include "platform/Errors.h"
 #include "sound/ToneSynth.h"
+#include "timing/SpeedCalc.h"
 #include "support/AppFixture.h"
 #include "support/PlayedChars.h"
 
@@ -96,9 +97,53 @@ TEST_F(SoundEngine, PlayCharReturnsOnlyAfterTheAudibleEnd) {
     start += samples.size();
     lengthMs += static_cast<std::uint32_t>(samples.size() / 12);
   }
-  // The clock moves by each character's length (0.81 s for A).
+  // The clock moves with the device: by each character's length (0.81 s for A), less the
+  // silence still queued at the end.
   EXPECT_EQ(lengthMs, 810u + 405 + 605 + 2225);
-  EXPECT_EQ(clock.now, 1000u + lengthMs);
+  EXPECT_LE(clock.now, 1000u + lengthMs);
+  EXPECT_GE(clock.now + QueuedSilence / 12, 1000u + lengthMs);
+}
+
+TEST_F(SoundEngine, ToneEndIsWhenTheLastToneReachedTheConverter) {
+  // Whatever the speed, the spacing and the output's latency, the moment is that of the
+  // device, not of PlayChar's return.
+  struct Case {
+    const char* charWpm;
+    const char* overallWpm;
+    double compression;
+    std::size_t latency; // samples
+  };
+  const Case cases[] = {
+      {"12", "12", 0, 480}, {"20", "10", 0, 480},  {"20", "10", 10, 480}, {"35", "35", 0, 480},
+      {"12", "12", 0, 2400}, {"20", "5", 0, 1200}, {"35", "35", 0, 3000}, // longer than the trailing silence
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.charWpm) + "/" + c.overallWpm + " wpm, compression " + std::to_string(c.compression) +
+                 ", latency " + std::to_string(c.latency));
+    TearDown();
+    SetUp();
+    const SpeedResult speed = CalculateSpeed(
+        {QString::fromLatin1(c.charWpm), QString::fromLatin1(c.overallWpm), c.compression, 0, 0, 0});
+    sound().DitLen = speed.ditLen;
+    sound().DahLen = speed.dahLen;
+    sound().CharGapLen = speed.charGapLen;
+    sound().WordGapLen = speed.wordGapLen;
+    capture->latencySamples = c.latency;
+    clock.sleepMs(500); // the device idles before the first character
+    for (char ch : {'P', 'A', 'R', 'I', 'S', ' ', '5'}) {
+      sound().PlayChar(ch);
+      if (ch == ' ') {
+        EXPECT_FALSE(sound().toneEndTick()) << "no tone";
+        continue;
+      }
+      ASSERT_TRUE(sound().toneEndTick()) << ch;
+      // The device has played the character's last tone, and nothing after it yet.
+      const auto heard = capture->lastSoundSoundedAtMs();
+      ASSERT_TRUE(heard);
+      EXPECT_NEAR(*sound().toneEndTick(), *heard, 1.0) << ch;
+      EXPECT_LE(*sound().toneEndTick(), clock.now) << ch;
+    }
+  }
 }
 
 TEST_F(SoundEngine, DevicePlaysSilenceWhenTheRingRunsDry) {
@@ -138,7 +183,9 @@ TEST_F(SoundEngine, PlayNoteIsThreeSilences) {
   ASSERT_EQ(capture->segments.size(), 3u);
   for (const auto& segment : capture->segments)
     EXPECT_EQ(segment, std::vector<std::int16_t>(8400, 0));
-  EXPECT_EQ(clock.now, 1000u + 2100);
+  capture->drain();
+  EXPECT_EQ(clock.now, 1000u + 2100 + capture->latencySamples / 12);
+  EXPECT_FALSE(sound().toneEndTick());
 }
 
 TEST_F(SoundEngine, NothingToPlayReturnsAtOnce) {
@@ -195,10 +242,11 @@ TEST_F(SoundEngine, OutputThatStopsAnsweringIsOpenedAgainWithBackOff) {
     clock.advance(step.advanceMs);
     capture->openResult = step.openResult;
     capture->answering = step.answering;
-    const std::uint32_t before = clock.now;
+    const std::size_t playedBefore = capture->output.size();
     sound().PlayChar('T');
     EXPECT_EQ(capture->opens - opensBefore, step.opensAfter) << "after " << step.advanceMs << " ms";
-    EXPECT_EQ(clock.now, before); // nothing sounded
+    EXPECT_EQ(capture->output.size(), playedBefore); // nothing sounded
+    EXPECT_FALSE(sound().toneEndTick());
     EXPECT_EQ(sound().WaveOutHandle, nullptr);
   }
   EXPECT_EQ(dialogs.warnings, oneWarning);
