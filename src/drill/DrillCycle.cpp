@@ -25,6 +25,8 @@ using lerno::UpCase;
 namespace {
 
 constexpr int StartCountCap = 40; // characters
+// The band's noise and other station sound from "Start Sending" to "Stop Lerno".
+const QString DrillPractice = QStringLiteral("drill");
 
 // The count in the start box. With no character in use there is nothing to choose from and
 // no average to take, so a count below 1 is refused; one above the order's length is capped,
@@ -124,6 +126,8 @@ void TfrmTester::LernoSendButtonClick() {
   AverageErrors();
   ShowHistogram();
   DrillSending = true;
+  if (DrillActive)
+    frmSoundUnit->practiceStarted(DrillPractice);
   LernoSendButton->setEnabled(false);
   UsingEdit->show();
   Label11->show();
@@ -137,6 +141,7 @@ void TfrmTester::LernoStopButtonClick() {
   Memo1->show();
   cbShowText->show();
   DrillSending = false;
+  frmSoundUnit->practiceStopped(DrillPractice);
   Timer1->stop();
   Timer2->stop();
   ShowHistogram();

@@ -83,6 +83,8 @@ void TfrmSoundUnit::FormCreate() {
 
 void TfrmSoundUnit::FormDestroy() {
   restTimer_.stop();
+  practices_.clear();
+  lerno::liveConditions().setPractising(false);
   if (WaveOutHandle) {
     WaveOutHandle->close();
     WaveOutHandle.reset();
@@ -161,8 +163,26 @@ void TfrmSoundUnit::outputSoundChanged() {
   }
 }
 
-// Band noise sounds between characters too, so the output keeps running while it is on.
+// Band noise sounds between characters too, so the output keeps running while it is heard.
 bool TfrmSoundUnit::outputMayRest() const { return !lerno::liveConditions().active(); }
+
+void TfrmSoundUnit::practiceStarted(const QString& what) {
+  ++practices_[what];
+  lerno::liveConditions().setPractising(true);
+  outputSoundChanged();
+}
+
+void TfrmSoundUnit::practiceStopped(const QString& what) {
+  const auto practice = practices_.find(what);
+  if (practice == practices_.end())
+    return;
+  if (--practice->second == 0)
+    practices_.erase(practice);
+  lerno::liveConditions().setPractising(practising());
+  // The band fades out; the output rests a while later, as after a character.
+  if (WaveOutHandle && !practising())
+    restTimer_.start();
+}
 
 void TfrmSoundUnit::PlayNote() {
   for (int i = 0; i < 3; ++i)

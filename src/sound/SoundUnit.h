@@ -4,11 +4,13 @@
 #include "sound/AudioBackend.h"
 #include "sound/OutputRecovery.h"
 
+#include <QString>
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -55,6 +57,13 @@ public:
   void restOutput();
   // Wakes a resting output when something now sounds through it between characters.
   void outputSoundChanged();
+  // Something is being practised (`what`: "drill", "text run", a practice window's name):
+  // the band's noise and other station sound, fading in, until every practice started has
+  // stopped again; then they fade out and the idle output may rest. Starting a practice
+  // twice needs two stops.
+  void practiceStarted(const QString& what);
+  void practiceStopped(const QString& what);
+  bool practising() const { return !practices_.empty(); }
   // Whether the output may rest when no character plays: nothing else sounds through it.
   bool outputMayRest() const;
   static constexpr int RestAfterMs = 3000;
@@ -91,5 +100,6 @@ private:
   std::unique_ptr<lerno::AudioBackend> failedOutput_;
   lerno::ReopenBackoff reopen_;
   std::optional<std::uint32_t> toneEndTick_;
+  std::map<QString, int> practices_; // what is being practised, and how many times
   QTimer restTimer_;
 };

@@ -114,7 +114,10 @@ void TfrmTester::btnSendTextClick() {
   btnSendText->setEnabled(false);
   btnAbort_Show->setEnabled(true);
   SetStatusText(QString());
-  const auto endRun = [this] {
+  const QString practice = QStringLiteral("text run"); // the band sounds while it runs
+  frmSoundUnit->practiceStarted(practice);
+  const auto endRun = [this, practice] {
+    frmSoundUnit->practiceStopped(practice);
     SentText.clear();
     Sending = false;
     btnLoadFile->setEnabled(true);

@@ -199,6 +199,7 @@ QString recordNoisyRun(const QString& recordingPath, const char* text, QStringLi
   noise.noise = true;
   noise.snrDb = 20;
   liveConditions().setSettings(noise);
+  frmSoundUnit->practiceStarted(QStringLiteral("test"));
   frmSoundUnit->DahLen = 3600;
   frmSoundUnit->CharGapLen = 2400;
   frmSoundUnit->WordGapLen = 4800;

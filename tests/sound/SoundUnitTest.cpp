@@ -1,5 +1,6 @@
 // The sound engine in the window set: its record, the tone controls, and playing through
 // the capture output (the same ring and wait as the sound card, on virtual time).
+#include "conditions/LiveConditions.h"
 #include "platform/Errors.h"
 #include "sound/ToneSynth.h"
 #include "timing/SpeedCalc.h"
@@ -8,6 +9,8 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSpinBox>
 
 namespace lerno::test {
@@ -297,6 +300,49 @@ TEST_F(SoundEngine, OutputRestsWhenIdleAndTheFirstCharacterAfterIsWhole) {
                       rendered("PARIS"));
   EXPECT_TRUE(sound().restPending());
   EXPECT_TRUE(dialogs.warnings.isEmpty());
+}
+
+TEST_F(SoundEngine, BandSoundsOnlyWhileSomethingIsPractised) {
+  ConditionSettings band;
+  band.noise = band.filter = true;
+  liveConditions().setSettings(band);
+  showMainWindow();
+  // Idle with noise ticked: silent, so the output rests.
+  sound().restOutput();
+  EXPECT_EQ(capture->rests, 1);
+
+  // A text run: the noise fades in, runs on between its characters, and fades out after.
+  tester().Memo1->setPlainText(QStringLiteral("e e"));
+  tester().btnSendText->click();
+  EXPECT_FALSE(sound().practising());
+  capture->drain();
+  const std::vector<std::int16_t>& run = capture->output;
+  const std::size_t fade = SampleRate * 3 / 10; // samples
+  ASSERT_GT(run.size(), fade);
+  std::size_t silentRun = 0, longestSilentRun = 0;
+  for (auto n = fade; n < run.size(); ++n) {
+    silentRun = run[n] == 0 ? silentRun + 1 : 0;
+    longestSilentRun = std::max(longestSilentRun, silentRun);
+  }
+  EXPECT_LT(longestSilentRun, 3u);
+  sound().restOutput();
+  EXPECT_EQ(capture->rests, 2);
+
+  // A drill, from "Start Sending" to "Stop Lerno": woken at once, kept awake, then let rest.
+  tester().StartNumEdit->setText(QStringLiteral("2"));
+  tester().LernoButton->click();
+  EXPECT_FALSE(sound().practising()) << "not before sending starts";
+  tester().LernoSendButton->click();
+  EXPECT_TRUE(sound().practising());
+  EXPECT_EQ(capture->restarts, 2);
+  sound().restOutput();
+  EXPECT_EQ(capture->rests, 2);
+  tester().LernoStopButton->click();
+  EXPECT_FALSE(sound().practising());
+  EXPECT_TRUE(sound().restPending());
+  sound().restOutput();
+  EXPECT_EQ(capture->rests, 3);
+  liveConditions().setSettings(ConditionSettings{});
 }
 
 struct OpenFailure {
