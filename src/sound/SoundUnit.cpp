@@ -93,6 +93,7 @@ void TfrmSoundUnit::FormDestroy() {
 
 void TfrmSoundUnit::PlayChar(char ch, lerno::PlayUntil until) {
   toneEndTick_.reset();
+  unheardMs_ = 0;
   if (Playing)
     return;
   *WaveHeader = {SampleBuffer.data(), BufferSize, 1};
@@ -106,8 +107,11 @@ void TfrmSoundUnit::PlayChar(char ch, lerno::PlayUntil until) {
     return;
   reopenWhenDue();
   // No output: return at once.
-  if (!WaveOutHandle)
+  if (!WaveOutHandle) {
+    if (failedOutput_ && reopen_.lost())
+      unheardMs_ = static_cast<std::uint32_t>(bytes / 2 * 1000 / lerno::SampleRate);
     return;
+  }
 
   const std::span<const std::int16_t> samples(SampleBuffer.data(), static_cast<std::size_t>(bytes / 2));
   restTimer_.stop();

@@ -48,6 +48,10 @@ public:
   // converter, by the output's own clock: when the learner heard it end. Empty when that
   // character made no sound (no tone, no output, a failure).
   std::optional<std::uint32_t> toneEndTick() const { return toneEndTick_; }
+  // How long the character last played would have sounded, when it could not because the
+  // output went away and is being opened again (0 otherwise): a text run waits that long,
+  // so that it goes on at its pace and the rest sounds once the output is back.
+  std::uint32_t unheardMs() const { return unheardMs_; }
   // Three silent '(' characters: a timing aid.
   void PlayNote();
   // Rebuilds the wave table from the main window's harmonics and square-wave boxes.
@@ -100,6 +104,7 @@ private:
   std::unique_ptr<lerno::AudioBackend> failedOutput_;
   lerno::ReopenBackoff reopen_;
   std::optional<std::uint32_t> toneEndTick_;
+  std::uint32_t unheardMs_ = 0; // milliseconds
   std::map<QString, int> practices_; // what is being practised, and how many times
   QTimer restTimer_;
 };

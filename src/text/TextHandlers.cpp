@@ -158,6 +158,9 @@ void TfrmTester::SendText() {
                               [this] { return !Sending || ClosingDown; });
     } else {
       frmSoundUnit->PlayChar(lerno::playableByte(ch));
+      // While the output is away, a character takes its time unheard: the text goes on at its
+      // pace and sounds again once the output is back.
+      lerno::WaitResponsively(frmSoundUnit->unheardMs(), [this] { return !Sending || ClosingDown; });
       lerno::ProcessMessages();
       // Idle until something happens rather than spinning; closing the window ends it.
       while (Paused && !ClosingDown)

@@ -2,6 +2,7 @@
 // the capture output (the same ring and wait as the sound card, on virtual time).
 #include "conditions/LiveConditions.h"
 #include "platform/Errors.h"
+#include "platform/MessageLoop.h"
 #include "sound/ToneSynth.h"
 #include "timing/SpeedCalc.h"
 #include "support/AppFixture.h"
@@ -12,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <functional>
 
 namespace lerno::test {
 namespace {
@@ -300,6 +302,38 @@ TEST_F(SoundEngine, OutputRestsWhenIdleAndTheFirstCharacterAfterIsWhole) {
                       rendered("PARIS"));
   EXPECT_TRUE(sound().restPending());
   EXPECT_TRUE(dialogs.warnings.isEmpty());
+}
+
+TEST_F(SoundEngine, TextRunGoesOnAtItsPaceThroughAnOutageAndSoundsAgainAfter) {
+  showMainWindow();
+  // The run's steps: the output stalls after the third character and answers again 3 s
+  // after that; the text's own waits pass on the manual clock.
+  static std::function<void()> step;
+  setMessageLoopHooks({[] { step(); }, [] {}, nullptr});
+  int steps = 0;
+  std::optional<std::uint32_t> stalledAt;
+  step = [&] {
+    if (++steps == 3) {
+      capture->answering = false;
+      stalledAt = clock.now;
+    }
+    if (stalledAt && clock.now - *stalledAt >= 3000)
+      capture->answering = true;
+  };
+  constexpr int Characters = 30;
+  const std::uint32_t start = clock.now;
+  tester().Memo1->setPlainText(QStringLiteral("e").repeated(Characters));
+  tester().btnSendText->click();
+  setMessageLoopHooks({});
+  EXPECT_EQ(steps, Characters);
+  EXPECT_EQ(dialogs.warnings, QStringList{QStringLiteral("Error playing waveform audio!\r\nport no longer connected")});
+  // Every character took its time, heard or not (405 ms for an E)...
+  EXPECT_GE(clock.now - start, Characters * 405u - 100);
+  // ...so once the output was back, the rest of the text sounded.
+  const QString heard = playedChars(*capture, sound());
+  EXPECT_EQ(heard, QString(heard.size(), u'E'));
+  EXPECT_GE(heard.size(), Characters - 3 - 3000 / 405 - 4) << "the outage and the back-off";
+  EXPECT_NE(sound().WaveOutHandle, nullptr);
 }
 
 TEST_F(SoundEngine, BandSoundsOnlyWhileSomethingIsPractised) {
