@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QProcess>
 #include <QScrollBar>
@@ -171,21 +172,30 @@ TEST_F(RealAudio, OutputRestsAndStartsAgainWithTheFirstCharacterWhole) {
 }
 
 TEST_F(RealAudio, StalledOutputComesBackWithTheNextCharacterWhole) {
-  // Another program keeps the sink running, as on a desktop; the output is opened again
-  // as soon as the back-off allows, which a manual clock brings forward.
-  SilencePlayer otherProgram;
-  ASSERT_TRUE(otherProgram.start());
-  ManualClock manual;
-  setClock(&manual);
-  const auto stall = [&] {
-    QThread::msleep(300); // the trailing silence
-    QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("suspend-sink"), QStringLiteral("lerno"), QStringLiteral("1")});
-    frmSoundUnit->PlayChar('T'); // gives up after its length and a second
-    QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("suspend-sink"), QStringLiteral("lerno"), QStringLiteral("0")});
-    manual.advance(ReopenBackoff::FirstDelayMs);
-  };
-  expectRecorded({{nullptr, "E"}, {stall, "PARIS"}},
-                 {QStringLiteral("Error playing waveform audio!\r\nport no longer connected")});
+  // With another program keeping the sink running, as on a desktop, and with none; the
+  // output is opened again as soon as the back-off allows, which a manual clock brings
+  // forward.
+  for (const bool otherStream : {true, false}) {
+    SCOPED_TRACE(otherStream ? "another program plays" : "nothing else plays");
+    std::optional<SilencePlayer> otherProgram;
+    if (otherStream) {
+      ASSERT_TRUE(otherProgram.emplace().start());
+    }
+    ManualClock manual;
+    setClock(&manual);
+    const auto stall = [&] {
+      QThread::msleep(300); // the trailing silence
+      QProcess::execute(QStringLiteral("pactl"),
+                        {QStringLiteral("suspend-sink"), QStringLiteral("lerno"), QStringLiteral("1")});
+      frmSoundUnit->PlayChar('T'); // gives up after its length and a second
+      QProcess::execute(QStringLiteral("pactl"),
+                        {QStringLiteral("suspend-sink"), QStringLiteral("lerno"), QStringLiteral("0")});
+      manual.advance(ReopenBackoff::FirstDelayMs);
+    };
+    expectRecorded({{nullptr, "E"}, {stall, "PARIS"}},
+                   {QStringLiteral("Error playing waveform audio!\r\nport no longer connected")});
+    setClock(nullptr);
+  }
 }
 
 // With noise on, a run of the text: empty when the noise ran on from before the first
@@ -324,6 +334,65 @@ TEST_F(RealAudio, ReactionTimesCountFromTheLastToneHeard) {
     EXPECT_LT(failures.size(), Runs) << charWpm << "/" << overallWpm << " wpm: "
                                      << failures.join(QStringLiteral("; ")).toStdString();
   }
+}
+
+// The tones of a recording: each stretch of sound with its samples, split at silences
+// longer than `gap` samples.
+std::vector<std::vector<std::int16_t>> tonesOf(const std::vector<std::int16_t>& recorded, std::size_t gap) {
+  std::vector<std::vector<std::int16_t>> tones;
+  std::size_t n = 0;
+  while (n < recorded.size()) {
+    while (n < recorded.size() && recorded[n] == 0)
+      ++n;
+    if (n == recorded.size())
+      break;
+    std::size_t end = n, silent = 0;
+    for (std::size_t k = n; k < recorded.size() && silent <= gap; ++k) {
+      silent = recorded[k] == 0 ? silent + 1 : 0;
+      if (recorded[k] != 0)
+        end = k + 1;
+    }
+    tones.emplace_back(recorded.begin() + static_cast<std::ptrdiff_t>(n), recorded.begin() + static_cast<std::ptrdiff_t>(end));
+    n = end;
+  }
+  return tones;
+}
+
+TEST_F(RealAudio, TextRunGoesOnThroughAServerStallAndSoundsWholeAfter) {
+  // "e " over and over while the sound server stalls for 4 s, nothing else playing: one
+  // warning, every E heard whole, and the run goes on once the server is back.
+  constexpr int Pairs = 16;
+  Recorder recorder;
+  ASSERT_TRUE(recorder.start(pulse->dir.filePath(QStringLiteral("stall.raw"))));
+  CreateWindowSet();
+  frmTester->show();
+  QThread::msleep(300);
+  const auto e = withoutLeadingSilence(frmSoundUnit->renderSamples('E'));
+  frmTester->Memo1->setPlainText(QStringLiteral("e ").repeated(Pairs));
+  QProcess::startDetached(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("sleep 2; pactl suspend-sink lerno 1; "
+                                                                                       "sleep 4; pactl suspend-sink lerno 0")});
+  QElapsedTimer timer;
+  timer.start();
+  frmTester->btnSendText->click();
+  const qint64 runMs = timer.elapsed();
+  QThread::msleep(400);
+  DestroyWindowSet();
+  const auto tones = tonesOf(recorder.stop(), 100);
+  EXPECT_EQ(dialogs.warnings, QStringList{QStringLiteral("Error playing waveform audio!\r\nport no longer connected")});
+  // 16 pairs take 12.96 s; the stall costs the characters it covers, not the rest of the run.
+  EXPECT_GE(runMs, Pairs * 810 - 500);
+  const std::size_t audible = AudibleEnd(e);
+  int whole = 0;
+  QStringList damaged;
+  for (std::size_t i = 0; i < tones.size(); ++i) {
+    if (tones[i] == std::vector<std::int16_t>(e.begin(), e.begin() + static_cast<std::ptrdiff_t>(audible)))
+      ++whole;
+    else
+      damaged << QStringLiteral("tone %1: %2 samples of %3").arg(i + 1).arg(tones[i].size()).arg(audible);
+  }
+  std::fprintf(stderr, "server stall: %zu of %d E heard, run %lld ms\n", tones.size(), Pairs, static_cast<long long>(runMs));
+  EXPECT_TRUE(damaged.isEmpty()) << damaged.join(QStringLiteral(", ")).toStdString();
+  EXPECT_GE(whole, Pairs - 8) << "heard " << whole << " of " << Pairs;
 }
 
 TEST_F(RealAudio, NoServerWarnsOnceAndPlaysPromptly) {
