@@ -8,6 +8,7 @@
 namespace lerno {
 namespace {
 constexpr double NoisyBandRms = 0.25 * 32767.0;
+constexpr std::size_t Block = 256; // samples mixed at a time
 } // namespace
 
 ConditionsMixer::ConditionsMixer(const ConditionSettings& s, double pitchHz) : active_(s.anyOn()) {
@@ -37,10 +38,36 @@ ConditionsMixer::ConditionsMixer(const ConditionSettings& s, double pitchHz) : a
   gain_ = std::min(1.0, loudness / std::sqrt(bandPower));
 }
 
+void ConditionsMixer::addOwnSounds(std::span<float> block) {
+  if (bandOn_ && bandLevel_ >= 1.0) {
+    if (interference_)
+      interference_->process(block);
+    if (noise_)
+      noise_->process(block);
+    return;
+  }
+  if (!bandOn_ && bandLevel_ <= 0.0)
+    return; // silent: nothing to make
+  // Fading in or out: the band's own sounds apart, then added at the level of each sample.
+  float own[Block] = {};
+  const std::span<float> part(own, block.size());
+  if (interference_)
+    interference_->process(part);
+  if (noise_)
+    noise_->process(part);
+  const double step = (bandOn_ ? 1.0 : -1.0) / (BandFadeSeconds * SampleRate);
+  for (std::size_t i = 0; i < block.size(); ++i) {
+    bandLevel_ = std::clamp(bandLevel_ + step, 0.0, 1.0);
+    block[i] += static_cast<float>(bandLevel_) * own[i];
+  }
+}
+
 void ConditionsMixer::process(std::span<std::int16_t> samples) {
+  // With nothing of its own to sound, the band has nothing to fade either.
+  if (!soundsOfItsOwn())
+    bandLevel_ = bandOn_ ? 1.0 : 0.0;
   if (!active_)
     return;
-  constexpr std::size_t Block = 256;
   float band[Block];
   while (!samples.empty()) {
     const std::size_t n = std::min(Block, samples.size());
@@ -48,10 +75,7 @@ void ConditionsMixer::process(std::span<std::int16_t> samples) {
     std::copy_n(samples.begin(), n, block.begin());
     if (fading_)
       fading_->process(block);
-    if (interference_)
-      interference_->process(block);
-    if (noise_)
-      noise_->process(block);
+    addOwnSounds(block);
     if (filter_)
       filter_->process(block);
     const auto gain = static_cast<float>(gain_);

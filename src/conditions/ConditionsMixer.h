@@ -48,12 +48,26 @@ public:
   // another: the noise and the other station run on across any block boundary.
   void process(std::span<std::int16_t> samples);
   bool active() const { return active_; }
+  // True when the band makes sound of its own (noise, the other station), heard even
+  // between characters.
+  bool soundsOfItsOwn() const { return noise_ || interference_; }
+  // Lets the band's own sounds fade in or out over BandFadeSeconds; they start full.
+  void setBandSounding(bool on) { bandOn_ = on; }
+  // Sets where the fade stands at once (0 silent, 1 full), as when a new mixer takes over.
+  void setBandLevel(double level) { bandLevel_ = level; }
+  double bandLevel() const { return bandLevel_; }
+  static constexpr double BandFadeSeconds = 0.3;
   // The gain applied after the filter that keeps the band's loudness near the clean tone's.
   double outputGain() const { return gain_; }
 
 private:
+  // The noise and the other station, at the level of the fade.
+  void addOwnSounds(std::span<float> block);
+
   bool active_ = false;
   double gain_ = 1.0;
+  bool bandOn_ = true;
+  double bandLevel_ = 1.0;
   std::optional<Fading> fading_;
   std::optional<Interference> interference_;
   std::optional<NoiseSource> noise_;

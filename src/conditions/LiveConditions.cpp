@@ -9,17 +9,29 @@ void LiveConditions::configure(const ConditionSettings& settings, double pitchHz
   last_ = config;
   slots_[writing_] = config;
   writing_ = middle_.exchange(writing_ | Fresh, std::memory_order_acq_rel) & SlotMask;
-  active_.store(settings.anyOn(), std::memory_order_relaxed);
+  setPractising(practising_.load(std::memory_order_relaxed));
+}
+
+void LiveConditions::setPractising(bool practising) {
+  practising_.store(practising, std::memory_order_relaxed);
+  // The filter and fading only shape what is played: they keep nothing awake.
+  const ConditionSettings& s = last_.settings;
+  active_.store(practising && (s.noise || s.interference), std::memory_order_relaxed);
 }
 
 void LiveConditions::process(std::span<std::int16_t> block) noexcept {
   if (middle_.load(std::memory_order_acquire) & Fresh) {
     reading_ = middle_.exchange(reading_, std::memory_order_acq_rel) & SlotMask;
     const Config& config = slots_[reading_];
-    // Builds in place: the mixer holds its processors by value, nothing is allocated.
+    // Builds in place: the mixer holds its processors by value, nothing is allocated. The
+    // fade goes on where it stood.
+    const double level = bandLevel_;
     mixer_ = ConditionsMixer(config.settings, config.pitchHz);
+    mixer_.setBandLevel(level);
   }
+  mixer_.setBandSounding(practising_.load(std::memory_order_relaxed));
   mixer_.process(block);
+  bandLevel_ = mixer_.bandLevel();
 }
 
 LiveConditions& liveConditions() {

@@ -16,7 +16,11 @@ public:
   void setSettings(const ConditionSettings& settings) { configure(settings, last_.pitchHz); }
   void setPitch(double pitchHz) { configure(last_.settings, pitchHz); }
   const ConditionSettings& settings() const { return last_.settings; }
+  // User-interface thread: something is being practised. The noise and the other station
+  // sound only then; they fade in and out as practice starts and stops.
+  void setPractising(bool practising);
   void process(std::span<std::int16_t> block) noexcept override;
+  // True while the band sounds of its own: noise or the other station, during practice.
   bool active() const noexcept override { return active_.load(std::memory_order_relaxed); }
 
 private:
@@ -33,7 +37,9 @@ private:
   unsigned reading_ = 2; // audio thread's slot
   Config last_{};        // user-interface thread: what it handed over last
   std::atomic<bool> active_{false};
-  ConditionsMixer mixer_; // audio thread only
+  std::atomic<bool> practising_{false};
+  ConditionsMixer mixer_;  // audio thread only
+  double bandLevel_ = 0.0; // audio thread only: the fade of the band's own sounds, silent at start
 };
 
 // The one instance on the program's real-time output.

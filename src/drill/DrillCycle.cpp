@@ -25,6 +25,8 @@ using lerno::UpCase;
 namespace {
 
 constexpr int StartCountCap = 40; // characters
+// The band's noise and other station sound from "Start Sending" to "Stop Lerno".
+const QString DrillPractice = QStringLiteral("drill");
 
 // The count in the start box. With no character in use there is nothing to choose from and
 // no average to take, so a count below 1 is refused; one above the order's length is capped,
@@ -124,6 +126,8 @@ void TfrmTester::LernoSendButtonClick() {
   AverageErrors();
   ShowHistogram();
   DrillSending = true;
+  if (DrillActive)
+    frmSoundUnit->practiceStarted(DrillPractice);
   LernoSendButton->setEnabled(false);
   UsingEdit->show();
   Label11->show();
@@ -137,6 +141,7 @@ void TfrmTester::LernoStopButtonClick() {
   Memo1->show();
   cbShowText->show();
   DrillSending = false;
+  frmSoundUnit->practiceStopped(DrillPractice);
   Timer1->stop();
   Timer2->stop();
   ShowHistogram();
@@ -175,7 +180,9 @@ void TfrmTester::Timer2Timer() {
   } catch (const std::exception& e) {
     playError = QString::fromStdString(e.what());
   }
-  LearningRecord->characterPlayed();
+  // Reaction times count from the moment the learner heard the last tone, by the output's
+  // own clock; a character that made no sound counts as heard now.
+  LearningRecord->characterPlayed(frmSoundUnit->toneEndTick().value_or(lerno::clock().tickMs()));
   AwaitingAnswer = true;
   AnswerCountdown = AnswerAllowance;
   Timer1->start();
@@ -190,7 +197,9 @@ void TfrmTester::SendLernoCharacter() {
   const auto wait = static_cast<std::uint32_t>(DitMs); // milliseconds, truncated
   if (wait > 0)
     lerno::clock().sleepMs(wait);
-  frmSoundUnit->PlayChar(c);
+  // Back as soon as the last tone has sounded: a key pressed in the (Farnsworth) silence after
+  // it is then judged, and timed, when it comes.
+  frmSoundUnit->PlayChar(c, lerno::PlayUntil::ToneEnd);
 }
 
 void TfrmTester::Timer1Timer() {

@@ -123,8 +123,8 @@ QString DrillRecorder::charsInUse() const {
       std::clamp(tester_.CharsInUse, 0, static_cast<int>(tester_.CharOrder.size())));
 }
 
-void DrillRecorder::characterPlayed() {
-  playedTick_ = clock().tickMs();
+void DrillRecorder::characterPlayed(std::uint32_t heardTick) {
+  heardTick_ = heardTick;
   answerOpen_ = true;
   if (session_ || !startWriting())
     return;
@@ -151,7 +151,7 @@ void DrillRecorder::addAnswer(QChar typed, bool correct, bool timedOut, bool str
   a.stray = stray;
   if (!timedOut)
     a.reactionMs =
-        static_cast<int>(clock().tickMs() - playedTick_); // the tick wraps; the difference does not
+        static_cast<int>(clock().tickMs() - heardTick_); // the tick wraps; the difference does not
   a.charWpm = tester_.CharSpeed;
   a.overallWpm = tester_.OverallSpeed;
   a.method = methodName();

@@ -20,8 +20,9 @@ public:
   explicit DrillRecorder(TfrmTester& tester);
   ~DrillRecorder() override;
 
-  // Called by the drill right after a character has sounded.
-  void characterPlayed();
+  // Called by the drill right after a character has sounded; `heardTick` is the clock's tick
+  // at which its last tone was heard, which reaction times are measured from.
+  void characterPlayed(std::uint32_t heardTick);
   // Called by the drill after it has judged LastKey.
   void keyJudged();
   // Called by the drill when no key came in the answer time.
@@ -62,7 +63,7 @@ private:
   std::optional<std::int64_t> session_;
   bool answerOpen_ = false;      // the character heard has no answer yet
   QString heldMessage_;          // shown when the drill stops
-  std::uint32_t playedTick_ = 0; // milliseconds, the clock's tick
+  std::uint32_t heardTick_ = 0;  // milliseconds, the clock's tick
   QPointer<StatisticsWindow> statistics_;
 };
 

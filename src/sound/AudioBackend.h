@@ -5,9 +5,16 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 
 namespace lerno {
+
+// When a blocking play returns. A text is sent best once the character's trailing silence has
+// nearly played, so that the next one follows while that little is left; a drill character
+// as soon as its last tone has sounded, so that a key pressed during the silence after it
+// is timed when it comes.
+enum class PlayUntil { NextCharacterDue, ToneEnd };
 
 class AudioBackend {
 public:
@@ -15,9 +22,15 @@ public:
   // Opens the output, or opens it again after close(). 0 on success, otherwise a wave
   // error code: 6 no output device, 32 format refused, 4 device busy, 1 anything else.
   virtual int open() = 0;
-  // Plays one character and returns once its first `audibleEnd` samples have sounded; the
-  // rest (silence) may still be queued. False when the output stopped answering.
-  virtual bool play(std::span<const std::int16_t> samples, std::size_t audibleEnd) = 0;
+  // Plays one character and returns once its first `audibleEnd` samples have sounded and,
+  // unless `until` is ToneEnd, most of the rest (silence) too. False when the output stopped
+  // answering.
+  virtual bool play(std::span<const std::int16_t> samples, std::size_t audibleEnd,
+                    PlayUntil until = PlayUntil::NextCharacterDue) = 0;
+  // How long ago (milliseconds, by the output's own clock) the last audible sample of the
+  // character play() last returned for reached the converter: when the learner heard its
+  // end. Empty when it had no tone or did not sound.
+  virtual std::optional<double> msSinceToneEnd() { return std::nullopt; }
   // Nothing is queued and nothing will be for a while: stop asking the device for samples,
   // so an idle program costs nothing. The next play() starts the output again.
   virtual void rest() {}
@@ -34,7 +47,7 @@ public:
 class SilentBackend : public AudioBackend {
 public:
   int open() override { return 0; }
-  bool play(std::span<const std::int16_t>, std::size_t) override { return true; }
+  bool play(std::span<const std::int16_t>, std::size_t, PlayUntil) override { return true; }
   void close() override {}
 };
 

@@ -2,6 +2,8 @@
 
 #include "platform/Clock.h"
 
+#include <algorithm>
+
 namespace lerno {
 
 int CaptureBackend::open() {
@@ -30,24 +32,54 @@ void CaptureBackend::wake() {
   }
 }
 
-bool CaptureBackend::play(std::span<const std::int16_t> samples, std::size_t audibleEnd) {
+bool CaptureBackend::play(std::span<const std::int16_t> samples, std::size_t audibleEnd, PlayUntil until) {
   if (answering)
     segments.emplace_back(samples.begin(), samples.end());
   wake();
-  if (!FeedAndWait(ring_, *this, samples, audibleEnd))
+  const Fed fed = FeedAndWait(ring_, *this, samples, audibleEnd, until);
+  toneEndNs_ = fed.toneEndNs;
+  if (!fed.sounded)
     return false;
   returnedAt.emplace_back(atDac_, ring_.read());
-  if (clock_)
-    clock_->advance(static_cast<std::uint32_t>(samples.size() * 1000 / SampleRate));
   return true;
 }
 
+std::optional<double> CaptureBackend::msSinceToneEnd() {
+  if (!toneEndNs_)
+    return std::nullopt;
+  return static_cast<double>(static_cast<std::int64_t>(nowMs()) * 1000000 - *toneEndNs_) / 1e6;
+}
+
+std::uint64_t CaptureBackend::nowMs() { return clock_ ? clock_->now : virtualMs_; }
+
+double CaptureBackend::soundedAtMs(std::size_t index) const {
+  return static_cast<double>(periodAtNs_.at(index / PeriodSamples)) / 1e6 +
+         static_cast<double>(index % PeriodSamples) * 1000.0 / SampleRate;
+}
+
+std::optional<double> CaptureBackend::lastSoundSoundedAtMs() const {
+  const auto last = std::find_if(output.rbegin(), output.rend(), [](std::int16_t s) { return s != 0; });
+  if (last == output.rend())
+    return std::nullopt;
+  return soundedAtMs(static_cast<std::size_t>(output.rend() - last) - 1);
+}
+
 void CaptureBackend::pause() {
-  virtualMs_ += PeriodSamples * 1000 / SampleRate;
+  if (clock_)
+    clock_->advance(PeriodMs);
+  else
+    virtualMs_ += PeriodMs;
   if (!answering || resting)
     return;
+  // The period read now reaches the converter once the periods ahead of it have played:
+  // it ends there `latencySamples` of playing time from now.
+  const std::int64_t atNs = static_cast<std::int64_t>(nowMs()) * 1000000 +
+                            (static_cast<std::int64_t>(latencySamples) - static_cast<std::int64_t>(PeriodSamples)) *
+                                1000000000 / SampleRate;
   std::int16_t period[PeriodSamples];
-  ring_.readOrSilence(period);
+  const std::uint64_t begin = ring_.read();
+  marks_.onCallback(begin, ring_.readOrSilence(period), atNs);
+  periodAtNs_.push_back(atNs);
   if (processor_)
     processor_->process(period);
   output.insert(output.end(), period, period + PeriodSamples);

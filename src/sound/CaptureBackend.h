@@ -1,11 +1,13 @@
 #pragma once
 // An output for tests: a simulated device that drains the same ring as the real one, on a
-// virtual time line. Records every character handed to it and every sample the device
-// played, and moves the manual clock by the length of each played character.
+// virtual time line: the manual clock, when given, which moves 10 ms with every period the
+// device plays. Records every character handed to it, every sample the device played and
+// when each reached the converter.
 #include "sound/AudioBackend.h"
 #include "sound/RingFeeder.h"
 
 #include <deque>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -15,11 +17,13 @@ class ManualClock;
 
 class CaptureBackend : public AudioBackend, private DrainingDevice {
 public:
-  static constexpr std::size_t PeriodSamples = 120; // one simulated callback, 10 ms
+  static constexpr std::size_t PeriodSamples = 120; // one simulated callback
+  static constexpr std::uint32_t PeriodMs = 10;
 
   explicit CaptureBackend(ManualClock* clock = nullptr) : clock_(clock) {}
   int open() override;
-  bool play(std::span<const std::int16_t> samples, std::size_t audibleEnd) override;
+  bool play(std::span<const std::int16_t> samples, std::size_t audibleEnd, PlayUntil until) override;
+  std::optional<double> msSinceToneEnd() override;
   // Plays out what is queued, as the idle seconds before a rest would, then stops: the
   // device plays nothing until the next character starts it again.
   void rest() override;
@@ -42,16 +46,24 @@ public:
   // one the device had read, when play() returned.
   std::vector<std::pair<std::uint64_t, std::uint64_t>> returnedAt;
   std::uint64_t ringPosition() const { return ring_.written(); }
+  // When output sample `index` reached the converter, in milliseconds of the virtual time line.
+  double soundedAtMs(std::size_t index) const;
+  // When the last sample that is not silence reached the converter; empty when all is silence.
+  std::optional<double> lastSoundSoundedAtMs() const;
 
 private:
   std::uint64_t samplesAtDac() override { return atDac_; }
   void pause() override;
-  std::uint64_t nowMs() override { return virtualMs_; }
+  std::uint64_t nowMs() override;
+  SoundingMarks* marks() override { return &marks_; }
 
   ManualClock* clock_;
   OutputProcessor* processor_ = nullptr;
   SampleRing ring_{32768};
-  std::uint64_t virtualMs_ = 0;
+  SoundingMarks marks_;
+  std::optional<std::int64_t> toneEndNs_;
+  std::uint64_t virtualMs_ = 0; // without a manual clock
+  std::vector<std::int64_t> periodAtNs_; // when each played period's first sample sounds
   std::uint64_t atDac_ = 0;
   // Ring positions read by each period still between the ring and the converter.
   std::deque<std::uint64_t> inFlight_;

@@ -209,7 +209,10 @@ void PortAudioBackend::fill(std::int16_t* out, std::size_t frames, double dacDel
     processor->process({out, frames});
   if (!(dacDelaySeconds >= 0.0 && dacDelaySeconds < 1.0))
     dacDelaySeconds = outputLatency_;
-  dac_.onCallback(position + taken, taken, steadyNs() + static_cast<std::int64_t>(dacDelaySeconds * 1e9));
+  const std::int64_t bufferAtNs = steadyNs() + static_cast<std::int64_t>(dacDelaySeconds * 1e9);
+  // Marks first: once the anchor says a position has sounded, its mark is timed.
+  marks_.onCallback(position, taken, bufferAtNs);
+  dac_.onCallback(position + taken, taken, bufferAtNs);
 }
 
 std::uint64_t PortAudioBackend::samplesAtDac() { return dac_.samplesAtDac(steadyNs()); }
@@ -218,7 +221,14 @@ void PortAudioBackend::pause() { std::this_thread::sleep_for(std::chrono::millis
 
 std::uint64_t PortAudioBackend::nowMs() { return static_cast<std::uint64_t>(steadyNs() / 1000000); }
 
-bool PortAudioBackend::play(std::span<const std::int16_t> samples, std::size_t audibleEnd) {
+std::optional<double> PortAudioBackend::msSinceToneEnd() {
+  if (!toneEndNs_)
+    return std::nullopt;
+  return std::max(0.0, static_cast<double>(steadyNs() - *toneEndNs_) / 1e6);
+}
+
+bool PortAudioBackend::play(std::span<const std::int16_t> samples, std::size_t audibleEnd, PlayUntil until) {
+  toneEndNs_.reset();
   if (audibleEnd > 0)
     fitLatency(samples.size() - audibleEnd);
   if (!stream_)
@@ -235,7 +245,9 @@ bool PortAudioBackend::play(std::span<const std::int16_t> samples, std::size_t a
     running_ = true;
     graceMs = StartGraceMs;
   }
-  return FeedAndWait(ring_, *this, samples, audibleEnd, graceMs);
+  const Fed fed = FeedAndWait(ring_, *this, samples, audibleEnd, until, graceMs);
+  toneEndNs_ = fed.toneEndNs;
+  return fed.sounded;
 }
 
 } // namespace lerno

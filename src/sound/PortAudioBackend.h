@@ -17,7 +17,8 @@ public:
   PortAudioBackend& operator=(const PortAudioBackend&) = delete;
 
   int open() override;
-  bool play(std::span<const std::int16_t> samples, std::size_t audibleEnd) override;
+  bool play(std::span<const std::int16_t> samples, std::size_t audibleEnd, PlayUntil until) override;
+  std::optional<double> msSinceToneEnd() override;
   void rest() override;
   void wake() override;
   // Closes the stream; PortAudio itself stays initialised until destruction, so that a
@@ -42,6 +43,7 @@ private:
   std::uint64_t samplesAtDac() override;
   void pause() override;
   std::uint64_t nowMs() override;
+  SoundingMarks* marks() override { return &marks_; }
 
   int openStream();
   void closeStream();
@@ -60,6 +62,8 @@ private:
   double outputLatency_ = 0.0;    // seconds, when the callback gives no converter time
   SampleRing ring_{32768};
   DacAnchor dac_;
+  SoundingMarks marks_;
+  std::optional<std::int64_t> toneEndNs_; // steady clock, of the last character played
   std::uint64_t foundEmpty_ = 0;
   // The band conditions' hook, read by the callback on every block.
   std::atomic<OutputProcessor*> processor_{nullptr};

@@ -3,6 +3,7 @@
 #include "sound/AudioFormat.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace lerno {
 
@@ -47,27 +48,83 @@ std::uint64_t DacAnchor::samplesAtDac(std::int64_t nowNs) const {
   }
 }
 
+bool SoundingMarks::add(std::uint64_t position) {
+  const std::uint64_t added = added_.load(std::memory_order_relaxed);
+  if (added - taken_ >= Capacity)
+    return false;
+  positions_[added % Capacity] = position;
+  added_.store(added + 1, std::memory_order_release);
+  return true;
+}
+
+void SoundingMarks::onCallback(std::uint64_t begin, std::size_t taken, std::int64_t bufferAtNs) {
+  const std::uint64_t end = begin + taken;
+  const std::uint64_t added = added_.load(std::memory_order_acquire);
+  std::uint64_t passed = passed_.load(std::memory_order_relaxed);
+  for (; passed < added; ++passed) {
+    const std::uint64_t position = positions_[passed % Capacity];
+    if (position > end)
+      break;
+    // A mark at or before `begin` was never reached by a callback: the ring dropped it.
+    atNs_[passed % Capacity] =
+        position > begin ? bufferAtNs + static_cast<std::int64_t>(position - 1 - begin) * 1000000000 / SampleRate
+                         : std::numeric_limits<std::int64_t>::min();
+  }
+  passed_.store(passed, std::memory_order_release);
+}
+
+std::optional<SoundingMarks::Sounded> SoundingMarks::take() {
+  if (taken_ == passed_.load(std::memory_order_acquire))
+    return std::nullopt;
+  const std::size_t slot = taken_ % Capacity;
+  ++taken_;
+  const std::int64_t atNs = atNs_[slot];
+  return Sounded{positions_[slot], atNs == std::numeric_limits<std::int64_t>::min() ? std::nullopt
+                                                                                    : std::optional(atNs)};
+}
+
+std::optional<std::int64_t> SoundingMarks::soundedAt(std::uint64_t position) {
+  while (const auto mark = take()) {
+    if (mark->position == position)
+      return mark->atNs;
+    if (mark->position > position)
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 double FittedLatency(double wanted, double shortest, std::size_t trailingSilence) {
   const double room = static_cast<double>(trailingSilence) / SampleRate - NextCharacterMargin;
   return std::max(shortest, std::min(wanted, room));
 }
 
-bool FeedAndWait(SampleRing& ring, DrainingDevice& device, std::span<const std::int16_t> samples,
-                 std::size_t audibleEnd, std::uint64_t graceMs) {
+Fed FeedAndWait(SampleRing& ring, DrainingDevice& device, std::span<const std::int16_t> samples,
+                std::size_t audibleEnd, PlayUntil until, std::uint64_t graceMs) {
   const std::uint64_t deadline = device.nowMs() + samples.size() * 1000 / SampleRate + 1000 + graceMs;
   const std::uint64_t start = ring.written();
   const std::uint64_t soundedAt = start + audibleEnd;
-  const std::uint64_t drainedTo = start + samples.size() - std::min(samples.size(), QueuedSilence);
+  const std::uint64_t drainedTo = until == PlayUntil::ToneEnd
+                                      ? start
+                                      : start + samples.size() - std::min(samples.size(), QueuedSilence);
+  // Marked before the samples are written, so the callback cannot pass it unseen.
+  // Marks left by characters that never sounded (a stalled device) are dropped first.
+  SoundingMarks* marks = device.marks();
+  if (marks)
+    while (marks->take()) {
+    }
+  const bool marked = marks && audibleEnd > 0 && marks->add(soundedAt);
 
   std::size_t fed = ring.write(samples);
   while (fed < samples.size() || device.samplesAtDac() < soundedAt || ring.read() < drainedTo) {
     if (device.nowMs() > deadline)
-      return false;
+      return {};
     device.pause();
     if (fed < samples.size())
       fed += ring.write(samples.subspan(fed));
   }
-  return true;
+  // The device reports the audible end at the converter only after the callback that took
+  // it, so its mark has been timed by now.
+  return {true, marked ? marks->soundedAt(soundedAt) : std::nullopt};
 }
 
 } // namespace lerno

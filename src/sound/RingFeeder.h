@@ -1,14 +1,48 @@
 #pragma once
 // The producer's side of a ring-fed output: hand one character to the ring (in pieces when
 // it is longer than the ring) and wait until it has sounded, never hanging on a dead output.
+#include "sound/AudioBackend.h"
 #include "sound/SampleRing.h"
 
+#include <array>
 #include <atomic>
-
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace lerno {
+
+// When chosen ring positions sound. The producer marks a position before it writes the
+// samples up to it (the end of a character's last tone); the audio thread notes when the
+// sample just before it reaches the converter; the producer takes that moment. This is what
+// reaction times are measured from, and what tells a caller that queued a character without
+// waiting that its last tone has sounded. One producer, one audio thread, no lock.
+class SoundingMarks {
+public:
+  static constexpr std::size_t Capacity = 64; // marks waiting at once
+  struct Sounded {
+    std::uint64_t position;
+    std::optional<std::int64_t> atNs; // empty: dropped from the ring unplayed
+  };
+
+  // Producer: false when Capacity marks wait already.
+  bool add(std::uint64_t position);
+  // Audio thread: a callback took `taken` ring samples from ring position `begin`; the first
+  // of them reaches the converter at `bufferAtNs`.
+  void onCallback(std::uint64_t begin, std::size_t taken, std::int64_t bufferAtNs);
+  // Producer: the oldest mark, once the audio thread has passed it.
+  std::optional<Sounded> take();
+  // Producer: when `position` sounded, taking every mark up to it; empty when it was not
+  // marked, has not sounded yet, or was dropped.
+  std::optional<std::int64_t> soundedAt(std::uint64_t position);
+
+private:
+  std::array<std::uint64_t, Capacity> positions_{};
+  std::array<std::int64_t, Capacity> atNs_{};
+  std::atomic<std::uint64_t> added_{0};
+  std::atomic<std::uint64_t> passed_{0}; // marks the audio thread has timed
+  std::uint64_t taken_ = 0;              // producer only
+};
 
 // What the feeder needs to know of the device that drains the ring.
 class DrainingDevice {
@@ -20,6 +54,8 @@ public:
   virtual void pause() = 0;
   // A steady millisecond count, for the give-up deadline.
   virtual std::uint64_t nowMs() = 0;
+  // Where the device notes when marked positions sound; none: it does not.
+  virtual SoundingMarks* marks() { return nullptr; }
 };
 
 // When ring samples reach the converter, learned from the audio callbacks: the callback
@@ -62,11 +98,18 @@ double FittedLatency(double wanted, double shortest, std::size_t trailingSilence
 // may first have to wake its device.
 constexpr std::uint64_t StartGraceMs = 3000;
 
-// Writes `samples` to the ring and returns true once the first `audibleEnd` samples have
-// reached the converter and at most QueuedSilence samples of the character are still
-// waiting in the ring. False when the device stopped draining: the wait ran past the
-// character's length plus one second, plus `graceMs`.
-bool FeedAndWait(SampleRing& ring, DrainingDevice& device, std::span<const std::int16_t> samples,
-                 std::size_t audibleEnd, std::uint64_t graceMs = 0);
+struct Fed {
+  bool sounded = false; // false: the device stopped draining
+  // When the last audible sample reached the converter, on the device's clock (nanoseconds);
+  // empty when the character has no tone or the device keeps no marks.
+  std::optional<std::int64_t> toneEndNs;
+};
+
+// Writes `samples` to the ring and returns, sounded, once the first `audibleEnd` samples have
+// reached the converter and, unless `until` is ToneEnd, at most QueuedSilence samples of the
+// character are still waiting in the ring. Not sounded when the device stopped draining: the
+// wait ran past the character's length plus one second, plus `graceMs`.
+Fed FeedAndWait(SampleRing& ring, DrainingDevice& device, std::span<const std::int16_t> samples,
+                std::size_t audibleEnd, PlayUntil until = PlayUntil::NextCharacterDue, std::uint64_t graceMs = 0);
 
 } // namespace lerno

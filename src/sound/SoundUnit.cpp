@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QSpinBox>
+#include <cmath>
 
 namespace {
 
@@ -83,13 +84,17 @@ void TfrmSoundUnit::FormCreate() {
 
 void TfrmSoundUnit::FormDestroy() {
   restTimer_.stop();
+  practices_.clear();
+  lerno::liveConditions().setPractising(false);
   if (WaveOutHandle) {
     WaveOutHandle->close();
     WaveOutHandle.reset();
   }
 }
 
-void TfrmSoundUnit::PlayChar(char ch) {
+void TfrmSoundUnit::PlayChar(char ch, lerno::PlayUntil until) {
+  toneEndTick_.reset();
+  unheardMs_ = 0;
   if (Playing)
     return;
   *WaveHeader = {SampleBuffer.data(), BufferSize, 1};
@@ -103,13 +108,16 @@ void TfrmSoundUnit::PlayChar(char ch) {
     return;
   reopenWhenDue();
   // No output: return at once.
-  if (!WaveOutHandle)
+  if (!WaveOutHandle) {
+    if (failedOutput_ && reopen_.lost())
+      unheardMs_ = static_cast<std::uint32_t>(bytes / 2 * 1000 / lerno::SampleRate);
     return;
+  }
 
   const std::span<const std::int16_t> samples(SampleBuffer.data(), static_cast<std::size_t>(bytes / 2));
   restTimer_.stop();
   Playing = true;
-  const bool sounded = WaveOutHandle->play(samples, lerno::AudibleEnd(samples));
+  const bool sounded = WaveOutHandle->play(samples, lerno::AudibleEnd(samples), until);
   Playing = false;
   if (!sounded) {
     outputFailed();
@@ -117,6 +125,8 @@ void TfrmSoundUnit::PlayChar(char ch) {
   }
   reopen_.recovered();
   restTimer_.start();
+  if (const auto ago = WaveOutHandle->msSinceToneEnd())
+    toneEndTick_ = lerno::clock().tickMs() - static_cast<std::uint32_t>(std::lround(*ago));
 }
 
 void TfrmSoundUnit::PlaySilence(std::uint32_t ms, const std::function<bool()>& ended) {
@@ -189,8 +199,26 @@ void TfrmSoundUnit::outputSoundChanged() {
   }
 }
 
-// Band noise sounds between characters too, so the output keeps running while it is on.
+// Band noise sounds between characters too, so the output keeps running while it is heard.
 bool TfrmSoundUnit::outputMayRest() const { return !lerno::liveConditions().active(); }
+
+void TfrmSoundUnit::practiceStarted(const QString& what) {
+  ++practices_[what];
+  lerno::liveConditions().setPractising(true);
+  outputSoundChanged();
+}
+
+void TfrmSoundUnit::practiceStopped(const QString& what) {
+  const auto practice = practices_.find(what);
+  if (practice == practices_.end())
+    return;
+  if (--practice->second == 0)
+    practices_.erase(practice);
+  lerno::liveConditions().setPractising(practising());
+  // The band fades out; the output rests a while later, as after a character.
+  if (WaveOutHandle && !practising())
+    restTimer_.start();
+}
 
 void TfrmSoundUnit::PlayNote() {
   for (int i = 0; i < 3; ++i)

@@ -4,12 +4,15 @@
 #include "sound/AudioBackend.h"
 #include "sound/OutputRecovery.h"
 
+#include <QString>
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The sample format handed to the output.
@@ -39,8 +42,16 @@ public:
 
   void FormCreate();
   void FormDestroy();
-  // Renders the character and returns once it has sounded.
-  void PlayChar(char ch);
+  // Renders the character and returns once it has sounded (see PlayUntil).
+  void PlayChar(char ch, lerno::PlayUntil until = lerno::PlayUntil::NextCharacterDue);
+  // The clock's tick at which the last tone of the character last played reached the
+  // converter, by the output's own clock: when the learner heard it end. Empty when that
+  // character made no sound (no tone, no output, a failure).
+  std::optional<std::uint32_t> toneEndTick() const { return toneEndTick_; }
+  // How long the character last played would have sounded, when it could not because the
+  // output went away and is being opened again (0 otherwise): a text run waits that long,
+  // so that it goes on at its pace and the rest sounds once the output is back.
+  std::uint32_t unheardMs() const { return unheardMs_; }
   // `ms` of silence after what is queued, so that a wait is part of the sound, sample for
   // sample. Played in pieces with the window answering between them; `ended` cuts it short.
   // Without an output it is only a wait.
@@ -54,6 +65,13 @@ public:
   void restOutput();
   // Wakes a resting output when something now sounds through it between characters.
   void outputSoundChanged();
+  // Something is being practised (`what`: "drill", "text run", a practice window's name):
+  // the band's noise and other station sound, fading in, until every practice started has
+  // stopped again; then they fade out and the idle output may rest. Starting a practice
+  // twice needs two stops.
+  void practiceStarted(const QString& what);
+  void practiceStopped(const QString& what);
+  bool practising() const { return !practices_.empty(); }
   // Whether the output may rest when no character plays: nothing else sounds through it.
   bool outputMayRest() const;
   static constexpr int RestAfterMs = 3000;
@@ -89,5 +107,8 @@ private:
   // An output that failed stays allocated, closed, until it is opened again or the engine goes.
   std::unique_ptr<lerno::AudioBackend> failedOutput_;
   lerno::ReopenBackoff reopen_;
+  std::optional<std::uint32_t> toneEndTick_;
+  std::uint32_t unheardMs_ = 0; // milliseconds
+  std::map<QString, int> practices_; // what is being practised, and how many times
   QTimer restTimer_;
 };

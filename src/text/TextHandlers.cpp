@@ -114,7 +114,10 @@ void TfrmTester::btnSendTextClick() {
   btnSendText->setEnabled(false);
   btnAbort_Show->setEnabled(true);
   SetStatusText(QString());
-  const auto endRun = [this] {
+  const QString practice = QStringLiteral("text run"); // the band sounds while it runs
+  frmSoundUnit->practiceStarted(practice);
+  const auto endRun = [this, practice] {
+    frmSoundUnit->practiceStopped(practice);
     SentText.clear();
     Sending = false;
     btnLoadFile->setEnabled(true);
@@ -156,6 +159,9 @@ void TfrmTester::SendText() {
                                 [this] { return !Sending || ClosingDown; });
     } else {
       frmSoundUnit->PlayChar(lerno::playableByte(ch));
+      // While the output is away, a character takes its time unheard: the text goes on at its
+      // pace and sounds again once the output is back.
+      lerno::WaitResponsively(frmSoundUnit->unheardMs(), [this] { return !Sending || ClosingDown; });
       lerno::ProcessMessages();
       // Idle until something happens rather than spinning; closing the window ends it.
       while (Paused && !ClosingDown)

@@ -199,6 +199,7 @@ TEST(LiveConditions, TakesNewSettingsAtTheNextBlock) {
   EXPECT_FALSE(live.active());
 
   live.configure(allOn(), Pitch);
+  live.setPractising(true);
   EXPECT_TRUE(live.active());
   live.process(block);
   EXPECT_NE(block, tone);
@@ -207,6 +208,69 @@ TEST(LiveConditions, TakesNewSettingsAtTheNextBlock) {
   block = tone;
   live.process(block);
   EXPECT_EQ(block, tone);
+}
+
+// Root mean square of a stretch of samples.
+double rms(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t count) {
+  double sum = 0;
+  for (std::size_t n = from; n < from + count; ++n)
+    sum += static_cast<double>(samples[n]) * samples[n];
+  return std::sqrt(sum / static_cast<double>(count));
+}
+
+TEST(LiveConditions, NoiseAndTheOtherStationSoundOnlyDuringPracticeFadingInAndOut) {
+  struct Case {
+    const char* what;
+    bool noise, interference, filter, fading;
+  };
+  const Case cases[] = {{"noise", true, false, true, false}, {"other station", false, true, false, true}};
+  constexpr std::size_t Block = 120, Fade = SampleRate * 3 / 10; // samples: 10 ms, the fade
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ConditionSettings s;
+    s.noise = c.noise;
+    s.interference = c.interference;
+    s.filter = c.filter;
+    s.fading = c.fading;
+    LiveConditions live;
+    live.configure(s, Pitch);
+    // Idle from the start: silence, not one block of hiss, and nothing keeps the output awake.
+    const auto run = [&](std::size_t samples) {
+      std::vector<std::int16_t> out(samples, 0);
+      for (std::size_t at = 0; at < samples; at += Block)
+        live.process(std::span(out).subspan(at, Block));
+      return out;
+    };
+    auto idle = run(SampleRate);
+    EXPECT_TRUE(std::all_of(idle.begin(), idle.end(), [](auto v) { return v == 0; }));
+    EXPECT_FALSE(live.active());
+
+    live.setPractising(true);
+    EXPECT_TRUE(live.active());
+    const auto rising = run(4 * SampleRate); // the other station pauses between its messages
+    const double full = rms(rising, Fade, rising.size() - Fade);
+    EXPECT_GT(full, 300.0);
+    if (c.noise) {
+      EXPECT_LT(rms(rising, 0, Block), full / 5) << "fades in";
+      EXPECT_GT(rms(rising, Fade - 4 * Block, 4 * Block), full / 2);
+    }
+
+    live.setPractising(false);
+    EXPECT_FALSE(live.active());
+    const auto falling = run(2 * Fade);
+    if (c.noise) {
+      EXPECT_GT(rms(falling, 0, Block), full / 2) << "fades out";
+    }
+    // Silent once faded, but for the filter's short ringing.
+    EXPECT_TRUE(std::all_of(falling.begin() + Fade + SampleRate / 20, falling.end(), [](auto v) { return v == 0; }));
+  }
+  // The filter and fading alone make no sound of their own: the idle output may rest.
+  LiveConditions live;
+  ConditionSettings shaping;
+  shaping.filter = shaping.fading = true;
+  live.configure(shaping, Pitch);
+  live.setPractising(true);
+  EXPECT_FALSE(live.active());
 }
 
 TEST(ConditionsFile, RoundTripDefaultsAndRanges) {

@@ -71,6 +71,7 @@ TEST_F(BandWindows, NoiseSwitchedOnIsHeardBetweenCharactersAndKeptInItsOwnFile) 
   EXPECT_TRUE(LoadConditions(QDir::current().filePath(ConditionsFileName)).noise);
   EXPECT_FALSE(QFile::exists(QStringLiteral("Lernoinit.txt")));
 
+  sound().practiceStarted(QStringLiteral("test")); // the band sounds while something is practised
   const auto band = played("EE");
   // The ring still carries the exact characters; the noise is added as they leave, and runs on
   // through the gaps between them.

@@ -71,13 +71,13 @@ protected:
   void drillOnce() {
     begin(QStringLiteral("2"));
     sendTick();
-    clock.advance(800);
+    clock.now = *sound().toneEndTick() + 800; // after the learner heard the last tone
     type('7');
     clock.advance(50);
     type('7');
     answerTicks(1); // cycle end: 'z' joins
     sendTick();
-    clock.advance(700);
+    clock.now = *sound().toneEndTick() + 700;
     type('8');
     answerTicks(8);
     wall += 120'000;

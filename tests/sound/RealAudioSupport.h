@@ -15,9 +15,19 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace lerno::test {
 
@@ -170,6 +180,92 @@ public:
 
 private:
   QProcess pacat_;
+};
+
+// Records the sink's monitor as it sounds, noting when each piece arrived on the steady
+// clock, so that a recorded sample can be given the moment it was heard.
+class TimedRecorder {
+public:
+  bool start() {
+    int fds[2];
+    if (pipe(fds) != 0)
+      return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    const char* argv[] = {"parec", "--latency-msec=5", "-d", "lerno.monitor", "--format=s16le", "--rate=12000",
+                          "--channels=1", "--raw", nullptr};
+    const int spawned =
+        posix_spawnp(&pid_, "parec", &actions, nullptr, const_cast<char* const*>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    if (spawned != 0) {
+      ::close(fds[0]);
+      return false;
+    }
+    fd_ = fds[0];
+    reader_ = std::thread([this] { read(); });
+    return waitFor([&] { return size() > 0; }, 5000);
+  }
+  ~TimedRecorder() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (reader_.joinable())
+      reader_.join();
+    if (fd_ >= 0)
+      ::close(fd_);
+  }
+  std::size_t size() {
+    const std::lock_guard lock(mutex_);
+    return samples_.size();
+  }
+  std::vector<std::int16_t> samples() {
+    const std::lock_guard lock(mutex_);
+    return samples_;
+  }
+  // When recorded sample `index` sounded, on the steady clock: a sample cannot arrive before
+  // it sounded, so the earliest arrival of any piece, counted back at the sample rate, times
+  // the whole recording.
+  std::chrono::steady_clock::time_point soundedAt(std::size_t index) {
+    const std::lock_guard lock(mutex_);
+    return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(
+        firstAtNs_ + static_cast<std::int64_t>(index) * 1000000000 / 12000));
+  }
+
+private:
+  void read() {
+    std::int16_t buffer[256];
+    std::size_t carried = 0; // bytes of a sample split between reads
+    auto* bytes = reinterpret_cast<char*>(buffer);
+    for (;;) {
+      const ssize_t n = ::read(fd_, bytes + carried, sizeof buffer - carried);
+      if (n <= 0)
+        return;
+      const std::int64_t now =
+          std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+              .count();
+      const std::size_t total = carried + static_cast<std::size_t>(n);
+      const std::size_t whole = total / 2;
+      const std::lock_guard lock(mutex_);
+      samples_.insert(samples_.end(), buffer, buffer + whole);
+      const std::int64_t firstAt =
+          now - static_cast<std::int64_t>(samples_.size() - 1) * 1000000000 / 12000;
+      firstAtNs_ = samples_.size() == whole ? firstAt : std::min(firstAtNs_, firstAt);
+      carried = total % 2;
+      if (carried)
+        bytes[0] = bytes[total - 1];
+    }
+  }
+
+  pid_t pid_ = -1;
+  int fd_ = -1;
+  std::thread reader_;
+  std::mutex mutex_;
+  std::vector<std::int16_t> samples_;
+  std::int64_t firstAtNs_ = 0;
 };
 
 inline std::vector<std::int16_t> withoutLeadingSilence(std::vector<std::int16_t> samples) {

@@ -6,6 +6,9 @@
 #include "conditions/LiveConditions.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "record/DrillRecorder.h"
+#include "record/RecordStore.h"
+#include "record/QueryRecord.h"
 #include "sound/OutputRecovery.h"
 #include "sound/SoundUnit.h"
 #include "sound/ToneSynth.h"
@@ -14,7 +17,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QLineEdit>
 #include <QProcess>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -165,21 +172,30 @@ TEST_F(RealAudio, OutputRestsAndStartsAgainWithTheFirstCharacterWhole) {
 }
 
 TEST_F(RealAudio, StalledOutputComesBackWithTheNextCharacterWhole) {
-  // Another program keeps the sink running, as on a desktop; the output is opened again
-  // as soon as the back-off allows, which a manual clock brings forward.
-  SilencePlayer otherProgram;
-  ASSERT_TRUE(otherProgram.start());
-  ManualClock manual;
-  setClock(&manual);
-  const auto stall = [&] {
-    QThread::msleep(300); // the trailing silence
-    QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("suspend-sink"), QStringLiteral("lerno"), QStringLiteral("1")});
-    frmSoundUnit->PlayChar('T'); // gives up after its length and a second
-    QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("suspend-sink"), QStringLiteral("lerno"), QStringLiteral("0")});
-    manual.advance(ReopenBackoff::FirstDelayMs);
-  };
-  expectRecorded({{nullptr, "E"}, {stall, "PARIS"}},
-                 {QStringLiteral("Error playing waveform audio!\r\nport no longer connected")});
+  // With another program keeping the sink running, as on a desktop, and with none; the
+  // output is opened again as soon as the back-off allows, which a manual clock brings
+  // forward.
+  for (const bool otherStream : {true, false}) {
+    SCOPED_TRACE(otherStream ? "another program plays" : "nothing else plays");
+    std::optional<SilencePlayer> otherProgram;
+    if (otherStream) {
+      ASSERT_TRUE(otherProgram.emplace().start());
+    }
+    ManualClock manual;
+    setClock(&manual);
+    const auto stall = [&] {
+      QThread::msleep(300); // the trailing silence
+      QProcess::execute(QStringLiteral("pactl"),
+                        {QStringLiteral("suspend-sink"), QStringLiteral("lerno"), QStringLiteral("1")});
+      frmSoundUnit->PlayChar('T'); // gives up after its length and a second
+      QProcess::execute(QStringLiteral("pactl"),
+                        {QStringLiteral("suspend-sink"), QStringLiteral("lerno"), QStringLiteral("0")});
+      manual.advance(ReopenBackoff::FirstDelayMs);
+    };
+    expectRecorded({{nullptr, "E"}, {stall, "PARIS"}},
+                   {QStringLiteral("Error playing waveform audio!\r\nport no longer connected")});
+    setClock(nullptr);
+  }
 }
 
 // With noise on, a run of the text: empty when the noise ran on from before the first
@@ -193,6 +209,7 @@ QString recordNoisyRun(const QString& recordingPath, const char* text, QStringLi
   noise.noise = true;
   noise.snrDb = 20;
   liveConditions().setSettings(noise);
+  frmSoundUnit->practiceStarted(QStringLiteral("test"));
   frmSoundUnit->DahLen = 3600;
   frmSoundUnit->CharGapLen = 2400;
   frmSoundUnit->WordGapLen = 4800;
@@ -232,6 +249,150 @@ TEST_F(RealAudio, NoiseRunsOnBetweenCharacters) {
     failures << failure;
   }
   EXPECT_LT(failures.size(), Runs) << failures.join(QStringLiteral("\n")).toStdString();
+}
+
+// A drill at the given speeds, answered by a robot that finds each character's last tone in
+// the recording and types the right key `answerMs` after it was heard. Returns what the
+// learning record says of each answer less `answerMs`, or why it could not.
+std::optional<std::vector<int>> reactionErrors(int charWpm, int overallWpm, const std::vector<int>& answerMs,
+                                               QString& whyNot) {
+  TimedRecorder recorder;
+  if (!recorder.start()) {
+    whyNot = QStringLiteral("parec records nothing");
+    return std::nullopt;
+  }
+  QFile::remove(QString::fromLatin1(record::RecordFileName));
+  CreateWindowSet();
+  TfrmTester& t = *frmTester;
+  t.show(); // the speed calculation
+  t.SpeedScrollBar->setValue(charWpm);
+  t.CSpeedScrollbar->setValue(overallWpm);
+  t.StartNumEdit->setText(QStringLiteral("2"));
+  t.LernoButtonClick();
+  t.LernoSendButtonClick();
+  QThread::msleep(300);
+  for (const int ms : answerMs) {
+    t.Timer2Timer(); // plays one character
+    const char key = t.CharOrder.at(t.CurrentChar - 1).toLatin1();
+    // The character's last tone, once the recording holds a little silence after it.
+    std::size_t toneEnd = 0;
+    const bool found = waitFor(
+        [&] {
+          const auto samples = recorder.samples();
+          const auto last = std::find_if(samples.rbegin(), samples.rend(), [](auto s) { return s != 0; });
+          if (last == samples.rend() || last - samples.rbegin() < 600)
+            return false;
+          toneEnd = static_cast<std::size_t>(samples.rend() - last) - 1;
+          return true;
+        },
+        3000);
+    if (!found) {
+      whyNot = QStringLiteral("no tone recorded");
+      break;
+    }
+    std::this_thread::sleep_until(recorder.soundedAt(toneEnd) + std::chrono::milliseconds(ms));
+    char typed = key;
+    t.FormKeyPress(typed);
+    t.Timer1Timer(); // the answered character's cycle end
+  }
+  t.LearningRecord->finishWrites();
+  const QStringList rows =
+      queryRecord(QString::fromLatin1(record::RecordFileName), "SELECT reaction_ms FROM answers ORDER BY id");
+  DestroyWindowSet();
+  if (!whyNot.isEmpty())
+    return std::nullopt;
+  if (rows.size() != static_cast<qsizetype>(answerMs.size())) {
+    whyNot = QStringLiteral("answers recorded: ") + rows.join(u',');
+    return std::nullopt;
+  }
+  std::vector<int> errors;
+  for (std::size_t i = 0; i < answerMs.size(); ++i)
+    errors.push_back(rows[static_cast<qsizetype>(i)].toInt() - answerMs[i]);
+  return errors;
+}
+
+TEST_F(RealAudio, ReactionTimesCountFromTheLastToneHeard) {
+  // Within 10 ms at any speed; a machine under load can delay the robot's own key, so a run
+  // may be repeated, but a fault of ours shows in every run.
+  constexpr int Runs = 5;
+  const std::vector<int> answers{200, 600, 1000, 200, 1200};
+  for (const auto& [charWpm, overallWpm] : {std::pair{12, 12}, std::pair{20, 10}}) {
+    QStringList failures;
+    for (int run = 0; run < Runs; ++run) {
+      QString failure;
+      const auto errors = reactionErrors(charWpm, overallWpm, answers, failure);
+      QStringList figures;
+      if (errors)
+        for (int e : *errors)
+          figures << QString::number(e);
+      std::fprintf(stderr, "%d/%d wpm, run %d: reaction time errors (ms) %s %s\n", charWpm, overallWpm, run + 1,
+                   qPrintable(figures.join(u' ')), qPrintable(failure));
+      if (errors && std::all_of(errors->begin(), errors->end(), [](int e) { return std::abs(e) <= 10; }))
+        break;
+      failures << (errors ? figures.join(u' ') : failure);
+    }
+    EXPECT_LT(failures.size(), Runs) << charWpm << "/" << overallWpm << " wpm: "
+                                     << failures.join(QStringLiteral("; ")).toStdString();
+  }
+}
+
+// The tones of a recording: each stretch of sound with its samples, split at silences
+// longer than `gap` samples.
+std::vector<std::vector<std::int16_t>> tonesOf(const std::vector<std::int16_t>& recorded, std::size_t gap) {
+  std::vector<std::vector<std::int16_t>> tones;
+  std::size_t n = 0;
+  while (n < recorded.size()) {
+    while (n < recorded.size() && recorded[n] == 0)
+      ++n;
+    if (n == recorded.size())
+      break;
+    std::size_t end = n, silent = 0;
+    for (std::size_t k = n; k < recorded.size() && silent <= gap; ++k) {
+      silent = recorded[k] == 0 ? silent + 1 : 0;
+      if (recorded[k] != 0)
+        end = k + 1;
+    }
+    tones.emplace_back(recorded.begin() + static_cast<std::ptrdiff_t>(n), recorded.begin() + static_cast<std::ptrdiff_t>(end));
+    n = end;
+  }
+  return tones;
+}
+
+TEST_F(RealAudio, TextRunGoesOnThroughAServerStallAndSoundsWholeAfter) {
+  // "e " over and over while the sound server stalls for 4 s, nothing else playing: one
+  // warning, every E heard whole, and the run goes on once the server is back.
+  constexpr int Pairs = 16;
+  Recorder recorder;
+  ASSERT_TRUE(recorder.start(pulse->dir.filePath(QStringLiteral("stall.raw"))));
+  CreateWindowSet();
+  frmTester->show();
+  QThread::msleep(300);
+  const auto e = withoutLeadingSilence(frmSoundUnit->renderSamples('E'));
+  frmTester->Memo1->setPlainText(QStringLiteral("e ").repeated(Pairs));
+  QProcess::startDetached(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("sleep 2; pactl suspend-sink lerno 1; "
+                                                                                       "sleep 4; pactl suspend-sink lerno 0")});
+  QElapsedTimer timer;
+  timer.start();
+  frmTester->btnSendText->click();
+  const qint64 runMs = timer.elapsed();
+  QThread::msleep(400);
+  DestroyWindowSet();
+  const auto tones = tonesOf(recorder.stop(), 100);
+  EXPECT_EQ(dialogs.warnings, QStringList{QStringLiteral("Error playing waveform audio!\r\nport no longer connected")});
+  // 16 pairs take 12.96 s; the stall costs the characters it covers, not the rest of the run.
+  EXPECT_GE(runMs, Pairs * 810 - 500);
+  const std::size_t audible = AudibleEnd(e);
+  int whole = 0;
+  QStringList damaged;
+  for (std::size_t i = 0; i < tones.size(); ++i) {
+    if (tones[i] == std::vector<std::int16_t>(e.begin(), e.begin() + static_cast<std::ptrdiff_t>(audible)))
+      ++whole;
+    else
+      damaged << QStringLiteral("tone %1: %2 samples of %3").arg(i + 1).arg(tones[i].size()).arg(audible);
+  }
+  std::fprintf(stderr, "server stall: %zu of %d E heard, run %lld ms\n", tones.size(), Pairs, static_cast<long long>(runMs));
+  EXPECT_TRUE(damaged.isEmpty()) << damaged.join(QStringLiteral(", ")).toStdString();
+  EXPECT_GE(whole, Pairs - 8) << "heard " << whole << " of " << Pairs;
 }
 
 TEST_F(RealAudio, NoServerWarnsOnceAndPlaysPromptly) {

@@ -3,6 +3,7 @@
 #include "sound/RingFeeder.h"
 #include "sound/SampleRing.h"
 
+#include <atomic>
 #include <deque>
 #include <gtest/gtest.h>
 #include <numeric>
@@ -104,17 +105,22 @@ TEST(FeedAndWait, ReturnsAfterTheAudibleEndWithSilenceStillQueued) {
   FakeDevice device(ring);
   std::vector<std::int16_t> character(6000, 0);
   std::fill(character.begin(), character.begin() + 2000, std::int16_t{7});
-  ASSERT_TRUE(FeedAndWait(ring, device, character, 2000));
+  ASSERT_TRUE(FeedAndWait(ring, device, character, 2000).sounded);
   EXPECT_GE(device.atDac, 2000u);
   // No more than QueuedSilence samples of it left in the ring, and some still there.
   EXPECT_GE(ring.read(), 6000u - QueuedSilence);
   EXPECT_LT(ring.read(), 6000u);
   // Longer than the ring: fed in pieces, every sample played in order.
   const auto longOne = ramp(20000);
-  ASSERT_TRUE(FeedAndWait(ring, device, longOne, longOne.size()));
+  ASSERT_TRUE(FeedAndWait(ring, device, longOne, longOne.size()).sounded);
   EXPECT_GE(device.atDac, 26000u);
   const std::vector<std::int16_t> tail(device.played.begin() + 6000, device.played.begin() + 26000);
   EXPECT_EQ(tail, longOne);
+  // Asked to return at the tone end: back at once after it, the silence left queued.
+  ASSERT_TRUE(FeedAndWait(ring, device, character, 2000, PlayUntil::ToneEnd).sounded);
+  EXPECT_GE(device.atDac, 26000u + 2000);
+  EXPECT_LT(device.atDac, 26000u + 2000 + device.perPause);
+  EXPECT_LT(ring.read(), 32000u - QueuedSilence);
 }
 
 TEST(FeedAndWait, GivesUpOnADeviceThatStopsDraining) {
@@ -125,10 +131,74 @@ TEST(FeedAndWait, GivesUpOnADeviceThatStopsDraining) {
     FakeDevice device(ring);
     device.stopAfter = 5;
     const std::vector<std::int16_t> character(12000, 1); // one second
-    EXPECT_FALSE(FeedAndWait(ring, device, character, character.size(), graceMs));
+    EXPECT_FALSE(FeedAndWait(ring, device, character, character.size(), PlayUntil::NextCharacterDue, graceMs).sounded);
     EXPECT_LE(device.now, 2000u + graceMs + 10);
     EXPECT_GE(device.now, 2000u + graceMs);
   }
+}
+
+TEST(SoundingMarks, TimesEachMarkInTheCallbackThatTakesTheSampleBeforeIt) {
+  constexpr std::int64_t ms = 1000000;
+  SoundingMarks marks;
+  ASSERT_TRUE(marks.add(100));
+  ASSERT_TRUE(marks.add(241));
+  ASSERT_TRUE(marks.add(400));
+  EXPECT_FALSE(marks.take()); // nothing played yet
+  marks.onCallback(0, 120, 50 * ms);
+  // Sample 99 is the hundredth of a buffer that starts sounding at 50 ms.
+  const auto first = marks.take();
+  ASSERT_TRUE(first && first->atNs);
+  EXPECT_EQ(first->position, 100u);
+  EXPECT_EQ(*first->atNs, 50 * ms + 99 * 1000000000LL / 12000);
+  EXPECT_FALSE(marks.take());
+  // A short callback (the ring ran dry) and then one that takes sample 240 first.
+  marks.onCallback(120, 0, 60 * ms);
+  EXPECT_FALSE(marks.take());
+  marks.onCallback(240, 120, 90 * ms);
+  EXPECT_EQ(marks.soundedAt(241), 90 * ms);
+  // A mark the ring dropped unplayed (the output was opened again) is never timed.
+  marks.onCallback(500, 0, 200 * ms);
+  const auto dropped = marks.take();
+  ASSERT_TRUE(dropped);
+  EXPECT_EQ(dropped->position, 400u);
+  EXPECT_FALSE(dropped->atNs);
+  // Room for Capacity marks waiting at once, then none until one is taken.
+  for (std::size_t n = 0; n < SoundingMarks::Capacity; ++n)
+    ASSERT_TRUE(marks.add(1000 + n));
+  EXPECT_FALSE(marks.add(5000));
+  marks.onCallback(1000, 1, 300 * ms);
+  EXPECT_EQ(marks.soundedAt(1001), 300 * ms) << "the first sample of a buffer";
+  EXPECT_TRUE(marks.add(5000));
+}
+
+TEST(SoundingMarks, AudioThreadTimesMarksWhileTheProducerAddsThem) {
+  // For ThreadSanitizer: marks added and taken on one thread, timed on another.
+  SampleRing ring(1024);
+  SoundingMarks marks;
+  constexpr std::uint64_t Characters = 300, Length = 50;
+  std::atomic<bool> done{false};
+  std::thread audio([&] {
+    std::int16_t period[64];
+    std::int64_t atNs = 0;
+    while (!done.load()) {
+      const std::uint64_t begin = ring.read();
+      marks.onCallback(begin, ring.readOrSilence(period), atNs);
+      atNs += 1000;
+    }
+  });
+  std::uint64_t timed = 0;
+  const std::vector<std::int16_t> character(Length, 1);
+  for (std::uint64_t c = 1; c <= Characters; ++c) {
+    ASSERT_TRUE(marks.add(c * Length));
+    for (std::size_t fed = 0; fed < Length;)
+      fed += ring.write(std::span(character).subspan(fed));
+    while (!marks.soundedAt(c * Length))
+      std::this_thread::yield();
+    ++timed;
+  }
+  done.store(true);
+  audio.join();
+  EXPECT_EQ(timed, Characters);
 }
 
 TEST(FittedLatency, GrowsOnlyAsFarAsTheTrailingSilenceAllows) {

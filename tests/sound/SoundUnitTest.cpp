@@ -1,13 +1,19 @@
 // The sound engine in the window set: its record, the tone controls, and playing through
 // the capture output (the same ring and wait as the sound card, on virtual time).
+#include "conditions/LiveConditions.h"
 #include "platform/Errors.h"
+#include "platform/MessageLoop.h"
 #include "sound/ToneSynth.h"
+#include "timing/SpeedCalc.h"
 #include "support/AppFixture.h"
 #include "support/PlayedChars.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSpinBox>
+#include <functional>
 
 namespace lerno::test {
 namespace {
@@ -96,9 +102,53 @@ TEST_F(SoundEngine, PlayCharReturnsOnlyAfterTheAudibleEnd) {
     start += samples.size();
     lengthMs += static_cast<std::uint32_t>(samples.size() / 12);
   }
-  // The clock moves by each character's length (0.81 s for A).
+  // The clock moves with the device: by each character's length (0.81 s for A), less the
+  // silence still queued at the end.
   EXPECT_EQ(lengthMs, 810u + 405 + 605 + 2225);
-  EXPECT_EQ(clock.now, 1000u + lengthMs);
+  EXPECT_LE(clock.now, 1000u + lengthMs);
+  EXPECT_GE(clock.now + QueuedSilence / 12, 1000u + lengthMs);
+}
+
+TEST_F(SoundEngine, ToneEndIsWhenTheLastToneReachedTheConverter) {
+  // Whatever the speed, the spacing and the output's latency, the moment is that of the
+  // device, not of PlayChar's return.
+  struct Case {
+    const char* charWpm;
+    const char* overallWpm;
+    double compression;
+    std::size_t latency; // samples
+  };
+  const Case cases[] = {
+      {"12", "12", 0, 480}, {"20", "10", 0, 480},  {"20", "10", 10, 480}, {"35", "35", 0, 480},
+      {"12", "12", 0, 2400}, {"20", "5", 0, 1200}, {"35", "35", 0, 3000}, // longer than the trailing silence
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.charWpm) + "/" + c.overallWpm + " wpm, compression " + std::to_string(c.compression) +
+                 ", latency " + std::to_string(c.latency));
+    TearDown();
+    SetUp();
+    const SpeedResult speed = CalculateSpeed(
+        {QString::fromLatin1(c.charWpm), QString::fromLatin1(c.overallWpm), c.compression, 0, 0, 0});
+    sound().DitLen = speed.ditLen;
+    sound().DahLen = speed.dahLen;
+    sound().CharGapLen = speed.charGapLen;
+    sound().WordGapLen = speed.wordGapLen;
+    capture->latencySamples = c.latency;
+    clock.sleepMs(500); // the device idles before the first character
+    for (char ch : {'P', 'A', 'R', 'I', 'S', ' ', '5'}) {
+      sound().PlayChar(ch);
+      if (ch == ' ') {
+        EXPECT_FALSE(sound().toneEndTick()) << "no tone";
+        continue;
+      }
+      ASSERT_TRUE(sound().toneEndTick()) << ch;
+      // The device has played the character's last tone, and nothing after it yet.
+      const auto heard = capture->lastSoundSoundedAtMs();
+      ASSERT_TRUE(heard);
+      EXPECT_NEAR(*sound().toneEndTick(), *heard, 1.0) << ch;
+      EXPECT_LE(*sound().toneEndTick(), clock.now) << ch;
+    }
+  }
 }
 
 TEST_F(SoundEngine, DevicePlaysSilenceWhenTheRingRunsDry) {
@@ -138,7 +188,9 @@ TEST_F(SoundEngine, PlayNoteIsThreeSilences) {
   ASSERT_EQ(capture->segments.size(), 3u);
   for (const auto& segment : capture->segments)
     EXPECT_EQ(segment, std::vector<std::int16_t>(8400, 0));
-  EXPECT_EQ(clock.now, 1000u + 2100);
+  capture->drain();
+  EXPECT_EQ(clock.now, 1000u + 2100 + capture->latencySamples / 12);
+  EXPECT_FALSE(sound().toneEndTick());
 }
 
 TEST_F(SoundEngine, NothingToPlayReturnsAtOnce) {
@@ -195,10 +247,11 @@ TEST_F(SoundEngine, OutputThatStopsAnsweringIsOpenedAgainWithBackOff) {
     clock.advance(step.advanceMs);
     capture->openResult = step.openResult;
     capture->answering = step.answering;
-    const std::uint32_t before = clock.now;
+    const std::size_t playedBefore = capture->output.size();
     sound().PlayChar('T');
     EXPECT_EQ(capture->opens - opensBefore, step.opensAfter) << "after " << step.advanceMs << " ms";
-    EXPECT_EQ(clock.now, before); // nothing sounded
+    EXPECT_EQ(capture->output.size(), playedBefore); // nothing sounded
+    EXPECT_FALSE(sound().toneEndTick());
     EXPECT_EQ(sound().WaveOutHandle, nullptr);
   }
   EXPECT_EQ(dialogs.warnings, oneWarning);
@@ -249,6 +302,81 @@ TEST_F(SoundEngine, OutputRestsWhenIdleAndTheFirstCharacterAfterIsWhole) {
                       rendered("PARIS"));
   EXPECT_TRUE(sound().restPending());
   EXPECT_TRUE(dialogs.warnings.isEmpty());
+}
+
+TEST_F(SoundEngine, TextRunGoesOnAtItsPaceThroughAnOutageAndSoundsAgainAfter) {
+  showMainWindow();
+  // The run's steps: the output stalls after the third character and answers again 3 s
+  // after that; the text's own waits pass on the manual clock.
+  static std::function<void()> step;
+  setMessageLoopHooks({[] { step(); }, [] {}, nullptr});
+  int steps = 0;
+  std::optional<std::uint32_t> stalledAt;
+  step = [&] {
+    if (++steps == 3) {
+      capture->answering = false;
+      stalledAt = clock.now;
+    }
+    if (stalledAt && clock.now - *stalledAt >= 3000)
+      capture->answering = true;
+  };
+  constexpr int Characters = 30;
+  const std::uint32_t start = clock.now;
+  tester().Memo1->setPlainText(QStringLiteral("e").repeated(Characters));
+  tester().btnSendText->click();
+  setMessageLoopHooks({});
+  EXPECT_EQ(steps, Characters);
+  EXPECT_EQ(dialogs.warnings, QStringList{QStringLiteral("Error playing waveform audio!\r\nport no longer connected")});
+  // Every character took its time, heard or not (405 ms for an E)...
+  EXPECT_GE(clock.now - start, Characters * 405u - 100);
+  // ...so once the output was back, the rest of the text sounded.
+  const QString heard = playedChars(*capture, sound());
+  EXPECT_EQ(heard, QString(heard.size(), u'E'));
+  EXPECT_GE(heard.size(), Characters - 3 - 3000 / 405 - 4) << "the outage and the back-off";
+  EXPECT_NE(sound().WaveOutHandle, nullptr);
+}
+
+TEST_F(SoundEngine, BandSoundsOnlyWhileSomethingIsPractised) {
+  ConditionSettings band;
+  band.noise = band.filter = true;
+  liveConditions().setSettings(band);
+  showMainWindow();
+  // Idle with noise ticked: silent, so the output rests.
+  sound().restOutput();
+  EXPECT_EQ(capture->rests, 1);
+
+  // A text run: the noise fades in, runs on between its characters, and fades out after.
+  tester().Memo1->setPlainText(QStringLiteral("e e"));
+  tester().btnSendText->click();
+  EXPECT_FALSE(sound().practising());
+  capture->drain();
+  const std::vector<std::int16_t>& run = capture->output;
+  const std::size_t fade = SampleRate * 3 / 10; // samples
+  ASSERT_GT(run.size(), fade);
+  std::size_t silentRun = 0, longestSilentRun = 0;
+  for (auto n = fade; n < run.size(); ++n) {
+    silentRun = run[n] == 0 ? silentRun + 1 : 0;
+    longestSilentRun = std::max(longestSilentRun, silentRun);
+  }
+  EXPECT_LT(longestSilentRun, 3u);
+  sound().restOutput();
+  EXPECT_EQ(capture->rests, 2);
+
+  // A drill, from "Start Sending" to "Stop Lerno": woken at once, kept awake, then let rest.
+  tester().StartNumEdit->setText(QStringLiteral("2"));
+  tester().LernoButton->click();
+  EXPECT_FALSE(sound().practising()) << "not before sending starts";
+  tester().LernoSendButton->click();
+  EXPECT_TRUE(sound().practising());
+  EXPECT_EQ(capture->restarts, 2);
+  sound().restOutput();
+  EXPECT_EQ(capture->rests, 2);
+  tester().LernoStopButton->click();
+  EXPECT_FALSE(sound().practising());
+  EXPECT_TRUE(sound().restPending());
+  sound().restOutput();
+  EXPECT_EQ(capture->rests, 3);
+  liveConditions().setSettings(ConditionSettings{});
 }
 
 struct OpenFailure {

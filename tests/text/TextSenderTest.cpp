@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -216,7 +217,13 @@ TEST_F(TextSender, ElapsedTimeIsReportedWithTheLocalesDecimalSeparator) {
   tester().CharGap = 83250.0;
   send(QStringLiteral("\n")); // nothing but one line-feed wait
   QLocale::setDefault(previous);
-  EXPECT_EQ(dialogs.informations, QStringList{QStringLiteral("Time elapsed: 83,2500 seconds")});
+  // The run ends when the next character would be due, a little before the wait's last
+  // silence has played; what matters here is the decimal comma.
+  ASSERT_EQ(dialogs.informations.size(), 1);
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^Time elapsed: 83,[12]\\d{3} seconds$"))
+                  .match(dialogs.informations.front())
+                  .hasMatch())
+      << dialogs.informations.front().toStdString();
 }
 
 TEST_F(TextSender, ClosingTheWindowEndsAPausedRunWithoutAReport) {

@@ -1,5 +1,6 @@
 #include "support/AppFixture.h"
 #include "support/PlayedChars.h"
+#include "sound/RingFeeder.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -137,8 +138,13 @@ TEST_F(SpeedHandlers, ASpeedChangeBetweenCharactersChangesOnlyTheSecond) {
 
 TEST_F(SpeedHandlers, PlayNoteReportsTheLengthOfOneSilentCharacter) {
   tester().btnPlayNoteClick();
-  // Three '(' of seven dits each at 12 words per minute: 700 ms apiece.
-  EXPECT_EQ(dialogs.informations, QStringList{QStringLiteral("Time elapsed: 700 ms")});
+  // Three '(' of seven dits each at 12 words per minute: 700 ms apiece, less the part of the
+  // last one still queued when PlayChar returns.
+  ASSERT_EQ(dialogs.informations.size(), 1);
+  const QStringList words = dialogs.informations[0].split(u' ');
+  ASSERT_EQ(words.size(), 4);
+  EXPECT_EQ(words[0] + u' ' + words[1] + u' ' + words[3], QStringLiteral("Time elapsed: ms"));
+  EXPECT_NEAR(words[2].toInt(), 700, QueuedSilence / 12 / 3 + 1);
 }
 
 } // namespace
