@@ -65,8 +65,12 @@ TfrmNotepad::TfrmNotepad(QWidget* parent) : QDialog(parent) {
 bool TfrmNotepad::event(QEvent* event) {
   if (event->type() == QEvent::Show) {
     lerno::KeepOnScreen(this); // the designed place does not fit every screen
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
       loadOnActivation_ = true; // an opening, not a return from the minimised state
+      // The notes have the focus at every opening: a close question's box hands it back to
+      // a button, where the next space typed would press it.
+      Memo1->setFocus();
+    }
   } else if (event->type() == QEvent::WindowActivate) {
     lerno::guarded([this] { FormActivate(); });
   }

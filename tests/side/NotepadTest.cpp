@@ -310,24 +310,30 @@ TEST_F(Notepad, EditsInsideAFoldedLineKeepItOneLine) {
                                           QStringLiteral("end")}));
 }
 
-TEST_F(Notepad, MenuOpensItModallyWithTheNotesFocused) {
-  bool wasModal = false;
-  QWidget* focused = nullptr;
-  QTimer::singleShot(0, [&] {
-    wasModal = pad().isModal() && pad().isVisible();
-    focused = pad().focusWidget();
-    dialogs.confirmAnswer = false;
-    pad().Button2->click();
-    if (pad().isVisible()) { // never leave the test hanging in the modal loop
-      ADD_FAILURE() << "the notepad did not close";
-      pad().hide();
-    }
-  });
-  tester().MenuItem2->trigger();
-  EXPECT_TRUE(wasModal);
-  EXPECT_EQ(focused, pad().Memo1);
+TEST_F(Notepad, MenuOpensItModallyWithTheNotesFocusedEveryTime) {
+  // The first time the learner leaves a button with the focus, which the next opening must
+  // not keep: a space typed there would press it.
+  for (int opening = 1; opening <= 2; ++opening) {
+    SCOPED_TRACE(opening);
+    bool wasModal = false;
+    QWidget* focused = nullptr;
+    QTimer::singleShot(0, [&] {
+      wasModal = pad().isModal() && pad().isVisible();
+      focused = pad().focusWidget();
+      pad().Button1->setFocus(Qt::MouseFocusReason);
+      dialogs.confirmAnswer = false;
+      pad().Button2->click();
+      if (pad().isVisible()) { // never leave the test hanging in the modal loop
+        ADD_FAILURE() << "the notepad did not close";
+        pad().hide();
+      }
+    });
+    tester().MenuItem2->trigger();
+    EXPECT_TRUE(wasModal);
+    EXPECT_EQ(focused, pad().Memo1);
+    EXPECT_EQ(dialogs.confirmations.size(), opening);
+  }
   EXPECT_EQ(pad().Memo1->accessibleName(), QStringLiteral("Notes"));
-  EXPECT_EQ(dialogs.confirmations.size(), 1);
 }
 
 } // namespace
