@@ -24,20 +24,20 @@ using lerno::bench::benchDialogs;
 
 constexpr qsizetype MB = 1024 * 1024;
 
-// About `bytes` of practice words: one line when `lineLength` is 0, otherwise lines of about
-// that many characters ending with CR LF.
+// About `bytes` of practice words: one line when `lineLength` is 0, otherwise lines of exactly
+// that many characters, each ending with CR LF ("PARIS" CR LF for 5).
 QByteArray practiceText(qsizetype bytes, qsizetype lineLength) {
-  const QByteArray words = "THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG 1234567890, SAID HE. ";
+  const QByteArray words = "PARIS THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG 1234567890, SAID HE. ";
   QByteArray text;
-  text.reserve(bytes + words.size() + 2);
-  qsizetype lineStart = 0;
-  while (text.size() < bytes) {
-    text += words;
-    if (lineLength > 0 && text.size() - lineStart >= lineLength) {
-      text += "\r\n";
-      lineStart = text.size();
-    }
+  text.reserve(bytes + words.size() + lineLength + 2);
+  if (lineLength == 0) {
+    while (text.size() < bytes)
+      text += words;
+    return text;
   }
+  const QByteArray line = words.repeated(lineLength / words.size() + 1).left(lineLength) + "\r\n";
+  while (text.size() < bytes)
+    text += line;
   return text;
 }
 
@@ -105,7 +105,7 @@ void OpenNotepad(benchmark::State& state) {
 }
 
 void loadSizes(benchmark::internal::Benchmark* b) {
-  for (const long lineLength : {0L, 130L})
+  for (const long lineLength : {0L, 1L, 5L, 31L, 130L})
     for (const long megabytes : {1L, 5L, 10L})
       b->Args({megabytes, lineLength});
   b->ArgNames({"MB", "line"})->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

@@ -28,15 +28,20 @@ struct ButtonKey {
   QPushButton* TfrmTester::*button;
   const char* keys; // the first is shown in the tooltip
   const char* does;
+  bool (*when)(const TfrmTester&) = nullptr; // the key presses the button only then; always if none
 };
 
+// A stray F5 must not end a text run with a drill, nor a stray Esc empty the box.
+bool textRunning(const TfrmTester& w) { return w.Sending; }
+bool noTextRunning(const TfrmTester& w) { return !w.Sending; }
+
 const ButtonKey buttonKeys[] = {
-    {&TfrmTester::LernoButton, "F5", "Start a drill"},
+    {&TfrmTester::LernoButton, "F5", "Start a drill", noTextRunning},
     {&TfrmTester::LernoSendButton, "F5", "Start sending the drill's characters"},
     {&TfrmTester::LernoStopButton, "Shift+F5", "Stop the drill and show your rating"},
     {&TfrmTester::btnSendText, "Ctrl+Return; Ctrl+Enter", "Send the text in the box"},
     {&TfrmTester::btnPause, "Ctrl+P", "Pause or resume the text being sent"},
-    {&TfrmTester::btnAbort_Show, "Esc", "Stop sending and show the text sent so far"},
+    {&TfrmTester::btnAbort_Show, "Esc", "Stop sending and show the text sent so far", textRunning},
     {&TfrmTester::btnLoadFile, "Ctrl+O", "Load a text file into the box"},
     {&TfrmTester::btnLoadText, "Ctrl+L", "Load the practice text with the number given"},
     {&TfrmTester::Button3, "Ctrl+G", "Make random groups of the characters entered"},
@@ -82,7 +87,8 @@ KeyboardAccess::KeyboardAccess(TfrmTester& window) : QObject(&window), window_(w
 }
 
 void KeyboardAccess::addShortcuts() {
-  std::vector<std::pair<QString, std::vector<QPushButton*>>> byKeys;
+  using KeyedButton = std::pair<QPushButton*, bool (*)(const TfrmTester&)>;
+  std::vector<std::pair<QString, std::vector<KeyedButton>>> byKeys;
   for (const ButtonKey& row : buttonKeys) {
     QPushButton* button = window_.*row.button;
     const QString keys = QString::fromLatin1(row.keys);
@@ -90,17 +96,17 @@ void KeyboardAccess::addShortcuts() {
     button->setToolTip(QStringLiteral("%1 (%2)").arg(QString::fromLatin1(row.does), shown.toString(QKeySequence::NativeText)));
     auto it = std::find_if(byKeys.begin(), byKeys.end(), [&](const auto& entry) { return entry.first == keys; });
     if (it == byKeys.end())
-      byKeys.push_back({keys, {button}});
+      byKeys.push_back({keys, {{button, row.when}}});
     else
-      it->second.push_back(button);
+      it->second.push_back({button, row.when});
   }
   for (const auto& [keys, buttons] : byKeys) {
     auto* shortcut = new QShortcut(&window_);
     shortcut->setKeys(QKeySequence::listFromString(keys));
     shortcut->setContext(Qt::WindowShortcut);
-    connect(shortcut, &QShortcut::activated, this, [buttons = buttons] {
-      for (QPushButton* button : buttons)
-        if (button->isVisible() && button->isEnabled()) {
+    connect(shortcut, &QShortcut::activated, this, [this, buttons = buttons] {
+      for (const auto& [button, when] : buttons)
+        if (button->isVisible() && button->isEnabled() && (!when || when(window_))) {
           button->click();
           return;
         }

@@ -154,6 +154,8 @@ void TfrmTester::LernoStopButtonClick() {
   btnLoadFile->setEnabled(true);
   btnSendText->setEnabled(true);
   btnAbort_Show->setEnabled(true);
+  // Stopped before sending began, "Start Sending" would leave a drill that cannot be stopped.
+  LernoSendButton->setEnabled(false);
   LernoStopButton->setEnabled(false);
   rgLernoMethod->setEnabled(true);
 

@@ -7,10 +7,12 @@
 namespace lerno {
 namespace {
 
-// Characters a text box turns into a block break: the paragraph separator and the two
-// markers its document keeps for frames.
+// Characters a text box turns into a block break: the paragraph separator, the two markers
+// its document keeps for frames, and the line endings. The line separator is kept with them,
+// since in the box it ends a line.
 bool breaksBlock(QChar c) {
-  return c == QChar::ParagraphSeparator || c == u'\xFDD0' || c == u'\xFDD1';
+  return c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == u'\xFDD0' ||
+         c == u'\xFDD1' || c == u'\r' || c == u'\n';
 }
 
 // Builds a box text line by line.
@@ -19,22 +21,24 @@ public:
   explicit BoxTextBuilder(qsizetype characters) { box_.text.reserve(characters + characters / FoldLength + 1); }
 
   void addLine(QStringView line) {
-    if (lines_++ > 0)
-      box_.text += u'\n';
-    qsizetype blockStart = box_.text.size();
+    if (lines_++ > 0) {
+      if (box_.text.size() - blockStart_ + 1 + line.size() <= FoldLength) {
+        box_.text += QChar::LineSeparator;
+      } else {
+        box_.text += u'\n';
+        blockStart_ = box_.text.size();
+      }
+    }
     for (const QChar c : line) {
       if (breaksBlock(c)) {
         softBreak(c.unicode());
-        blockStart = box_.text.size();
         continue;
       }
       // A fold never parts the two halves of a surrogate pair.
-      const qsizetype length = box_.text.size() - blockStart;
+      const qsizetype length = box_.text.size() - blockStart_;
       if (!c.isLowSurrogate() &&
-          ((length >= FoldLength && box_.text.back() == u' ') || length >= FoldLength + FoldSlack)) {
+          ((length >= FoldLength && box_.text.back() == u' ') || length >= FoldLength + FoldSlack))
         softBreak(0);
-        blockStart = box_.text.size();
-      }
       box_.text += c;
     }
   }
@@ -45,9 +49,11 @@ private:
   void softBreak(char16_t standsFor) {
     box_.softBreaks.push_back({box_.text.size(), standsFor});
     box_.text += u'\n';
+    blockStart_ = box_.text.size();
   }
   BoxText box_;
   qsizetype lines_ = 0;
+  qsizetype blockStart_ = 0; // in box_.text
 };
 
 } // namespace
@@ -76,6 +82,11 @@ QStringList FromBoxText(QStringView raw, const SoftBreaks& softBreaks) {
   auto next = softBreaks.begin();
   for (qsizetype i = 0; i < raw.size(); ++i) {
     const QChar c = raw[i];
+    if (c == QChar::LineSeparator) {
+      lines << line;
+      line.clear();
+      continue;
+    }
     if (c != QChar::ParagraphSeparator) {
       line += c;
       continue;

@@ -1,9 +1,11 @@
 #pragma once
-// Lines of text as a multi-line text box holds them. The box lays out a whole line at once,
+// Lines of text as a multi-line text box holds them. The box lays out a whole block at once,
 // which takes minutes for a line of a million characters, so long lines are folded into
-// blocks of a readable length. A box's document also cannot keep a few characters inside a
-// line: it makes a block break of them. Both kinds of break are soft: remembered by their
-// place, they are undone when the lines are read back, and the sender skips them.
+// blocks of a readable length. Each block costs the box far more than a character, so short
+// lines share a block, parted by line separators (U+2028), which the box shows as line breaks
+// and reads back as such. A box's document also cannot keep a few characters inside a line:
+// it makes a block break of them. Folds and those breaks are soft: remembered by their place,
+// they are undone when the lines are read back, and the sender skips them.
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -20,12 +22,13 @@ struct SoftBreak {
 using SoftBreaks = std::vector<SoftBreak>; // by position
 
 // A line is folded after a blank once its block holds this many characters, and at the
-// latest FoldLength + FoldSlack characters in, so that words stay whole where they can.
+// latest FoldLength + FoldSlack characters in, so that words stay whole where they can. A line
+// joins the block before it while the block stays within FoldLength characters.
 inline constexpr qsizetype FoldLength = 1000; // characters
 inline constexpr qsizetype FoldSlack = 200;   // characters
 
 struct BoxText {
-  QString text; // blocks separated by '\n'
+  QString text; // blocks separated by '\n', lines within a block by U+2028
   SoftBreaks softBreaks;
 };
 
@@ -35,7 +38,7 @@ BoxText ToBoxText(const QStringList& lines);
 BoxText FileTextToBoxText(QStringView fileText);
 
 // The lines back from the box's raw text, whose blocks are separated by U+2029. No text
-// gives no lines.
+// gives no lines: a box cannot tell them from one empty line.
 QStringList FromBoxText(QStringView raw, const SoftBreaks& softBreaks);
 
 // Keeps the soft breaks in place through an edit of the box: `removed` characters at

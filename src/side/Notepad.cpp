@@ -9,11 +9,13 @@
 #include "side/TextBox.h"
 #include "side/TextLines.h"
 
+#include <QCloseEvent>
 #include <QFile>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 TfrmNotepad::TfrmNotepad(QWidget* parent) : QDialog(parent) {
@@ -63,15 +65,19 @@ TfrmNotepad::TfrmNotepad(QWidget* parent) : QDialog(parent) {
 bool TfrmNotepad::event(QEvent* event) {
   if (event->type() == QEvent::Show) {
     lerno::KeepOnScreen(this); // the designed place does not fit every screen
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
       loadOnActivation_ = true; // an opening, not a return from the minimised state
+      // The notes have the focus at every opening: a close question's box hands it back to
+      // a button, where the next space typed would press it.
+      Memo1->setFocus();
+    }
   } else if (event->type() == QEvent::WindowActivate) {
     lerno::guarded([this] { FormActivate(); });
   }
   return QDialog::event(event);
 }
 
-// Esc asks the close question, as "&Close" does; the close box closes without asking.
+// Esc asks the close question, as "&Close" does.
 void TfrmNotepad::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
     Button2->click();
@@ -80,15 +86,29 @@ void TfrmNotepad::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
+void TfrmNotepad::closeEvent(QCloseEvent* event) {
+  if (!Memo1->document()->isModified()) {
+    QDialog::closeEvent(event);
+    return;
+  }
+  // Closed, or kept open when the save fails, by the question's own path.
+  event->ignore();
+  lerno::guarded([this] { askToSaveAndClose(); });
+}
+
 void TfrmNotepad::FormActivate() {
   if (!loadOnActivation_)
     return;
   loadOnActivation_ = false;
   notesUnreadable_ = false;
-  if (!QFile::exists(NotesFileName()))
+  if (!QFile::exists(NotesFileName())) {
+    notesEncoding_ = lerno::TextEncoding::Utf8;
+    notesStamp_.reset();
     return;
+  }
   notesUnreadable_ = true; // until the read below succeeds
-  lerno::LoadBoxFromFile(Memo1, NotesFileName());
+  notesEncoding_ = lerno::LoadBoxFromFile(Memo1, NotesFileName());
+  notesStamp_ = lerno::StampOf(NotesFileName());
   notesUnreadable_ = false;
   move(frmTester->pos() + QPoint(425, 100));
   lerno::KeepOnScreen(this);
@@ -97,14 +117,23 @@ void TfrmNotepad::FormActivate() {
 void TfrmNotepad::saveNotes() {
   if (notesUnreadable_)
     lerno::raise(lerno::openFailedMessage(NotesFileName()));
-  lerno::SaveWholeFile(NotesFileName(), lerno::WriteTextLines(lerno::BoxLines(Memo1)));
+  QTextDocument* notes = Memo1->document();
+  // Unedited notes are still in the file as it was read, its encoding and line ends included.
+  if (!notes->isModified() && notesStamp_ && lerno::StampOf(NotesFileName()) == notesStamp_)
+    return;
+  lerno::SaveWholeFile(NotesFileName(), lerno::WriteTextLines(lerno::BoxLines(Memo1), notesEncoding_));
+  notes->setModified(false);
+  notesStamp_ = lerno::StampOf(NotesFileName());
 }
 
 void TfrmNotepad::Button1Click() { saveNotes(); }
 
-void TfrmNotepad::Button2Click() {
+void TfrmNotepad::Button2Click() { askToSaveAndClose(); }
+
+void TfrmNotepad::askToSaveAndClose() {
   if (lerno::dialogs().confirm(QStringLiteral("Save Notepad contents?"),
                                QStringLiteral("Do you want to save your work?")))
     saveNotes();
-  close();
+  // Hides the window and ends its modal loop without another close event.
+  reject();
 }

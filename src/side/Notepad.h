@@ -1,6 +1,10 @@
 #pragma once
 // The notepad: a modal side window for the learner's notes, kept in "Notepad.txt".
+#include "side/SideFiles.h"
+#include "side/TextLines.h"
+
 #include <QDialog>
+#include <optional>
 
 class QPlainTextEdit;
 class QPushButton;
@@ -32,9 +36,17 @@ public:
 protected:
   bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  // The close box and the window manager's close (Alt+F4) ask the close question too, when
+  // the notes were changed.
+  void closeEvent(QCloseEvent* event) override;
 
 private:
   void saveNotes();
+  void askToSaveAndClose();
+  // How the notes file was written, so an edited file is saved the same way, and its stamp
+  // once the box held exactly what it holds: a box left unedited is not written over it.
+  lerno::TextEncoding notesEncoding_ = lerno::TextEncoding::Utf8;
+  std::optional<lerno::FileStamp> notesStamp_;
   // Set by each opening, cleared by the activation that loads the file: a file that cannot
   // be read is reported once, not at every return from the error box.
   bool loadOnActivation_ = false;

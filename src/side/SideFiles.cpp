@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -98,6 +99,13 @@ QByteArray ReadWholeFile(const QString& fileName) {
   }
   bytes.truncate(used);
   return bytes;
+}
+
+std::optional<FileStamp> StampOf(const QString& fileName) {
+  const QFileInfo info(fileName);
+  if (!info.isFile())
+    return std::nullopt;
+  return FileStamp{info.size(), info.lastModified().toMSecsSinceEpoch()};
 }
 
 void SaveWholeFile(const QString& fileName, const QByteArray& bytes) {

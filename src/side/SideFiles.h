@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QFile;
 
@@ -18,6 +19,15 @@ QByteArray ReadWholeFile(const QString& fileName);
 // the file itself may be written, writes over it in place, in an order that leaves the
 // earlier file whole when the disk is full. Throws Unable to create file "<name>".
 void SaveWholeFile(const QString& fileName, const QByteArray& bytes);
+
+// A file's size and time of its last change: a file that keeps its stamp was not written since.
+struct FileStamp {
+  qint64 size = 0;     // bytes
+  qint64 modified = 0; // milliseconds since 1970
+  bool operator==(const FileStamp&) const = default;
+};
+// Nothing when there is no such file.
+std::optional<FileStamp> StampOf(const QString& fileName);
 
 // The one call that reads from an open file: up to `size` bytes, -1 on an error. Tests put
 // in one that fails part-way, which no file system does on demand. Returns the previous one;

@@ -5,8 +5,11 @@
 #include "side/TextLines.h"
 #include "text/TextSending.h"
 
+#include <QAbstractUndoItem>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QValidator>
 
@@ -20,9 +23,30 @@ public:
     connect(document, &QTextDocument::contentsChange, this,
             [this](int position, int removed, int added) {
               ShiftSoftBreaks(softBreaks, position, removed, added);
+              if (comingWithEdit) {
+                softBreaks = std::move(*comingWithEdit);
+                comingWithEdit.reset();
+              }
             });
   }
   SoftBreaks softBreaks;
+  // The soft breaks of a whole text being put in place by undo or redo; the document reports
+  // the change once the edit is done.
+  std::optional<SoftBreaks> comingWithEdit;
+};
+
+// Puts a replaced text's soft breaks back with it when the replacement is undone, and the
+// new ones when it is redone.
+class SoftBreaksUndo : public QAbstractUndoItem {
+public:
+  SoftBreaksUndo(SoftBreakTracker* tracker, SoftBreaks before, SoftBreaks after)
+      : tracker_(tracker), before_(std::move(before)), after_(std::move(after)) {}
+  void undo() override { tracker_->comingWithEdit = before_; }
+  void redo() override { tracker_->comingWithEdit = after_; }
+
+private:
+  QPointer<SoftBreakTracker> tracker_;
+  SoftBreaks before_, after_;
 };
 
 // A document has a handful of children: its layout, the tracker once there is one.
@@ -56,11 +80,13 @@ public:
 
 namespace {
 
-void setBoxText(QPlainTextEdit* box, BoxText boxText) {
-  QTextDocument* document = box->document();
+SoftBreakTracker* trackerFor(QTextDocument* document) {
   SoftBreakTracker* tracker = trackerOf(document);
-  if (!tracker)
-    tracker = new SoftBreakTracker(document);
+  return tracker ? tracker : new SoftBreakTracker(document);
+}
+
+void setBoxText(QPlainTextEdit* box, BoxText boxText) {
+  SoftBreakTracker* tracker = trackerFor(box->document());
   box->setPlainText(boxText.text);
   tracker->softBreaks = std::move(boxText.softBreaks);
 }
@@ -69,14 +95,30 @@ void setBoxText(QPlainTextEdit* box, BoxText boxText) {
 
 void SetBoxLines(QPlainTextEdit* box, const QStringList& lines) { setBoxText(box, ToBoxText(lines)); }
 
-void LoadBoxFromFile(QPlainTextEdit* box, const QString& fileName) {
+void ReplaceBoxLines(QPlainTextEdit* box, const QStringList& lines) {
+  BoxText boxText = ToBoxText(lines);
+  QTextDocument* document = box->document();
+  SoftBreakTracker* tracker = trackerFor(document);
+  QTextCursor cursor(document);
+  cursor.beginEditBlock();
+  cursor.select(QTextCursor::Document);
+  cursor.insertText(boxText.text);
+  document->appendUndoItem(new SoftBreaksUndo(tracker, tracker->softBreaks, boxText.softBreaks));
+  tracker->comingWithEdit = std::move(boxText.softBreaks);
+  cursor.endEditBlock();
+}
+
+TextEncoding LoadBoxFromFile(QPlainTextEdit* box, const QString& fileName) {
   // Each stage lets go of the one before it, so a large file is held about twice at most.
   BoxText boxText;
+  TextEncoding encoding;
   {
-    const QString fileText = DecodeText(ReadWholeFile(fileName));
-    boxText = FileTextToBoxText(fileText);
+    const DecodedText file = DecodeTextFile(ReadWholeFile(fileName));
+    boxText = FileTextToBoxText(file.text);
+    encoding = file.encoding;
   }
   setBoxText(box, std::move(boxText));
+  return encoding;
 }
 
 QStringList BoxLines(const QPlainTextEdit* box) {
@@ -89,7 +131,7 @@ std::optional<QChar> BoxCharAt(const QPlainTextEdit* box, int position) {
     if (const SoftBreak* soft = FindSoftBreak(softBreaksOf(box), position)) {
       if (soft->standsFor == 0)
         return std::nullopt;
-      return QChar(soft->standsFor);
+      return plainTextChar(QChar(soft->standsFor));
     }
   }
   return plainTextChar(c);

@@ -1,6 +1,7 @@
 #include "side/TextLines.h"
 
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 namespace lerno {
 namespace {
@@ -22,24 +23,58 @@ QString decodeWindows1252(QByteArrayView bytes) {
   return text;
 }
 
+const QByteArray utf8Bom("\xEF\xBB\xBF");
+const QByteArray utf16LeBom("\xFF\xFE");
+const QByteArray utf16BeBom("\xFE\xFF");
+
 } // namespace
 
-QByteArray WriteTextLines(const QStringList& lines) {
+QByteArray WriteTextLines(const QStringList& lines, TextEncoding encoding) {
   QByteArray bytes;
-  for (const QString& line : lines) {
-    bytes += line.toUtf8();
-    bytes += "\r\n";
+  switch (encoding) {
+  case TextEncoding::Utf8:
+  case TextEncoding::Windows1252:
+    for (const QString& line : lines) {
+      bytes += line.toUtf8();
+      bytes += "\r\n";
+    }
+    return bytes;
+  case TextEncoding::Utf8WithBom:
+    return utf8Bom + WriteTextLines(lines);
+  case TextEncoding::Utf16LittleEndian:
+  case TextEncoding::Utf16BigEndian: {
+    const bool little = encoding == TextEncoding::Utf16LittleEndian;
+    QStringEncoder utf16(little ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE);
+    bytes = little ? utf16LeBom : utf16BeBom;
+    for (const QString& line : lines) {
+      bytes += utf16.encode(line);
+      bytes += utf16.encode(u"\r\n");
+    }
+    return bytes;
+  }
   }
   return bytes;
 }
 
-QString DecodeText(const QByteArray& bytes) {
+DecodedText DecodeTextFile(const QByteArray& bytes) {
+  const QByteArrayView all(bytes);
+  if (bytes.startsWith(utf16LeBom) || bytes.startsWith(utf16BeBom)) {
+    const bool little = bytes.startsWith(utf16LeBom);
+    QStringDecoder utf16(little ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                         QStringDecoder::Flag::Stateless);
+    return {utf16.decode(all.sliced(2)), little ? TextEncoding::Utf16LittleEndian : TextEncoding::Utf16BigEndian};
+  }
   // A byte-order mark left by another editor is not part of the first line.
-  const QByteArrayView body = QByteArrayView(bytes).sliced(bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0);
+  const bool marked = bytes.startsWith(utf8Bom);
+  const QByteArrayView body = all.sliced(marked ? utf8Bom.size() : 0);
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   QString text = utf8.decode(body);
-  return utf8.hasError() ? decodeWindows1252(body) : text;
+  if (utf8.hasError())
+    return {decodeWindows1252(body), TextEncoding::Windows1252};
+  return {std::move(text), marked ? TextEncoding::Utf8WithBom : TextEncoding::Utf8};
 }
+
+QString DecodeText(const QByteArray& bytes) { return DecodeTextFile(bytes).text; }
 
 QStringList ReadTextLines(const QByteArray& bytes) {
   QStringList lines;

@@ -7,12 +7,22 @@
 
 namespace lerno {
 
-// Every line as UTF-8 followed by CR LF, the last one included; no lines give no bytes.
-QByteArray WriteTextLines(const QStringList& lines);
+// How a text file was written. A byte-order mark names UTF-8 or UTF-16 (what Windows Notepad
+// saves as "Unicode"); without one, UTF-8 when the bytes are valid UTF-8, otherwise the
+// Windows 8-bit encoding (Windows-1252) that older notes and settings were saved in.
+enum class TextEncoding { Utf8, Utf8WithBom, Utf16LittleEndian, Utf16BigEndian, Windows1252 };
 
-// A file's text: UTF-8 when the bytes are valid UTF-8, otherwise the Windows 8-bit encoding
-// (Windows-1252) that older notes and settings were saved in. A leading byte-order mark is
-// dropped.
+// Every line followed by CR LF, the last one included; no lines give no bytes. UTF-8 unless
+// another encoding is asked for; the UTF-16 ones and UTF-8 with a mark begin with their
+// byte-order mark. Windows-1252 holds too few characters: its files are written as UTF-8.
+QByteArray WriteTextLines(const QStringList& lines, TextEncoding encoding = TextEncoding::Utf8);
+
+struct DecodedText {
+  QString text; // without the byte-order mark
+  TextEncoding encoding = TextEncoding::Utf8;
+};
+DecodedText DecodeTextFile(const QByteArray& bytes);
+// The text alone.
 QString DecodeText(const QByteArray& bytes);
 
 // Calls `take` with each line of a file's text; lines end at CR LF, LF or CR. A last line

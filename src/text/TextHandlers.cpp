@@ -163,10 +163,11 @@ void TfrmTester::SendText() {
       // pace and sounds again once the output is back.
       lerno::WaitResponsively(frmSoundUnit->unheardMs(), [this] { return !Sending || ClosingDown; });
       lerno::ProcessMessages();
-      // Idle until something happens rather than spinning; closing the window ends it.
-      while (Paused && !ClosingDown)
-        lerno::WaitForMessages();
     }
+    // A pause pressed during a line-feed wait holds the next character too. Idle until
+    // something happens rather than spinning; closing the window ends it.
+    while (Paused && !ClosingDown)
+      lerno::WaitForMessages();
     ++SendPos;
   }
   const std::uint32_t endMs = lerno::clock().tickMs();
@@ -183,11 +184,15 @@ void TfrmTester::btnAbort_ShowClick() {
   cbShowText->setChecked(true);
   cbShowTextChange();
   Sending = false;
-  Memo1->setPlainText(SentText);
+  // The sent text replaces the box as an edit that Ctrl+Z undoes. With nothing sent there is
+  // nothing to show, and the learner's own text stays.
+  if (!SentText.isEmpty())
+    lerno::ReplaceBoxLines(Memo1, SentText.split(QLatin1Char('\n')));
   Memo1->show();
   btnSendText->setEnabled(true);
   LernoButton->setEnabled(true);
   btnLoadFile->setEnabled(true);
-  SetStatusText(QStringLiteral("The box shows only the text that was sent."));
+  SetStatusText(SentText.isEmpty() ? QStringLiteral("Nothing has been sent: the box keeps its text.")
+                                   : QStringLiteral("The box shows only the text that was sent."));
   lerno::ProcessMessages();
 }

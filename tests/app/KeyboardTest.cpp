@@ -37,20 +37,23 @@ TEST_F(Keyboard, ShortcutsPressTheirButtonsShowInTooltipsAndAreNeverAnswers) {
     const char* button;
     const char* tooltipShows;
   };
-  // In this order a drill is started, answered around and stopped, and then the text keys work.
+  // In this order a drill is started, answered around and stopped, and then the text keys work
+  // on an empty box. Esc acts only during a text run, where the sender's tests press it.
   const Row rows[] = {
       {Qt::Key_F5, Qt::NoModifier, "LernoButton", "(F5)"},
       {Qt::Key_F5, Qt::NoModifier, "LernoSendButton", "(F5)"},
       {Qt::Key_P, Qt::ControlModifier, "btnPause", "(Ctrl+P)"},
       {Qt::Key_P, Qt::ControlModifier, "btnPause", "(Ctrl+P)"},
       {Qt::Key_F5, Qt::ShiftModifier, "LernoStopButton", "(Shift+F5)"},
-      {Qt::Key_Escape, Qt::NoModifier, "btnAbort_Show", "(Esc)"},
       {Qt::Key_Return, Qt::ControlModifier, "btnSendText", "(Ctrl+Return)"},
       {Qt::Key_Enter, Qt::ControlModifier, "btnSendText", "(Ctrl+Return)"},
       {Qt::Key_O, Qt::ControlModifier, "btnLoadFile", "(Ctrl+O)"},
       {Qt::Key_L, Qt::ControlModifier, "btnLoadText", "(Ctrl+L)"},
   };
+  EXPECT_TRUE(button("btnAbort_Show")->toolTip().endsWith(QLatin1String("(Esc)")));
   for (const Row& row : rows) {
+    if (row.key == Qt::Key_Return)
+      tester().Memo1->clear(); // the rating the stop left
     SCOPED_TRACE(row.button);
     QPushButton* b = button(row.button);
     EXPECT_TRUE(b->toolTip().endsWith(QLatin1String(row.tooltipShows))) << b->toolTip().toStdString();

@@ -110,7 +110,7 @@ TEST_F(Drill, ButtonsSetTheirControls) {
   stop();
   EXPECT_TRUE(t().LernoButton->isEnabled());
   EXPECT_FALSE(t().LernoStopButton->isEnabled());
-  EXPECT_FALSE(t().LernoSendButton->isEnabled()) << "stop leaves it as it was";
+  EXPECT_FALSE(t().LernoSendButton->isEnabled());
   EXPECT_TRUE(t().rgLernoMethod->isEnabled());
   for (QPushButton* b : {t().btnLoadFile, t().btnSendText, t().btnAbort_Show})
     EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
@@ -336,27 +336,36 @@ TEST_F(Drill, StopShowsTheMasteryRating) {
   }
 }
 
-TEST_F(Drill, SendingLeftOnAfterAStopResumesOnlyWithAUsableCount) {
+// Which controls of the main window are shown and enabled, and which timers run.
+QStringList controlStates(TfrmTester& w) {
+  QStringList states;
+  for (QWidget* c : w.findChildren<QWidget*>())
+    if (!c->objectName().isEmpty() && c->window() == &w)
+      states << QStringLiteral("%1 %2 %3").arg(c->objectName()).arg(c->isVisibleTo(&w)).arg(c->isEnabled());
+  states << QStringLiteral("timers %1 %2").arg(w.Timer1->isActive()).arg(w.Timer2->isActive());
+  return states;
+}
+
+TEST_F(Drill, StopBeforeSendingLeavesEveryControlAsAfterADrill) {
+  begin(QStringLiteral("1"));
+  sendAndAnswerRight();
+  stop();
+  const QStringList afterADrill = controlStates(t());
+
   start();
   stop();
-  startSending(QStringLiteral("3")); // in idle: nothing is sent
-  t().Timer2Timer();
-  EXPECT_TRUE(capture->segments.empty());
-  EXPECT_TRUE(t().DrillSending);
+  EXPECT_EQ(controlStates(t()), afterADrill);
+  EXPECT_FALSE(t().LernoSendButton->isEnabled()) << "a drill left that cannot be stopped";
+  EXPECT_FALSE(t().DrillSending);
 
-  t().StartNumEdit->setText(QStringLiteral("0")); // as a loaded settings file may leave it
-  t().LernoButton->click();
-  EXPECT_EQ(dialogs.errors,
-            QStringList{QStringLiteral("\"0\" is too few characters to start: enter a number from 1 to 40.")});
-  EXPECT_FALSE(t().DrillActive);
-  t().Timer2Timer();
-  EXPECT_TRUE(capture->segments.empty()) << "no sending with no character in use";
-
-  stop();
-  startSending(QStringLiteral("3"));
-  start(QStringLiteral("3"));
+  // The next drill waits for "Start Sending" as the first one did.
+  capture->segments.clear();
+  start();
   sendTick();
-  EXPECT_EQ(heard(), QStringLiteral("Q")) << "position 1, set by the start";
+  EXPECT_TRUE(capture->segments.empty());
+  startSending(QStringLiteral("1"));
+  sendTick();
+  EXPECT_EQ(heard(), QStringLiteral("Q"));
 }
 
 TEST_F(Drill, ARestartWithABadCountLeavesTheRunningDrillAsItWas) {

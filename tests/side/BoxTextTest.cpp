@@ -21,6 +21,7 @@ TEST(BoxText, LinesComeBackExactlyAsTheyWent) {
       {QStringLiteral("one"), QStringLiteral(""), QStringLiteral("three"), QStringLiteral("")},
       {QStringLiteral("a\u2028b\u2029c\uFDD0d\uFDD1e\u00A0f\tg\uFFFC")},
       {QStringLiteral("\u2029"), QStringLiteral("\uFDD0\uFDD0")},
+      QStringList(3000, QStringLiteral("paris")),
       {repeated(QStringLiteral("word "), 3000), QStringLiteral("short")},
       {repeated(QStringLiteral("x"), 5000) + QStringLiteral("\uFDD0") + repeated(emoji, 2000)},
   };
@@ -35,6 +36,11 @@ TEST(BoxText, LinesComeBackExactlyAsTheyWent) {
     EXPECT_EQ(fromFile.text, box.text);
     EXPECT_EQ(fromFile.softBreaks, box.softBreaks);
   }
+  // Line ends inside a line, which no file gives, are kept as characters.
+  const QStringList ends = {QStringLiteral("a\rb\nc"), QString(), QString()};
+  const BoxText box = ToBoxText(ends);
+  EXPECT_FALSE(box.text.contains(u'\r'));
+  EXPECT_EQ(FromBoxText(documentText(box), box.softBreaks), ends);
 }
 
 TEST(BoxText, LongLinesFoldAfterABlankAndNeverInsideACharacter) {
@@ -55,6 +61,20 @@ TEST(BoxText, LongLinesFoldAfterABlankAndNeverInsideACharacter) {
   }
   // Short lines are left alone.
   EXPECT_TRUE(ToBoxText({repeated(QStringLiteral("x"), FoldLength), QStringLiteral("y")}).softBreaks.empty());
+}
+
+TEST(BoxText, ShortLinesShareBlocksOfAReadableLength) {
+  // A block costs the box far more than a character: 10,000 short lines make a few dozen.
+  const BoxText box = ToBoxText(QStringList(10000, QStringLiteral("paris")));
+  const QStringList blocks = blocksOf(box);
+  EXPECT_LT(blocks.size(), 100);
+  for (const QString& block : blocks)
+    EXPECT_LE(block.size(), FoldLength);
+  EXPECT_TRUE(box.softBreaks.empty());
+  EXPECT_EQ(blocks.front().split(QChar::LineSeparator).front(), QStringLiteral("paris"));
+  // A line that does not fit starts a block of its own.
+  const QString wide = repeated(QStringLiteral("x"), 600);
+  EXPECT_EQ(blocksOf(ToBoxText({wide, wide})), (QStringList{wide, wide}));
 }
 
 TEST(BoxText, SoftBreaksFollowEditsAndVanishWithTheirBreak) {

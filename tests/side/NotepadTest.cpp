@@ -1,6 +1,7 @@
 #include "FileSizeLimit.h"
 #include "app/ScreenFit.h"
 #include "side/Notepad.h"
+#include "side/TextBox.h"
 #include "side/TextLines.h"
 #include "support/FailingReads.h"
 #include "support/AppFixture.h"
@@ -10,11 +11,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStringEncoder>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextBlock>
 #include <QTimer>
+#include <functional>
 
 namespace lerno::test {
 namespace {
@@ -43,7 +46,12 @@ protected:
   QPoint onScreen(QPoint designed) {
     return FitOnScreen(QRect(designed, pad().frameGeometry().size()), pad().screen()->availableGeometry());
   }
-  void type(const QString& text) { pad().Memo1->setPlainText(text); }
+  // The box's whole text replaced as the learner would: an edit.
+  void type(const QString& text) {
+    QTextCursor cursor(pad().Memo1->document());
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(text);
+  }
   QString shown() { return pad().Memo1->toPlainText(); }
 
   static void writeNotes(const QByteArray& bytes) {
@@ -124,19 +132,50 @@ TEST_F(Notepad, CloseWithNoSavesNothing) {
   EXPECT_EQ(shown(), QStringLiteral("on disk"));
 }
 
-TEST_F(Notepad, EscAsksTheCloseQuestionButTheCloseBoxDoesNot) {
-  open();
-  type(QStringLiteral("draft"));
-  dialogs.confirmAnswer = false;
-  QTest::keyClick(pad().Memo1, Qt::Key_Escape);
-  EXPECT_EQ(dialogs.confirmations, QStringList{closeQuestion});
-  EXPECT_FALSE(pad().isVisible());
+TEST_F(Notepad, EveryWayOfClosingAsksWhenTheNotesChanged) {
+  const std::pair<const char*, std::function<void(TfrmNotepad&)>> ways[] = {
+      {"Esc", [](TfrmNotepad& p) { QTest::keyClick(p.Memo1, Qt::Key_Escape); }},
+      {"close box or Alt+F4", [](TfrmNotepad& p) { p.close(); }},
+  };
+  for (const auto& [name, closeIt] : ways) {
+    SCOPED_TRACE(name);
+    QFile::remove(notes);
+    dialogs.confirmations.clear();
+    open();
+    type(QStringLiteral("draft"));
+    dialogs.confirmAnswer = true;
+    closeIt(pad());
+    EXPECT_EQ(dialogs.confirmations, QStringList{closeQuestion});
+    EXPECT_FALSE(pad().isVisible());
+    EXPECT_EQ(notesBytes(), QByteArray("draft\r\n"));
 
+    open();
+    type(QStringLiteral("not kept"));
+    dialogs.confirmAnswer = false;
+    closeIt(pad());
+    EXPECT_EQ(dialogs.confirmations.size(), 2);
+    EXPECT_FALSE(pad().isVisible());
+    EXPECT_EQ(notesBytes(), QByteArray("draft\r\n"));
+  }
+
+  // Unchanged notes close from the close box without a question; Esc asks as "Close" does.
+  dialogs.confirmations.clear();
   open();
   pad().close();
   EXPECT_FALSE(pad().isVisible());
-  EXPECT_EQ(dialogs.confirmations.size(), 1);
-  EXPECT_FALSE(QFile::exists(notes));
+  EXPECT_TRUE(dialogs.confirmations.isEmpty());
+
+  // A save that fails keeps the window open with the notes.
+  open();
+  type(QStringLiteral("a much longer text that will not fit"));
+  dialogs.confirmAnswer = true;
+  {
+    const FileSizeLimit fullDisk(4);
+    pad().close();
+  }
+  EXPECT_EQ(dialogs.errors, QStringList{QStringLiteral("Unable to create file \"Notepad.txt\"")});
+  EXPECT_TRUE(pad().isVisible());
+  EXPECT_EQ(notesBytes(), QByteArray("draft\r\n"));
 }
 
 TEST_F(Notepad, ReturningToTheOpenWindowKeepsWhatWasTyped) {
@@ -203,21 +242,49 @@ TEST_F(Notepad, AnUnreadableNotesFileIsReportedOnceAndNeverSavedOver) {
 
 const QString longLine = QStringLiteral("dah dit ").repeated(400); // folded in the box
 
-TEST_F(Notepad, UneditedOpenAndCloseRewritesTheSameText) {
+TEST_F(Notepad, FilesKeepTheirBytesUneditedAndTheirEncodingEdited) {
+  const auto utf16 = [](const QString& text, bool little) -> QByteArray {
+    QStringEncoder encoder(little ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE);
+    return QByteArray(little ? "\xFF\xFE" : "\xFE\xFF") + QByteArray(encoder.encode(text));
+  };
   const struct {
+    const char* name;
     QByteArray file;
     QStringList lines;
+    TextEncoding savedAs;
   } cases[] = {
-      {"caf\xe9 \x80\r\n\r\nna\xefve", {QStringLiteral("caf\u00E9 \u20AC"), QString(), QStringLiteral("na\u00EFve")}},
-      {"a\xe2\x80\xa8" "b\nc\xef\xb7\x90" "d\xef\xb7\x91\xe2\x80\xa9\r" + longLine.toUtf8() + "\r\n\r\n",
-       {QStringLiteral("a\u2028b"), QStringLiteral("c\uFDD0d\uFDD1\u2029"), longLine, QString()}},
+      {"Windows-1252", "caf\xe9 \x80\r\n\r\nna\xefve",
+       {QStringLiteral("caf\u00E9 \u20AC"), QString(), QStringLiteral("na\u00EFve")}, TextEncoding::Utf8},
+      {"UTF-8, line feeds and separators",
+       "a\xe2\x80\xa8" "b\nc\xef\xb7\x90" "d\xef\xb7\x91\xe2\x80\xa9\r" + longLine.toUtf8() + "\n\n",
+       {QStringLiteral("a\u2028b"), QStringLiteral("c\uFDD0d\uFDD1\u2029"), longLine, QString()},
+       TextEncoding::Utf8},
+      {"UTF-8 with a mark", "\xEF\xBB\xBFGr\xc3\xbc\xc3\x9f" "e\n", {QStringLiteral("Gr\u00FC\u00DFe")},
+       TextEncoding::Utf8WithBom},
+      {"UTF-16 LE, every line end", utf16(QStringLiteral("one\rtwo \U0001F3A7\r\nthree\nfour"), true),
+       {QStringLiteral("one"), QStringLiteral("two \U0001F3A7"), QStringLiteral("three"), QStringLiteral("four")},
+       TextEncoding::Utf16LittleEndian},
+      {"UTF-16 BE", utf16(QStringLiteral("\u00C4\r\n"), false), {QStringLiteral("\u00C4")},
+       TextEncoding::Utf16BigEndian},
+      {"one empty line", "\r\n", {QString()}, TextEncoding::Utf8},
   };
   dialogs.confirmAnswer = true;
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     writeNotes(c.file);
     open();
+    // A box shows one empty line as it shows none; the file keeps its line all the same.
+    EXPECT_EQ(BoxLines(pad().Memo1), c.lines == QStringList{QString()} ? QStringList() : c.lines);
     pad().Button2->click();
-    EXPECT_EQ(notesBytes(), WriteTextLines(c.lines));
+    EXPECT_EQ(notesBytes(), c.file);
+
+    // Edited: a line added at the end, saved in the encoding it was read in.
+    open();
+    QTextCursor end(pad().Memo1->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(QStringLiteral("\n\u00E9!"));
+    pad().Button2->click();
+    EXPECT_EQ(notesBytes(), WriteTextLines(c.lines + QStringList{QStringLiteral("\u00E9!")}, c.savedAs));
   }
 }
 
@@ -243,24 +310,30 @@ TEST_F(Notepad, EditsInsideAFoldedLineKeepItOneLine) {
                                           QStringLiteral("end")}));
 }
 
-TEST_F(Notepad, MenuOpensItModallyWithTheNotesFocused) {
-  bool wasModal = false;
-  QWidget* focused = nullptr;
-  QTimer::singleShot(0, [&] {
-    wasModal = pad().isModal() && pad().isVisible();
-    focused = pad().focusWidget();
-    dialogs.confirmAnswer = false;
-    pad().Button2->click();
-    if (pad().isVisible()) { // never leave the test hanging in the modal loop
-      ADD_FAILURE() << "the notepad did not close";
-      pad().hide();
-    }
-  });
-  tester().MenuItem2->trigger();
-  EXPECT_TRUE(wasModal);
-  EXPECT_EQ(focused, pad().Memo1);
+TEST_F(Notepad, MenuOpensItModallyWithTheNotesFocusedEveryTime) {
+  // The first time the learner leaves a button with the focus, which the next opening must
+  // not keep: a space typed there would press it.
+  for (int opening = 1; opening <= 2; ++opening) {
+    SCOPED_TRACE(opening);
+    bool wasModal = false;
+    QWidget* focused = nullptr;
+    QTimer::singleShot(0, [&] {
+      wasModal = pad().isModal() && pad().isVisible();
+      focused = pad().focusWidget();
+      pad().Button1->setFocus(Qt::MouseFocusReason);
+      dialogs.confirmAnswer = false;
+      pad().Button2->click();
+      if (pad().isVisible()) { // never leave the test hanging in the modal loop
+        ADD_FAILURE() << "the notepad did not close";
+        pad().hide();
+      }
+    });
+    tester().MenuItem2->trigger();
+    EXPECT_TRUE(wasModal);
+    EXPECT_EQ(focused, pad().Memo1);
+    EXPECT_EQ(dialogs.confirmations.size(), opening);
+  }
   EXPECT_EQ(pad().Memo1->accessibleName(), QStringLiteral("Notes"));
-  EXPECT_EQ(dialogs.confirmations.size(), 1);
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "TextFixture.h"
+#include "side/TextBox.h"
 #include "support/PlayedChars.h"
 
+#include <QApplication>
+#include <QTest>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QLocale>
@@ -21,6 +24,27 @@ protected:
   void send(const QString& text) {
     tester().Memo1->setPlainText(text);
     tester().btnSendText->click();
+  }
+  void loadFile(const QByteArray& bytes) {
+    writeFile(QStringLiteral("long.txt"), bytes);
+    dialogs.fileToOpen = QStringLiteral("long.txt");
+    tester().btnLoadFile->click();
+  }
+  // Sends the box: exactly `text` goes out, with a wait at its one line feed only.
+  void expectSentWithOneLineFeedWait(const QString& text) {
+    tester().CharGap = 1000; // milliseconds at a line feed
+    QString sent;
+    onProcess = [&] { sent = tester().SentText; };
+    const std::size_t segmentsBefore = capture->segments.size();
+    tester().btnSendText->click();
+    EXPECT_EQ(sent, text);
+    std::size_t waited = 0; // samples of silence the output was given
+    for (std::size_t i = segmentsBefore; i < capture->segments.size(); ++i) {
+      const auto& segment = capture->segments[i];
+      if (std::all_of(segment.begin(), segment.end(), [](std::int16_t s) { return s == 0; }))
+        waited += segment.size();
+    }
+    EXPECT_EQ(waited, 1000u * 12);
   }
 };
 
@@ -122,21 +146,9 @@ TEST_F(TextSender, ACharacterThatCannotBePlayedEndsTheRunWithOneBox) {
 TEST_F(TextSender, ALoadedLongLineIsSentExactlyAndWaitsOnlyAtRealLineFeeds) {
   // No blanks: the box folds this line at fixed lengths.
   const QString longLine = QStringLiteral("e").repeated(1300) + QStringLiteral("\uFDD0") + QStringLiteral("t");
-  writeFile(QStringLiteral("long.txt"), longLine.toUtf8() + "\r\nee");
-  dialogs.fileToOpen = QStringLiteral("long.txt");
-  tester().btnLoadFile->click();
-  ASSERT_GT(tester().Memo1->document()->blockCount(), 3);
-
-  tester().CharGap = 1000; // milliseconds at a line feed
-  QString sent;
-  onProcess = [&] { sent = tester().SentText; };
-  tester().btnSendText->click();
-  EXPECT_EQ(sent, longLine + u'\n' + QStringLiteral("ee"));
-  std::size_t waited = 0; // samples of silence the output was given
-  for (const auto& segment : capture->segments)
-    if (std::all_of(segment.begin(), segment.end(), [](std::int16_t s) { return s == 0; }))
-      waited += segment.size();
-  EXPECT_EQ(waited, 1000u * 12);
+  loadFile(longLine.toUtf8() + "\r\nee");
+  ASSERT_GE(tester().Memo1->document()->blockCount(), 3);
+  expectSentWithOneLineFeedWait(longLine + u'\n' + QStringLiteral("ee"));
 }
 
 TEST_F(TextSender, PauseHoldsTheRunUntilUnpaused) {
@@ -196,18 +208,95 @@ TEST_F(TextSender, AbortWhilePausedChangesTheWindowButTheRunWaitsForUnpause) {
   EXPECT_EQ(tester().Memo1->toPlainText(), QStringLiteral("a"));
 }
 
-TEST_F(TextSender, AbortWithNoRunEmptiesTheBoxAndShowsIt) {
-  tester().Memo1->setPlainText(QStringLiteral("xyz"));
-  tester().cbShowText->setChecked(false);
-  tester().LernoButton->setEnabled(false);
-  tester().btnAbort_Show->click();
-  EXPECT_EQ(tester().Memo1->toPlainText(), QString());
-  EXPECT_TRUE(tester().cbShowText->isChecked());
-  EXPECT_TRUE(tester().Memo1->isVisible());
-  EXPECT_TRUE(tester().btnSendText->isEnabled());
-  EXPECT_TRUE(tester().LernoButton->isEnabled());
-  EXPECT_TRUE(tester().btnLoadFile->isEnabled());
-  EXPECT_EQ(tester().StatusText(), QStringLiteral("The box shows only the text that was sent."));
+TEST_F(TextSender, AbortWithNothingSentKeepsTheLearnersTextAndShowsIt) {
+  // Before any run, and after a run that has ended.
+  for (const bool afterARun : {false, true}) {
+    SCOPED_TRACE(afterARun);
+    tester().Memo1->setPlainText(QStringLiteral("xyz"));
+    if (afterARun)
+      tester().btnSendText->click();
+    tester().cbShowText->setChecked(false);
+    tester().LernoButton->setEnabled(false);
+    tester().btnAbort_Show->click();
+    EXPECT_EQ(tester().Memo1->toPlainText(), QStringLiteral("xyz"));
+    EXPECT_TRUE(tester().cbShowText->isChecked());
+    EXPECT_TRUE(tester().Memo1->isVisible());
+    EXPECT_TRUE(tester().btnSendText->isEnabled());
+    EXPECT_TRUE(tester().LernoButton->isEnabled());
+    EXPECT_TRUE(tester().btnLoadFile->isEnabled());
+    EXPECT_EQ(tester().StatusText(), QStringLiteral("Nothing has been sent: the box keeps its text."));
+  }
+}
+
+TEST_F(TextSender, CtrlZBringsBackTheTextAnAbortReplacedFoldsAndAll) {
+  const QString longLine = QStringLiteral("e ").repeated(1500);
+  loadFile(longLine.toUtf8() + "\r\nee");
+  const QStringList loaded = BoxLines(tester().Memo1);
+  ASSERT_EQ(loaded, (QStringList{longLine, QStringLiteral("ee")}));
+  onProcess = [&] {
+    if (played() == 3 && tester().Sending) // the abort runs a message-loop step of its own
+      tester().btnAbort_Show->click();
+  };
+  tester().btnSendText->click();
+  EXPECT_EQ(tester().Memo1->toPlainText(), QStringLiteral("e e"));
+
+  QTest::keyClick(tester().Memo1, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(BoxLines(tester().Memo1), loaded);
+  QTest::keyClick(tester().Memo1, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(BoxLines(tester().Memo1), QStringList{QStringLiteral("e e")});
+  tester().Memo1->undo();
+  // The folds are folds again.
+  QString sent;
+  onProcess = [&] { sent = tester().SentText; };
+  tester().btnSendText->click();
+  EXPECT_EQ(sent, longLine + u'\n' + QStringLiteral("ee"));
+}
+
+TEST_F(TextSender, EscAbortsOnlyARunAndF5NeverStartsADrillDuringOne) {
+  QApplication::setActiveWindow(&tester());
+  const auto press = [this](Qt::Key key) {
+    QWidget* target = QApplication::focusWidget();
+    QTest::keyClick(target ? target : &tester(), key);
+  };
+  tester().Memo1->setPlainText(QStringLiteral("abcdef"));
+  press(Qt::Key_Escape);
+  EXPECT_EQ(tester().Memo1->toPlainText(), QStringLiteral("abcdef"));
+  EXPECT_EQ(tester().StatusText(), QStringLiteral("Welcome to the VARNO Lerno Morse programme."));
+
+  onProcess = [&] {
+    if (played() == 1)
+      press(Qt::Key_F5);
+    if (played() == 2 && tester().Sending)
+      press(Qt::Key_Escape);
+  };
+  tester().btnSendText->click();
+  EXPECT_FALSE(tester().DrillActive);
+  EXPECT_EQ(heard(), QStringLiteral("AB"));
+  EXPECT_EQ(tester().Memo1->toPlainText(), QStringLiteral("ab"));
+
+  // Once the run is over, F5 starts a drill again.
+  press(Qt::Key_F5);
+  EXPECT_TRUE(tester().DrillActive);
+}
+
+TEST_F(TextSender, PausePressedDuringALineFeedWaitHoldsTheNextCharacter) {
+  tester().CharGap = 1000;
+  bool pressed = false;
+  onProcess = [&] { // a message-loop step between the wait's pieces of silence
+    if (!pressed && tester().SentText.endsWith(u'\n')) {
+      pressed = true;
+      tester().btnPause->click();
+    }
+  };
+  int waits = 0;
+  onWait = [&] {
+    ++waits;
+    EXPECT_FALSE(heard().contains(u'B')) << "the character after the line feed was played";
+    tester().btnPause->click();
+  };
+  send(QStringLiteral("a\nb"));
+  EXPECT_EQ(waits, 1);
+  EXPECT_EQ(heard().remove(u'?'), QStringLiteral("AB")); // '?': the wait's silence
 }
 
 TEST_F(TextSender, ElapsedTimeIsReportedWithTheLocalesDecimalSeparator) {
