@@ -2,6 +2,7 @@
 
 #include "app/KeepOnScreen.h"
 #include "app/TesterNew.h"
+#include "conditions/LiveConditions.h"
 #include "drill/DrillRules.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -155,6 +156,7 @@ void DrillRecorder::addAnswer(QChar typed, bool correct, bool timedOut, bool str
   a.charWpm = tester_.CharSpeed;
   a.overallWpm = tester_.OverallSpeed;
   a.method = methodName();
+  a.conditions = recordedConditions(liveConditions().settings());
   writer_->post([a](RecordStore& store) { return store.addAnswer(a); });
 }
 

@@ -261,10 +261,13 @@ QString flag(bool value) {
 
 QString csvHeader() {
   return QStringLiteral("session_id,at_utc,day,sent,typed,timed_out,correct,stray,reaction_ms,"
-                        "char_wpm,overall_wpm,method\r\n");
+                        "char_wpm,overall_wpm,method,source,snr_db,fading,interference,filter_hz\r\n");
 }
 
 QString csvLine(const AnswerRecord& a) {
+  const auto optional = [](std::optional<double> value) {
+    return value ? QString::number(*value) : QString();
+  };
   const QStringList fields{
       QString::number(a.sessionId),
       QDateTime::fromMSecsSinceEpoch(a.atMs, Qt::UTC).toString(Qt::ISODateWithMs),
@@ -278,6 +281,11 @@ QString csvLine(const AnswerRecord& a) {
       QString::number(a.charWpm),
       QString::number(a.overallWpm),
       a.method,
+      a.source,
+      optional(a.conditions.snrDb),
+      a.conditions.fading,
+      a.conditions.interference,
+      optional(a.conditions.filterHz),
   };
   QStringList quoted;
   for (const QString& f : fields)

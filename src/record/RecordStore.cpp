@@ -62,15 +62,59 @@ CREATE TRIGGER answers_uncounted AFTER DELETE ON answers WHEN OLD.stray = 0 BEGI
     WHERE sent = OLD.sent;
 END;
 )sql",
+    // Where each answer came from and the band it was heard in; the typing-latency
+    // calibrations; the memory model's cache. Answers recorded before came from the drill,
+    // in a band whose conditions were not kept.
+    R"sql(
+ALTER TABLE answers ADD COLUMN source TEXT NOT NULL DEFAULT 'drill';
+ALTER TABLE answers ADD COLUMN snr_db REAL;
+ALTER TABLE answers ADD COLUMN fading TEXT;
+ALTER TABLE answers ADD COLUMN interference TEXT;
+ALTER TABLE answers ADD COLUMN filter_hz REAL;
+CREATE TABLE calibrations (
+  id        INTEGER PRIMARY KEY,
+  at_ms     INTEGER NOT NULL,
+  day       TEXT    NOT NULL,
+  median_ms REAL    NOT NULL,
+  trials    INTEGER NOT NULL
+);
+CREATE TABLE character_memory (
+  character       TEXT    NOT NULL,
+  band            TEXT    NOT NULL,
+  stability       REAL    NOT NULL,
+  difficulty      REAL    NOT NULL,
+  last_review_day TEXT    NOT NULL,
+  due_day         TEXT    NOT NULL,
+  model_version   INTEGER NOT NULL,
+  PRIMARY KEY (character, band)
+) WITHOUT ROWID;
+)sql",
 };
 static_assert(std::size(Migrations) == SchemaVersion);
+
+// A record of an older version that cannot be upgraded (a read-only file or mount) is read
+// through temporary views that give it the current tables; entry i reads version i. Views
+// cannot be written, so nothing written there passes for kept.
+constexpr const char* ReadAsCurrent[] = {
+    nullptr, // version 0: an empty file, nothing to read
+    R"sql(
+CREATE TEMP VIEW answers AS SELECT *, 'drill' AS source, NULL AS snr_db, NULL AS fading,
+  NULL AS interference, NULL AS filter_hz FROM main.answers;
+CREATE TEMP VIEW calibrations (id, at_ms, day, median_ms, trials) AS
+  SELECT NULL, NULL, NULL, NULL, NULL WHERE 0;
+CREATE TEMP VIEW character_memory (character, band, stability, difficulty, last_review_day, due_day,
+  model_version) AS SELECT NULL, NULL, NULL, NULL, NULL, NULL, NULL WHERE 0;
+)sql",
+};
+static_assert(std::size(ReadAsCurrent) == SchemaVersion);
 
 constexpr int BusyTimeoutMs = 250; // another copy's answer takes well under this
 
 // The method is the session's: it cannot change during a drill.
 constexpr const char* AnswerColumns =
     "a.session_id, a.at_ms, a.day, a.sent, a.typed, a.timed_out, a.correct, a.stray, a.reaction_ms, "
-    "a.char_wpm, a.overall_wpm, s.method FROM answers a JOIN sessions s ON s.id = a.session_id";
+    "a.char_wpm, a.overall_wpm, a.source, a.snr_db, a.fading, a.interference, a.filter_hz, s.method "
+    "FROM answers a JOIN sessions s ON s.id = a.session_id";
 
 void bindText(sqlite3_stmt* s, int index, const QString& text) {
   const QByteArray utf8 = text.toUtf8();
@@ -82,11 +126,21 @@ void bindOptional(sqlite3_stmt* s, int index, std::optional<std::int64_t> value)
   else
     sqlite3_bind_null(s, index);
 }
-void bindOptionalChar(sqlite3_stmt* s, int index, QChar c) {
-  if (c.isNull())
+void bindOptionalReal(sqlite3_stmt* s, int index, std::optional<double> value) {
+  if (value)
+    sqlite3_bind_double(s, index, *value);
+  else
+    sqlite3_bind_null(s, index);
+}
+// Empty text is kept as NULL.
+void bindOptionalText(sqlite3_stmt* s, int index, const QString& text) {
+  if (text.isEmpty())
     sqlite3_bind_null(s, index);
   else
-    bindText(s, index, QString(c));
+    bindText(s, index, text);
+}
+void bindOptionalChar(sqlite3_stmt* s, int index, QChar c) {
+  bindOptionalText(s, index, c.isNull() ? QString() : QString(c));
 }
 QString columnText(sqlite3_stmt* s, int index) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, index));
@@ -100,6 +154,11 @@ std::optional<std::int64_t> columnOptional(sqlite3_stmt* s, int index) {
   if (sqlite3_column_type(s, index) == SQLITE_NULL)
     return std::nullopt;
   return sqlite3_column_int64(s, index);
+}
+std::optional<double> columnOptionalReal(sqlite3_stmt* s, int index) {
+  if (sqlite3_column_type(s, index) == SQLITE_NULL)
+    return std::nullopt;
+  return sqlite3_column_double(s, index);
 }
 
 // The answer columns from column `first` on, the method last.
@@ -117,9 +176,35 @@ AnswerRecord answerAt(sqlite3_stmt* s, int first = 0) {
     a.reactionMs = static_cast<int>(*reaction);
   a.charWpm = sqlite3_column_double(s, first + 9);
   a.overallWpm = sqlite3_column_double(s, first + 10);
-  if (first + 11 < sqlite3_column_count(s))
-    a.method = columnText(s, first + 11);
+  a.source = columnText(s, first + 11);
+  a.conditions.snrDb = columnOptionalReal(s, first + 12);
+  a.conditions.fading = columnText(s, first + 13);
+  a.conditions.interference = columnText(s, first + 14);
+  a.conditions.filterHz = columnOptionalReal(s, first + 15);
+  if (first + 16 < sqlite3_column_count(s))
+    a.method = columnText(s, first + 16);
   return a;
+}
+
+CalibrationRecord calibrationAt(sqlite3_stmt* s, int first = 0) {
+  CalibrationRecord c;
+  c.atMs = sqlite3_column_int64(s, first);
+  c.day = columnText(s, first + 1);
+  c.medianMs = sqlite3_column_double(s, first + 2);
+  c.trials = sqlite3_column_int(s, first + 3);
+  return c;
+}
+
+CharacterMemoryRecord characterMemoryAt(sqlite3_stmt* s) {
+  CharacterMemoryRecord m;
+  m.character = columnChar(s, 0);
+  m.band = columnText(s, 1);
+  m.stability = sqlite3_column_double(s, 2);
+  m.difficulty = sqlite3_column_double(s, 3);
+  m.lastReviewDay = columnText(s, 4);
+  m.dueDay = columnText(s, 5);
+  m.modelVersion = sqlite3_column_int(s, 6);
+  return m;
 }
 
 SessionRecord sessionAt(sqlite3_stmt* s) {
@@ -328,7 +413,7 @@ bool RecordStore::migrate() {
   if (version == SchemaVersion)
     return true;
   if (access_ == Access::ReadOnly)
-    return fail(SQLITE_READONLY);
+    return ReadAsCurrent[version] ? exec(ReadAsCurrent[version]) : fail(SQLITE_READONLY);
   // One transaction from the version found to the current one; user_version cannot be bound.
   if (!exec("BEGIN IMMEDIATE"))
     return false;
@@ -383,6 +468,17 @@ bool integrityOk(sqlite3* db) {
                   sqlite3_step(s) == SQLITE_DONE;
   sqlite3_finalize(s);
   return ok;
+}
+
+bool hasColumn(sqlite3* db, const char* table, const char* column) {
+  sqlite3_stmt* s = nullptr;
+  const bool found = sqlite3_prepare_v2(db, "SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2", -1, &s,
+                                        nullptr) == SQLITE_OK &&
+                     sqlite3_bind_text(s, 1, table, -1, SQLITE_STATIC) == SQLITE_OK &&
+                     sqlite3_bind_text(s, 2, column, -1, SQLITE_STATIC) == SQLITE_OK &&
+                     sqlite3_step(s) == SQLITE_ROW;
+  sqlite3_finalize(s);
+  return found;
 }
 
 // Whether a read of the table from rowid `from` on gets past its first row.
@@ -491,10 +587,15 @@ bool RecordStore::rebuilt() {
               known.insert(session.id);
               ++sessions;
             });
-    salvage(db_,
-            "SELECT id, session_id, at_ms, day, sent, typed, timed_out, correct, stray, reaction_ms, "
-            "char_wpm, overall_wpm FROM answers WHERE id >= ?1 ORDER BY id",
-            "SELECT id FROM answers WHERE id >= ?1 LIMIT 1", [&](sqlite3_stmt* row) {
+    // A record damaged before its upgrade has no source or conditions: drill answers.
+    const QByteArray answerSql =
+        QByteArray("SELECT id, session_id, at_ms, day, sent, typed, timed_out, correct, stray, reaction_ms, "
+                   "char_wpm, overall_wpm, ") +
+        (hasColumn(db_, "answers", "source") ? "source, snr_db, fading, interference, filter_hz"
+                                             : "'drill', NULL, NULL, NULL, NULL") +
+        " FROM answers WHERE id >= ?1 ORDER BY id";
+    salvage(db_, answerSql.constData(), "SELECT id FROM answers WHERE id >= ?1 LIMIT 1",
+            [&](sqlite3_stmt* row) {
               const AnswerRecord a = answerAt(row, 1);
               if (a.sent.isNull())
                 return;
@@ -509,6 +610,10 @@ bool RecordStore::rebuilt() {
               written = written && store.insertAnswer(a);
               ++answers;
             });
+    // The memory model's cache is left behind: it is rebuilt from the answers.
+    salvage(db_, "SELECT id, at_ms, day, median_ms, trials FROM calibrations WHERE id >= ?1 ORDER BY id",
+            "SELECT id FROM calibrations WHERE id >= ?1 LIMIT 1",
+            [&](sqlite3_stmt* row) { written = written && store.insertCalibration(calibrationAt(row, 1)); });
     written = written && store.exec("COMMIT");
   }
   if (!written) {
@@ -586,9 +691,11 @@ bool RecordStore::endSession(std::int64_t id, std::int64_t endedMs, const QStrin
 }
 
 bool RecordStore::insertAnswer(const AnswerRecord& a) {
-  sqlite3_stmt* s = prepared("INSERT INTO answers (session_id, at_ms, day, sent, typed, timed_out, "
-                             "correct, stray, reaction_ms, char_wpm, overall_wpm) "
-                             "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
+  sqlite3_stmt* s =
+      prepared("INSERT INTO answers (session_id, at_ms, day, sent, typed, timed_out, "
+               "correct, stray, reaction_ms, char_wpm, overall_wpm, source, snr_db, "
+               "fading, interference, filter_hz) "
+               "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16)");
   if (!s)
     return false;
   sqlite3_bind_int64(s, 1, a.sessionId);
@@ -602,6 +709,11 @@ bool RecordStore::insertAnswer(const AnswerRecord& a) {
   bindOptional(s, 9, a.reactionMs);
   sqlite3_bind_double(s, 10, a.charWpm);
   sqlite3_bind_double(s, 11, a.overallWpm);
+  bindText(s, 12, a.source);
+  bindOptionalReal(s, 13, a.conditions.snrDb);
+  bindOptionalText(s, 14, a.conditions.fading);
+  bindOptionalText(s, 15, a.conditions.interference);
+  bindOptionalReal(s, 16, a.conditions.filterHz);
   const int rc = stepToEnd(s);
   return rc == SQLITE_DONE || fail(rc);
 }
@@ -612,16 +724,10 @@ bool RecordStore::addAnswer(const AnswerRecord& answer) {
 
 bool RecordStore::addAnswers(std::span<const AnswerRecord> answers) {
   return retried([&] {
-    if (!db_ || !exec("BEGIN IMMEDIATE"))
-      return false;
-    for (const AnswerRecord& a : answers) {
-      if (!insertAnswer(a)) {
-        if (db_)
-          sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        return false;
-      }
-    }
-    return exec("COMMIT");
+    return inTransaction([&] {
+      return std::all_of(answers.begin(), answers.end(),
+                         [this](const AnswerRecord& a) { return insertAnswer(a); });
+    });
   });
 }
 
@@ -729,6 +835,85 @@ std::optional<SessionRecord> RecordStore::lastSession() {
 bool RecordStore::forEachAnswer(const std::function<void(const AnswerRecord&)>& visit) {
   static const QByteArray sql = QByteArray("SELECT ") + AnswerColumns + " ORDER BY a.id";
   return eachRow(prepared(sql.constData()), [&visit](sqlite3_stmt* s) { visit(answerAt(s)); });
+}
+
+bool RecordStore::insertCalibration(const CalibrationRecord& calibration) {
+  sqlite3_stmt* s =
+      prepared("INSERT INTO calibrations (at_ms, day, median_ms, trials) VALUES (?1, ?2, ?3, ?4)");
+  if (!s)
+    return false;
+  sqlite3_bind_int64(s, 1, calibration.atMs);
+  bindText(s, 2, calibration.day);
+  sqlite3_bind_double(s, 3, calibration.medianMs);
+  sqlite3_bind_int(s, 4, calibration.trials);
+  const int rc = stepToEnd(s);
+  return rc == SQLITE_DONE || fail(rc);
+}
+
+bool RecordStore::addCalibration(const CalibrationRecord& calibration) {
+  return retried([&] { return db_ && insertCalibration(calibration); });
+}
+
+std::optional<CalibrationRecord> RecordStore::latestCalibration() {
+  return retried([&]() -> std::optional<CalibrationRecord> {
+    std::optional<CalibrationRecord> latest;
+    eachRow(prepared("SELECT at_ms, day, median_ms, trials FROM calibrations ORDER BY at_ms DESC, id DESC "
+                     "LIMIT 1"),
+            [&latest](sqlite3_stmt* s) { latest = calibrationAt(s); });
+    return latest;
+  });
+}
+
+bool RecordStore::writeMemoryRows(std::span<const CharacterMemoryRecord> rows) {
+  sqlite3_stmt* s =
+      prepared("INSERT OR REPLACE INTO character_memory (character, band, stability, difficulty, "
+               "last_review_day, due_day, model_version) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+  if (!s)
+    return false;
+  for (const CharacterMemoryRecord& m : rows) {
+    bindText(s, 1, QString(m.character));
+    bindText(s, 2, m.band);
+    sqlite3_bind_double(s, 3, m.stability);
+    sqlite3_bind_double(s, 4, m.difficulty);
+    bindText(s, 5, m.lastReviewDay);
+    bindText(s, 6, m.dueDay);
+    sqlite3_bind_int(s, 7, m.modelVersion);
+    const int rc = stepToEnd(s);
+    if (rc != SQLITE_DONE)
+      return fail(rc);
+  }
+  return true;
+}
+
+bool RecordStore::inTransaction(const std::function<bool()>& writes) {
+  if (!db_ || !exec("BEGIN IMMEDIATE"))
+    return false;
+  if (!writes()) {
+    if (db_)
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+  }
+  return exec("COMMIT");
+}
+
+bool RecordStore::writeCharacterMemory(std::span<const CharacterMemoryRecord> rows) {
+  return retried([&] { return inTransaction([&] { return writeMemoryRows(rows); }); });
+}
+
+bool RecordStore::replaceCharacterMemory(std::span<const CharacterMemoryRecord> rows) {
+  return retried([&] {
+    return inTransaction([&] { return exec("DELETE FROM character_memory") && writeMemoryRows(rows); });
+  });
+}
+
+std::vector<CharacterMemoryRecord> RecordStore::characterMemory() {
+  return retried([&]() -> std::vector<CharacterMemoryRecord> {
+    std::vector<CharacterMemoryRecord> rows;
+    eachRow(prepared("SELECT character, band, stability, difficulty, last_review_day, due_day, model_version "
+                     "FROM character_memory ORDER BY character, band"),
+            [&rows](sqlite3_stmt* s) { rows.push_back(characterMemoryAt(s)); });
+    return rows;
+  });
 }
 
 std::unique_ptr<RecordStore> openForReading(const QString& path) {

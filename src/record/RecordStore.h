@@ -18,7 +18,7 @@ struct sqlite3_stmt;
 namespace lerno::record {
 
 inline constexpr const char* RecordFileName = "lerno-record.sqlite";
-inline constexpr int SchemaVersion = 1;
+inline constexpr int SchemaVersion = 2;
 
 enum class Failure { None, Locked, ReadOnly, Full, Corrupt, TooNew, Other };
 
@@ -81,6 +81,17 @@ public:
   // Every answer in the order it was made.
   bool forEachAnswer(const std::function<void(const AnswerRecord&)>& visit);
 
+  bool addCalibration(const CalibrationRecord& calibration);
+  // The calibration made last; none before the first.
+  std::optional<CalibrationRecord> latestCalibration();
+
+  // The cache of the memory model: rows written over those of the same character and band.
+  bool writeCharacterMemory(std::span<const CharacterMemoryRecord> rows);
+  // The whole cache replaced by these rows, in one transaction.
+  bool replaceCharacterMemory(std::span<const CharacterMemoryRecord> rows);
+  // Sorted by character, then band.
+  std::vector<CharacterMemoryRecord> characterMemory();
+
 private:
   bool openFile();
   bool migrate();
@@ -95,6 +106,10 @@ private:
   bool exec(const char* sql);
   sqlite3_stmt* prepared(const char* sql);
   bool insertAnswer(const AnswerRecord& answer);
+  bool insertCalibration(const CalibrationRecord& calibration);
+  bool writeMemoryRows(std::span<const CharacterMemoryRecord> rows);
+  // Runs the writes in one transaction, rolled back when one fails.
+  bool inTransaction(const std::function<bool()>& writes);
   // Steps a query through its rows and leaves it ready for the next use.
   bool eachRow(sqlite3_stmt* statement, const std::function<void(sqlite3_stmt*)>& visit);
   std::vector<AnswerRecord> answers(sqlite3_stmt* statement);

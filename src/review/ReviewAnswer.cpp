@@ -22,7 +22,6 @@ std::optional<AnswerSource> answerSourceFromName(const QString& name) {
 std::optional<ReviewAnswer> reviewAnswerOf(const record::AnswerRecord& row) {
   if (!record::counts(row))
     return std::nullopt;
-  // Rows without a source are drill answers: the drill was the only mode that recorded.
   ReviewAnswer answer;
   answer.day = QDate::fromString(row.day, Qt::ISODate);
   answer.sent = row.sent;
@@ -30,6 +29,10 @@ std::optional<ReviewAnswer> reviewAnswerOf(const record::AnswerRecord& row) {
   answer.timedOut = row.timedOut;
   answer.reactionMs = row.reactionMs;
   answer.charWpm = row.charWpm;
+  // A mode this version does not know still reviews the character it asked.
+  answer.source = answerSourceFromName(row.source).value_or(AnswerSource::Drill);
+  answer.conditions = {row.conditions.snrDb, !row.conditions.fading.isEmpty(),
+                       !row.conditions.interference.isEmpty(), row.conditions.filterHz};
   return answer;
 }
 

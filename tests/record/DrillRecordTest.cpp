@@ -1,4 +1,5 @@
 #include "QueryRecord.h"
+#include "conditions/LiveConditions.h"
 #include "drill/DrillRules.h"
 #include "platform/Random.h"
 #include "record/DrillRecorder.h"
@@ -16,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
@@ -103,6 +105,19 @@ TEST_F(DrillRecord, EveryJudgedAnswerIsRecordedWithItsReactionTime) {
                             .arg(Start + 120'000)
                             .arg(MasteryRating(t().AverageWeight, 3))});
   EXPECT_TRUE(dialogs.warnings.isEmpty());
+}
+
+TEST_F(DrillRecord, AnswersCarryTheBandConditionsInForce) {
+  ConditionSettings band;
+  band.noise = true;
+  band.snrDb = 5;
+  band.filter = true;
+  band.filterWidthHz = 300;
+  liveConditions().setSettings(band);
+  const auto clean = qScopeGuard([] { liveConditions().setSettings({}); });
+  drillOnce();
+  EXPECT_EQ(query("SELECT DISTINCT source, snr_db, fading, interference, filter_hz FROM answers"),
+            QStringList{QStringLiteral("drill|5.0|NULL|NULL|300.0")});
 }
 
 TEST_F(DrillRecord, StatisticsWindowReadsAsTablesAndAChart) {

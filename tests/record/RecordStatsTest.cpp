@@ -193,11 +193,15 @@ TEST(RecordStats, CsvQuotesFieldsThatNeedIt) {
   a.sessionId = 3;
   a.overallWpm = 12.5;
   a.method = QStringLiteral("Koch");
+  a.conditions.fading = QStringLiteral("15 dB, 8 s");
+  a.conditions.filterHz = 400;
   EXPECT_EQ(csvHeader(), QStringLiteral("session_id,at_utc,day,sent,typed,timed_out,correct,stray,"
-                                        "reaction_ms,char_wpm,overall_wpm,method\r\n"));
-  EXPECT_EQ(
-      csvLine(a),
-      QStringLiteral("3,2023-11-14T22:13:20.123Z,%1,\",\",\"\"\"\",0,0,0,512,18,12.5,Koch\r\n").arg(a.day));
+                                        "reaction_ms,char_wpm,overall_wpm,method,source,snr_db,fading,"
+                                        "interference,filter_hz\r\n"));
+  EXPECT_EQ(csvLine(a),
+            QStringLiteral("3,2023-11-14T22:13:20.123Z,%1,\",\",\"\"\"\",0,0,0,512,18,12.5,Koch,drill,,"
+                           "\"15 dB, 8 s\",,400\r\n")
+                .arg(a.day));
   EXPECT_EQ(csvLine(timedOut(u'q')).section(QLatin1Char(','), 3, 8), QStringLiteral("q,,1,0,0,"));
 }
 

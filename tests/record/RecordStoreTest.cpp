@@ -1,5 +1,7 @@
 #include "record/RecordStore.h"
 #include "QueryRecord.h"
+#include "conditions/ConditionsMixer.h"
+#include "record/MemoryCache.h"
 #include "record/RecordQueries.h"
 #include "record/RecordWriter.h"
 
@@ -8,6 +10,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -44,6 +47,12 @@ protected:
     return a;
   }
   QStringList query(const char* sql) const { return test::queryRecord(path(), sql); }
+  // The answer given in Daily Practice, in noise and fading behind a narrow filter.
+  static AnswerRecord inNoise(AnswerRecord a) {
+    a.source = QStringLiteral("review");
+    a.conditions = {-3.5, QStringLiteral("15 dB, 8 s"), {}, 400.0};
+    return a;
+  }
 
   QTemporaryDir tempDir;
   QDir dir{tempDir.path()};
@@ -57,17 +66,18 @@ TEST_F(Store, KeepsSessionsAndAnswersInTheDocumentedTables) {
     ASSERT_TRUE(id);
     ASSERT_TRUE(store.addAnswer(answer(*id, u'q', u'x')));
     ASSERT_TRUE(store.addAnswer(answer(*id, u'q', u'Q', Now + 1000)));
-    ASSERT_TRUE(store.addAnswer(answer(*id, u'7', QChar(), Now + 2000)));
+    ASSERT_TRUE(store.addAnswer(inNoise(answer(*id, u'7', QChar(), Now + 2000))));
     ASSERT_TRUE(store.endSession(*id, Now + 60000, QStringLiteral("q7z"), 3));
   }
-  EXPECT_EQ(query("PRAGMA user_version"), QStringList{QStringLiteral("1")});
+  EXPECT_EQ(query("PRAGMA user_version"), QStringList{QStringLiteral("2")});
   EXPECT_EQ(query("PRAGMA journal_mode"), QStringList{QStringLiteral("wal")});
   EXPECT_EQ(query("SELECT started_ms, ended_ms, method, chars_at_start, chars_at_end, rating FROM sessions"),
             QStringList{QStringLiteral("1800000000000|1800000060000|Varden|q7|q7z|3")});
-  EXPECT_EQ(query("SELECT sent, typed, timed_out, correct, stray, reaction_ms, char_wpm, overall_wpm "
-                  "FROM answers ORDER BY at_ms"),
-            (QStringList{QStringLiteral("q|x|0|0|0|640|18.0|12.5"), QStringLiteral("q|Q|0|0|0|640|18.0|12.5"),
-                         QStringLiteral("7|NULL|1|0|0|NULL|18.0|12.5")}));
+  EXPECT_EQ(query("SELECT sent, typed, timed_out, correct, stray, reaction_ms, char_wpm, overall_wpm, "
+                  "source, snr_db, fading, interference, filter_hz FROM answers ORDER BY at_ms"),
+            (QStringList{QStringLiteral("q|x|0|0|0|640|18.0|12.5|drill|NULL|NULL|NULL|NULL"),
+                         QStringLiteral("q|Q|0|0|0|640|18.0|12.5|drill|NULL|NULL|NULL|NULL"),
+                         QStringLiteral("7|NULL|1|0|0|NULL|18.0|12.5|review|-3.5|15 dB, 8 s|NULL|400.0")}));
 
   // Read back through a fresh store, as the statistics window does.
   RecordStore store(path());
@@ -80,6 +90,85 @@ TEST_F(Store, KeepsSessionsAndAnswersInTheDocumentedTables) {
   EXPECT_EQ(store.lastSession()->charsAtEnd, QStringLiteral("q7z"));
   EXPECT_EQ(store.characterTotals().size(), 2u);
   EXPECT_EQ(store.mistakes().size(), 2u); // 'Q' for 'q' is a different key, so a mistake
+  const auto noisy = store.latestAnswers(u'7', 1);
+  ASSERT_EQ(noisy.size(), 1u);
+  EXPECT_EQ(noisy[0].source, QStringLiteral("review"));
+  EXPECT_EQ(noisy[0].conditions, inNoise({}).conditions);
+  EXPECT_EQ(latest[0].conditions, RecordedConditions{});
+}
+
+TEST(RecordedConditions, OnlyTheConditionsSwitchedOnAreKept) {
+  ConditionSettings off;
+  off.snrDb = 3; // values of conditions that are off are not kept
+  off.filterWidthHz = 250;
+  ConditionSettings noise = off;
+  noise.noise = true;
+  ConditionSettings fading = off;
+  fading.fading = true;
+  fading.fadingDepthDb = 22.5;
+  ConditionSettings above = off;
+  above.interference = true;
+  ConditionSettings below = above;
+  below.interferenceOffsetHz = -120;
+  below.interferenceLevelDb = 3;
+  ConditionSettings filter = off;
+  filter.filter = true;
+  const struct {
+    const char* name;
+    ConditionSettings settings;
+    RecordedConditions recorded;
+  } cases[] = {
+      {"all off", off, {}},
+      {"noise", noise, {3.0, {}, {}, {}}},
+      {"fading", fading, {{}, QStringLiteral("22.5 dB, 8 s"), {}, {}}},
+      {"interference above", above, {{}, {}, QStringLiteral("+250 Hz, 18 wpm, -6 dB"), {}}},
+      {"interference below", below, {{}, {}, QStringLiteral("-120 Hz, 18 wpm, 3 dB"), {}}},
+      {"filter", filter, {{}, {}, {}, 250.0}},
+  };
+  for (const auto& c : cases) {
+    const RecordedConditions recorded = recordedConditions(c.settings);
+    EXPECT_EQ(recorded.snrDb, c.recorded.snrDb) << c.name;
+    EXPECT_EQ(recorded.fading, c.recorded.fading) << c.name;
+    EXPECT_EQ(recorded.interference, c.recorded.interference) << c.name;
+    EXPECT_EQ(recorded.filterHz, c.recorded.filterHz) << c.name;
+  }
+}
+
+TEST_F(Store, AVersionOneRecordIsUpgradedInPlaceWithNothingLost) {
+  // Written by the release before: two drills (one never stopped), eight answers among them
+  // a wrong key, a stray one and a time-out.
+  ASSERT_TRUE(QFile::copy(QStringLiteral(LERNO_TEST_DATA "/record-v1.sqlite"), path()));
+  QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner);
+  ASSERT_EQ(query("PRAGMA user_version"), QStringList{QStringLiteral("1")});
+  const char* const tables[] = {"SELECT * FROM sessions ORDER BY id",
+                                "SELECT id, session_id, at_ms, day, sent, typed, timed_out, correct, stray, "
+                                "reaction_ms, char_wpm, overall_wpm FROM answers ORDER BY id",
+                                "SELECT * FROM character_totals ORDER BY sent"};
+  std::vector<QStringList> before;
+  for (const char* sql : tables)
+    before.push_back(query(sql));
+  ASSERT_EQ(before[1].size(), 8u);
+
+  RecordStore store(path());
+  ASSERT_TRUE(store.open());
+  EXPECT_EQ(query("PRAGMA user_version"), QStringList{QStringLiteral("2")});
+  for (std::size_t i = 0; i < std::size(tables); ++i)
+    EXPECT_EQ(query(tables[i]), before[i]) << tables[i];
+  EXPECT_EQ(query("SELECT DISTINCT source, snr_db, fading, interference, filter_hz FROM answers"),
+            QStringList{QStringLiteral("drill|NULL|NULL|NULL|NULL")});
+  EXPECT_EQ(query("PRAGMA integrity_check"), QStringList{QStringLiteral("ok")});
+
+  // The upgraded record is read and written like a new one.
+  int read = 0;
+  EXPECT_TRUE(
+      store.forEachAnswer([&read](const AnswerRecord& a) { read += a.source == QLatin1String("drill"); }));
+  EXPECT_EQ(read, 8);
+  EXPECT_TRUE(store.addAnswer(inNoise(answer(2, u'k', u'k'))));
+  EXPECT_TRUE(store.addCalibration({Now, dayOf(Now), 212, 15}));
+  EXPECT_TRUE(rebuildCharacterMemory(store));
+  EXPECT_EQ(query("SELECT group_concat(c, ' ') FROM (SELECT character || band AS c FROM character_memory "
+                  "ORDER BY 1)"),
+            QStringList{QStringLiteral("7clean kadverse kclean mclean qclean zclean")});
 }
 
 TEST_F(Store, BuildsTheTablesInAnEmptyFile) {
@@ -105,9 +194,10 @@ protected:
       const auto id = store.beginSession(session());
       ASSERT_TRUE(id);
       for (int i = 0; i < Answers / 3; ++i)
-        rows.push_back(answer(*id, u'q', i % 4 ? u'q' : u'x', Now + static_cast<int>(rows.size())));
+        rows.push_back(inNoise(answer(*id, u'q', i % 4 ? u'q' : u'x', Now + static_cast<int>(rows.size()))));
     }
     ASSERT_TRUE(store.addAnswers(rows));
+    ASSERT_TRUE(store.addCalibration({Now, dayOf(Now), 205.5, 15}));
   } // closing the store writes the journal into the file
   // A leaf page of a table or index (the third, when there are so many), and the rows on it.
   std::pair<int, int> leafOf(const char* name) const {
@@ -194,9 +284,66 @@ TEST_F(DamagedStore, EveryReadableRowIsCarriedIntoANewRecord) {
     EXPECT_EQ(query("SELECT count(*), sum(answers) FROM character_totals"),
               QStringList{QStringLiteral("1|%1").arg(expected)});
     EXPECT_EQ(query("SELECT id FROM sessions"), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(query("SELECT DISTINCT source, snr_db, fading, interference, filter_hz FROM answers"),
+              QStringList{QStringLiteral("review|-3.5|15 dB, 8 s|NULL|400.0")});
+    EXPECT_EQ(query("SELECT at_ms, median_ms, trials FROM calibrations"),
+              QStringList{QStringLiteral("%1|205.5|15").arg(Now)});
     // The drill writes on into the new record with its session's number.
     EXPECT_TRUE(store.addAnswer(answer(3, u'q', u'q')));
   }
+}
+
+TEST_F(Store, TheMemoryCacheRebuiltFromTheAnswersEqualsTheOneKeptAnswerByAnswer) {
+  RecordStore store(path());
+  ASSERT_TRUE(store.open());
+  EXPECT_FALSE(store.latestCalibration());
+  ASSERT_TRUE(store.addCalibration({Now - 3 * DayMs, dayOf(Now - 3 * DayMs), 240, 15}));
+  ASSERT_TRUE(store.addCalibration({Now - 2 * DayMs, dayOf(Now - 2 * DayMs), 110, 15}));
+  EXPECT_EQ(store.latestCalibration()->medianMs, 110);
+  const review::ReplaySettings settings = replaySettings(store);
+  EXPECT_EQ(settings.typingLatencyMs, 110);
+
+  // Four days of two characters: right at 330 ms (Hard with this latency, Good with the
+  // default), wrong, timed out, stray, and in noise; more answers a day than review it.
+  const auto id = store.beginSession(session());
+  ASSERT_TRUE(id);
+  std::vector<AnswerRecord> history;
+  for (int day = 0; day < 4; ++day) {
+    for (int i = 0; i < 5; ++i) {
+      const std::int64_t at = Now + day * 2 * DayMs + i * 4000;
+      AnswerRecord q = answer(*id, u'q', (day + i) % 3 ? u'q' : u'x', at);
+      q.reactionMs = 330;
+      AnswerRecord seven = answer(*id, u'7', i == 1 ? QChar() : u'7', at + 2000);
+      seven.stray = i == 2 && day == 1;
+      history.push_back(q);
+      history.push_back(day >= 2 ? inNoise(seven) : seven);
+    }
+  }
+  std::map<QChar, review::CharacterMemory> memories;
+  for (const AnswerRecord& row : history) {
+    ASSERT_TRUE(store.addAnswer(row));
+    const auto reviewed = review::reviewAnswerOf(row);
+    if (!reviewed)
+      continue;
+    review::CharacterMemory& memory = memories[row.sent];
+    memory.character = row.sent;
+    review::applyAnswer(memory, *reviewed, settings);
+    ASSERT_TRUE(store.writeCharacterMemory(memoryRecordsOf(memory)));
+  }
+  const auto kept = store.characterMemory();
+  ASSERT_EQ(kept.size(), 3u);
+  EXPECT_EQ(kept[0].band, QLatin1String(AdverseBand)); // '7' in noise
+  EXPECT_EQ(kept[0].modelVersion, review::MemoryModelVersion);
+
+  // A row left from another model or another history is dropped by the rebuild.
+  CharacterMemoryRecord stale = kept[2];
+  stale.character = u'z';
+  stale.modelVersion = 0;
+  ASSERT_TRUE(store.writeCharacterMemory({&stale, 1}));
+  const auto rebuilt = rebuildCharacterMemory(store);
+  ASSERT_TRUE(rebuilt);
+  EXPECT_EQ(rebuilt->size(), 2u);
+  EXPECT_EQ(store.characterMemory(), kept);
 }
 
 TEST_F(Store, AFileThatIsNoDatabaseIsKeptAsideAndAFreshOneStarted) {
@@ -237,7 +384,9 @@ TEST_F(Store, AReadOnlyRecordRefusesWritesAndKeepsItsRows) {
 TEST_F(Store, AFileFromANewerVersionIsLeftByteForByte) {
   // Written by a newer release in the rollback journal: opening it must not switch the
   // journal (a change to the file's header).
-  query("CREATE TABLE later (x); PRAGMA user_version = 7");
+  const QByteArray newer =
+      "CREATE TABLE later (x); PRAGMA user_version = " + QByteArray::number(SchemaVersion + 1);
+  query(newer.constData());
   QFile file(path());
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray before = file.readAll();
@@ -251,37 +400,56 @@ TEST_F(Store, AFileFromANewerVersionIsLeftByteForByte) {
 }
 
 // Where nothing can be written (an immutable file in an immutable folder, as on a read-only
-// mount), the record is still read.
+// mount), the record is still read, and one of the version before as it stands.
 TEST_F(Store, ARecordThatCannotBeWrittenIsStillRead) {
-  {
-    RecordStore store(path());
-    ASSERT_TRUE(store.open());
-    const auto id = store.beginSession(session());
-    ASSERT_TRUE(store.addAnswer(answer(*id, u'q', u'q')));
-  }
   const auto lock = [this](const char* flag) {
     return QProcess::execute(QStringLiteral("chattr"), {QLatin1String(flag), path(), dir.path()}) == 0;
   };
-  if (geteuid() == 0) {
-    if (!lock("+i"))
-      GTEST_SKIP() << "chattr +i is refused here: the read-only record cannot be tried";
-  } else {
-    QFile::setPermissions(path(), QFile::ReadOwner);
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+  for (const bool older : {false, true}) {
+    SCOPED_TRACE(older ? "version 1" : "this version");
+    QFile::remove(path());
+    if (older) {
+      ASSERT_TRUE(QFile::copy(QStringLiteral(LERNO_TEST_DATA "/record-v1.sqlite"), path()));
+      QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner);
+    } else {
+      RecordStore store(path());
+      ASSERT_TRUE(store.open());
+      const auto id = store.beginSession(session());
+      ASSERT_TRUE(store.addAnswer(answer(*id, u'q', u'q')));
+    }
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray contents = file.readAll();
+    file.close();
+    if (geteuid() == 0) {
+      if (!lock("+i"))
+        GTEST_SKIP() << "chattr +i is refused here: the read-only record cannot be tried";
+    } else {
+      QFile::setPermissions(path(), QFile::ReadOwner);
+      QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    }
+    const auto reader = openForReading(path());
+    const auto rows = reader->latestAnswers(u'q', 10);
+    const bool nothingCached = reader->characterMemory().empty() && !reader->latestCalibration();
+    const Failure failure = reader->failure();
+    const bool cacheWritten = reader->replaceCharacterMemory({});
+    RecordStore writer(path());
+    const bool written = writer.open() && writer.beginSession(session());
+    if (geteuid() == 0)
+      lock("-i");
+    else
+      QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].source, QStringLiteral("drill"));
+    EXPECT_EQ(failure, Failure::None);
+    EXPECT_TRUE(nothingCached);
+    EXPECT_FALSE(cacheWritten);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(writer.failure(), Failure::ReadOnly);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), contents);
+    file.close();
   }
-  const auto reader = openForReading(path());
-  const auto rows = reader->latestAnswers(u'q', 10);
-  const Failure failure = reader->failure();
-  RecordStore writer(path());
-  const bool written = writer.open() && writer.beginSession(session());
-  if (geteuid() == 0)
-    lock("-i");
-  else
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  EXPECT_EQ(rows.size(), 1u);
-  EXPECT_EQ(failure, Failure::None);
-  EXPECT_FALSE(written);
-  EXPECT_EQ(writer.failure(), Failure::ReadOnly);
 }
 
 TEST_F(Store, TwoCopiesWriteToOneFileAndAHeldLockIsReported) {

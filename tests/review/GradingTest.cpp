@@ -54,6 +54,14 @@ TEST(Grading, RecordRowsBecomeReviewAnswers) {
   EXPECT_EQ(420, answer->reactionMs);
   EXPECT_EQ(AnswerSource::Drill, answer->source);
   EXPECT_FALSE(answer->conditions.adverse());
+  row.source = QStringLiteral("copy");
+  row.conditions.fading = QStringLiteral("15 dB, 8 s");
+  row.conditions.filterHz = 400;
+  const auto faded = reviewAnswerOf(row);
+  EXPECT_EQ(AnswerSource::Copy, faded->source);
+  EXPECT_TRUE(faded->conditions.fading);
+  EXPECT_FALSE(faded->conditions.interference);
+  EXPECT_EQ(400, faded->conditions.filterHz);
   row.stray = true;
   EXPECT_FALSE(reviewAnswerOf(row));
 
