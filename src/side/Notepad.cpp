@@ -54,7 +54,6 @@ TfrmNotepad::TfrmNotepad(QWidget* parent) : QDialog(parent) {
   Memo1->setFocus();
 
   resize(DesignedClientWidth, DesignedClientHeight);
-  move(978, 289);
 
   connect(Button1, &QPushButton::clicked, this, [this] { lerno::guarded([this] { Button1Click(); }); });
   connect(Button2, &QPushButton::clicked, this, [this] { lerno::guarded([this] { Button2Click(); }); });
@@ -62,9 +61,10 @@ TfrmNotepad::TfrmNotepad(QWidget* parent) : QDialog(parent) {
 
 bool TfrmNotepad::event(QEvent* event) {
   if (event->type() == QEvent::Show) {
-    lerno::KeepOnScreen(this); // the designed place does not fit every screen
-    if (!event->spontaneous())
-      loadOnActivation_ = true; // an opening, not a return from the minimised state
+    if (!event->spontaneous()) {
+      lerno::PlaceNearMainWindow(this, DesignedOffset); // an opening, not a return from the minimised state
+      loadOnActivation_ = true;
+    }
   } else if (event->type() == QEvent::WindowActivate) {
     lerno::guarded([this] { FormActivate(); });
   }
@@ -90,8 +90,7 @@ void TfrmNotepad::FormActivate() {
   notesUnreadable_ = true; // until the read below succeeds
   lerno::LoadBoxFromFile(Memo1, NotesFileName());
   notesUnreadable_ = false;
-  move(frmTester->pos() + QPoint(425, 100));
-  lerno::KeepOnScreen(this);
+  lerno::PlaceNearMainWindow(this, DesignedOffset);
 }
 
 void TfrmNotepad::saveNotes() {
