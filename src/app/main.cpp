@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lerno Morse: a trainer for receiving Morse code by ear.
 #include "app/KeepOnScreen.h"
 #include "app/StartOptions.h"
