@@ -23,8 +23,7 @@ inline QStringList Arguments(const std::uint8_t* data, std::size_t size) {
 class Reader {
 public:
   Reader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  template <class T>
-  T take() {
+  template <class T> T take() {
     T value{};
     const std::size_t n = std::min(sizeof(T), size_);
     std::memcpy(&value, data_, n);

@@ -10,9 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // A new name each time: the settings reader caches files by name.
   static int count = 0;
-  const QString path = QDir::temp().filePath(QStringLiteral("lerno-fuzz-%1-%2.ini")
-                                                 .arg(QCoreApplication::applicationPid())
-                                                 .arg(++count));
+  const QString path = QDir::temp().filePath(
+      QStringLiteral("lerno-fuzz-%1-%2.ini").arg(QCoreApplication::applicationPid()).arg(++count));
   {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))

@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t length = std::min<std::size_t>(in.restSize(), 200);
   std::size_t samples = 0;
   try {
-    lerno::TextRenderer renderer(settings, [&](std::span<const std::int16_t> piece) { samples += piece.size(); });
+    lerno::TextRenderer renderer(settings,
+                                 [&](std::span<const std::int16_t> piece) { samples += piece.size(); });
     renderer.feed(std::string_view(reinterpret_cast<const char*>(in.rest()), length));
     renderer.finish();
   } catch (const lerno::AppError&) {

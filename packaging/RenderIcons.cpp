@@ -14,7 +14,8 @@ namespace {
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
   QFile file(path);
-  return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+  return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly) &&
+         file.write(bytes) == bytes.size();
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include <QRegularExpression>
 #include <QSvgRenderer>
 
-static void initAppResources() { Q_INIT_RESOURCE(app); }
+static void initAppResources() {
+  Q_INIT_RESOURCE(app);
+}
 
 namespace lerno {
 
@@ -25,7 +27,9 @@ QImage SquareIconImage(const QString& svgFile, int size) {
 QByteArray SquareIconSvg(const QByteArray& emblemSvg) {
   const QString text = QString::fromUtf8(emblemSvg);
   const QRegularExpressionMatch open =
-      QRegularExpression(QStringLiteral(R"re(<svg\b[^>]*\bviewBox="([-\d.]+)[ ,]+([-\d.]+)[ ,]+([\d.]+)[ ,]+([\d.]+)"[^>]*>)re"))
+      QRegularExpression(
+          QStringLiteral(
+              R"re(<svg\b[^>]*\bviewBox="([-\d.]+)[ ,]+([-\d.]+)[ ,]+([\d.]+)[ ,]+([\d.]+)"[^>]*>)re"))
           .match(text);
   const qsizetype close = text.lastIndexOf(QStringLiteral("</svg>"));
   if (!open.hasMatch() || close < open.capturedEnd())
@@ -34,9 +38,10 @@ QByteArray SquareIconSvg(const QByteArray& emblemSvg) {
   const double width = open.captured(3).toDouble(), height = open.captured(4).toDouble();
   const double side = std::max(width, height);
   const QString drawing = text.mid(open.capturedEnd(), close - open.capturedEnd());
-  return QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%1\" viewBox=\"0 0 %1 %1\">\n"
-                        "<g transform=\"translate(%2 %3)\">%4</g>\n"
-                        "</svg>\n")
+  return QStringLiteral(
+             "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%1\" viewBox=\"0 0 %1 %1\">\n"
+             "<g transform=\"translate(%2 %3)\">%4</g>\n"
+             "</svg>\n")
       .arg(side)
       .arg((side - width) / 2 - left)
       .arg((side - height) / 2 - top)

@@ -41,8 +41,7 @@ namespace {
 
 // Places `window` by `where`, given the main window's frame, the window's own frame size and
 // the main window's screen.
-template <class Where>
-void placeNearMainWindow(QWidget* window, const Where& where) {
+template <class Where> void placeNearMainWindow(QWidget* window, const Where& where) {
   window = window->window();
   const QWidget* main = frmTester;
   if (!main || main == window) {

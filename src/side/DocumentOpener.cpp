@@ -17,17 +17,19 @@ void openWithXdgOpen(const QUrl& url, const std::function<void()>& failed) {
   auto* process = new QProcess; // lives until xdg-open ends, which may be when the browser ends
   process->setStandardOutputFile(QProcess::nullDevice());
   process->setStandardErrorFile(QProcess::nullDevice());
-  QObject::connect(process, &QProcess::finished, process, [process, failed](int status, QProcess::ExitStatus how) {
-    if (how != QProcess::NormalExit || status != 0)
-      failed();
-    process->deleteLater();
-  });
-  QObject::connect(process, &QProcess::errorOccurred, process, [process, failed](QProcess::ProcessError error) {
-    if (error != QProcess::FailedToStart)
-      return; // the other errors end in finished()
-    failed();
-    process->deleteLater();
-  });
+  QObject::connect(process, &QProcess::finished, process,
+                   [process, failed](int status, QProcess::ExitStatus how) {
+                     if (how != QProcess::NormalExit || status != 0)
+                       failed();
+                     process->deleteLater();
+                   });
+  QObject::connect(process, &QProcess::errorOccurred, process,
+                   [process, failed](QProcess::ProcessError error) {
+                     if (error != QProcess::FailedToStart)
+                       return; // the other errors end in finished()
+                     failed();
+                     process->deleteLater();
+                   });
   process->start(QStringLiteral("xdg-open"), {url.isLocalFile() ? url.toLocalFile() : url.toString()});
 }
 #endif
@@ -48,6 +50,8 @@ void OpenDocument(const QUrl& url, const std::function<void()>& failed) {
 #endif
 }
 
-void setDocumentOpener(DocumentOpener opener) { replacement() = std::move(opener); }
+void setDocumentOpener(DocumentOpener opener) {
+  replacement() = std::move(opener);
+}
 
 } // namespace lerno

@@ -20,7 +20,8 @@ HelpViewer::HelpViewer(QWidget* mainWindow) : QWidget(mainWindow, Qt::Window) {
   setAccessibleName(windowTitle());
   resize(720, 560);
   auto* layout = new QVBoxLayout(this);
-  notice_ = new QLabel(QStringLiteral("No program on this desktop could open the help page, so it is shown here."), this);
+  notice_ = new QLabel(
+      QStringLiteral("No program on this desktop could open the help page, so it is shown here."), this);
   notice_->setObjectName(QStringLiteral("HelpNotice"));
   notice_->setWordWrap(true);
   layout->addWidget(notice_);
@@ -31,7 +32,9 @@ HelpViewer::HelpViewer(QWidget* mainWindow) : QWidget(mainWindow, Qt::Window) {
   layout->addWidget(browser_, 1);
 }
 
-void HelpViewer::load(const QString& page) { browser_->setSource(QUrl::fromLocalFile(page)); }
+void HelpViewer::load(const QString& page) {
+  browser_->setSource(QUrl::fromLocalFile(page));
+}
 
 // Esc closes the viewer, as it closes the program's other side windows.
 void HelpViewer::keyPressEvent(QKeyEvent* event) {
@@ -48,7 +51,8 @@ void OpenHelpPage(QWidget* mainWindow) {
     if (!main)
       return;
     if (!QFileInfo(page).isFile()) {
-      dialogs().warning(QStringLiteral("The help page \"%1\" is missing.").arg(QDir::toNativeSeparators(page)));
+      dialogs().warning(
+          QStringLiteral("The help page \"%1\" is missing.").arg(QDir::toNativeSeparators(page)));
       return;
     }
     auto* viewer = main->findChild<HelpViewer*>(QStringLiteral("HelpViewer"));
