@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a temporary root, checks the files and validates them, then builds
 # the Debian package and checks it with lintian. Usage: check-install.sh BUILD_DIR
 set -euo pipefail
@@ -14,6 +15,7 @@ expected=(
   share/lerno-morse/help.htm share/lerno-morse/P0 share/lerno-morse/P9
   share/applications/$id.desktop
   share/icons/hicolor/scalable/apps/$id.svg
+  share/icons/hicolor/16x16/apps/$id.png share/icons/hicolor/256x256/apps/$id.png
   share/metainfo/$id.metainfo.xml
   share/man/man1/lerno-morse.1.gz
   share/doc/lerno-morse/copyright share/doc/lerno-morse/changelog.Debian.gz
@@ -22,6 +24,13 @@ for f in "${expected[@]}"; do
   [ -f "$root/$f" ] || { echo "missing after install: $f"; exit 1; }
 done
 [ "$(ls "$root/share/lerno-morse" | wc -l)" -eq 11 ] || { echo "share/lerno-morse should hold P0..P9 and help.htm"; exit 1; }
+
+# Icons are square, in every size the desktop looks for.
+for png in "$root"/share/icons/hicolor/*x*/apps/$id.png; do
+  size="$(basename "$(dirname "$(dirname "$png")")")"
+  file "$png" | grep -q "${size/x/ x }," || { echo "icon $png is not $size"; exit 1; }
+done
+[ "$(ls -d "$root"/share/icons/hicolor/*x* | wc -l)" -eq 8 ] || { echo "icons: 16 to 256 pixels expected"; exit 1; }
 
 # The options that open no window answer without a display.
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/bin/lerno-morse" --version | grep -q '^lerno-morse '

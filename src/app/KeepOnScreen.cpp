@@ -1,7 +1,9 @@
 #include "app/KeepOnScreen.h"
 
-#include "app/ScreenFit.h"
+#include "app/TesterNew.h"
+#include "app/WindowSet.h"
 
+#include <QFont>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -33,6 +35,52 @@ void KeepOnScreen(QWidget* window) {
   const QPoint corner = FitOnScreen(frame, screen->availableGeometry());
   if (corner != frame.topLeft())
     window->move(corner);
+}
+
+namespace {
+
+// Places `window` by `where`, given the main window's frame, the window's own frame size and
+// the main window's screen.
+template <class Where> void placeNearMainWindow(QWidget* window, const Where& where) {
+  window = window->window();
+  const QWidget* main = frmTester;
+  if (!main || main == window) {
+    KeepOnScreen(window);
+    return;
+  }
+  // Only the family: sizes and weights a window gives its own controls stay theirs.
+  window->setFont(QFont(main->font().family()));
+  // Its size as showing it will make it, so that it is placed by that size.
+  if (!window->testAttribute(Qt::WA_Resized))
+    window->adjustSize();
+  const QScreen* screen = main->screen();
+  if (!screen)
+    return;
+  // A window not shown yet has no frame: the main window's stands in for it.
+  const QSize extra = window->isVisible() ? frameExtra(window) : frameExtra(main);
+  window->move(where(main->frameGeometry(), window->size() + extra, screen->availableGeometry()));
+}
+
+} // namespace
+
+void PlaceNearMainWindow(QWidget* window, Placement placement) {
+  placeNearMainWindow(window, [placement](const QRect& owner, const QSize& size, const QRect& screen) {
+    return PlaceNear(owner, size, screen, placement);
+  });
+}
+
+void PlaceNearMainWindow(QWidget* window, QPoint offset) {
+  placeNearMainWindow(window, [offset](const QRect& owner, const QSize& size, const QRect& screen) {
+    return FitOnScreen(QRect(owner.topLeft() + offset, size), screen);
+  });
+}
+
+void ShowNearMainWindow(QWidget* window, Placement placement) {
+  if (!window->isVisible())
+    PlaceNearMainWindow(window, placement);
+  window->show();
+  window->raise();
+  window->activateWindow();
 }
 
 } // namespace lerno

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -59,6 +60,36 @@ std::vector<std::pair<QAction*, const char*>> menuAccessKeys(const TfrmTester& w
           {w.MenuItem4->menuAction(), "&Help"},      {w.MenuItem13, "Help &File"},
           {w.MenuItem14, "&About"}};
 }
+
+// A frame drawn over a control while it has the keyboard focus, for the controls whose style
+// shows no focus of its own (the speed and pitch bars).
+class FocusMark : public QWidget {
+public:
+  explicit FocusMark(QWidget* control) : QWidget(control) {
+    setObjectName(QStringLiteral("FocusMark"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+    control->installEventFilter(this);
+  }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* control = static_cast<QWidget*>(watched);
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut || event->type() == QEvent::Resize) {
+      setGeometry(control->rect());
+      setVisible(control->hasFocus());
+      raise();
+    }
+    return false;
+  }
+
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+  }
+};
 
 bool pressesAButton(int key) {
   return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Select;
@@ -119,8 +150,10 @@ void KeyboardAccess::setTabOrder() {
   // Text boxes pass Tab on instead of taking it as text; the speed bars take the focus.
   for (QPlainTextEdit* box : {w.Memo1, w.Memo2})
     box->setTabChangesFocus(true);
-  for (QScrollBar* bar : {w.CSpeedScrollbar, w.SpeedScrollBar, w.FreqScrollbar})
+  for (QScrollBar* bar : {w.CSpeedScrollbar, w.SpeedScrollBar, w.FreqScrollbar}) {
     bar->setFocusPolicy(Qt::TabFocus);
+    new FocusMark(bar);
+  }
   // The read-only boxes repeat their bars' values, which the bars themselves tell.
   for (QLineEdit* box : {w.CSpeedEdit, w.SpeedEdit, w.FreqEdit})
     box->setFocusPolicy(Qt::ClickFocus);

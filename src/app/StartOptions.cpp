@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <filesystem>
+#include <system_error>
 
 namespace lerno {
 
@@ -46,7 +48,7 @@ StartOptions ParseStartOptions(const QStringList& arguments) {
         continue;
       }
       if (folder.isEmpty())
-        return bad(QStringLiteral("lerno-morse: --working-folder= needs a folder"));
+        return bad(QStringLiteral("lerno-morse: --working-folder needs a folder name"));
       options.folder = FolderChoice::Given;
       options.givenFolder = folder;
       continue;
@@ -112,20 +114,83 @@ QString FindDataFolder(const QString& programFolder, const QString& sourceDataFo
   return QString();
 }
 
-QString SeedWorkingFolder(const QString& folder, const QString& dataFolder) {
-  if (!QDir().mkpath(folder))
-    return QStringLiteral("Unable to create the working folder \"%1\"").arg(folder);
+namespace {
+
+std::filesystem::path fsPath(const QString& path) { return std::filesystem::path(path.toStdU16String()); }
+
+// The part of a path nearest to its end that is there (a link to nothing counts as there).
+QString nearestExisting(QString path) {
+  for (;;) {
+    const QFileInfo info(path);
+    if (info.exists() || info.isSymLink())
+      return path;
+    const QString parent = info.path();
+    if (parent == path)
+      return path;
+    path = parent;
+  }
+}
+
+// Why a folder could not be made, in the learner's words where the cause is a common one.
+QString whyNoFolder(const QString& folder, const std::error_code& error) {
+  const QString blocker = nearestExisting(folder);
+  const QFileInfo info(blocker);
+  if (info.isSymLink() && !info.exists())
+    return QStringLiteral("\"%1\" is a link to something missing").arg(QDir::toNativeSeparators(blocker));
+  if (info.exists() && !info.isDir())
+    return QStringLiteral("a file is in the way: \"%1\"").arg(QDir::toNativeSeparators(blocker));
+  if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted ||
+      error == std::errc::read_only_file_system)
+    return QStringLiteral("no permission to write in \"%1\"").arg(QDir::toNativeSeparators(blocker));
+  return QString::fromLocal8Bit(error.message());
+}
+
+// Copies one seed file into a new file; never writes through or over anything already there.
+// Returns why it failed, empty on success.
+QString copyNew(const QString& source, const QString& target) {
+  if (QFileInfo(target).isSymLink())
+    return QStringLiteral("a link to a missing file is in its place");
+  QFile in(source);
+  if (!in.open(QIODevice::ReadOnly))
+    return in.errorString();
+  const QByteArray bytes = in.readAll();
+  if (in.error() != QFileDevice::NoError)
+    return in.errorString();
+  QFile out(target);
+  if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    return out.errorString();
+  if (out.write(bytes) != bytes.size() || !out.flush()) {
+    const QString why = out.errorString();
+    out.remove(); // a partial page would never be copied again
+    return why;
+  }
+  return QString();
+}
+
+} // namespace
+
+SeedOutcome SeedWorkingFolder(const QString& folder, const QString& dataFolder) {
+  SeedOutcome outcome;
+  std::error_code error;
+  if (!QFileInfo(folder).isDir() && (std::filesystem::create_directories(fsPath(folder), error), error)) {
+    outcome.error = QStringLiteral("Unable to create the working folder \"%1\": %2")
+                        .arg(QDir::toNativeSeparators(folder), whyNoFolder(folder, error));
+    return outcome;
+  }
+  QStringList failures;
   for (const QString& name : SeedFileNames()) {
     const QString target = folder + u'/' + name;
     const QString source = dataFolder + u'/' + name;
     if (QFileInfo::exists(target) || dataFolder.isEmpty() || !QFileInfo::exists(source))
       continue;
-    if (!QFile::copy(source, target))
-      return QStringLiteral("Unable to copy \"%1\" to \"%2\"").arg(source, folder);
-    // Installed data is read-only; the learner's copy is theirs to edit.
-    QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner);
+    if (const QString why = copyNew(source, target); !why.isEmpty())
+      failures << QStringLiteral("%1: %2").arg(name, why);
   }
-  return QString();
+  if (!failures.isEmpty())
+    outcome.warning = QStringLiteral("These files could not be copied into the working folder \"%1\"; the program "
+                                     "goes on without them:\n%2")
+                          .arg(QDir::toNativeSeparators(folder), failures.join(u'\n'));
+  return outcome;
 }
 
 } // namespace lerno

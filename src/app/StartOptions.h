@@ -49,8 +49,15 @@ QStringList SeedFileNames();
 QString FindDataFolder(const QString& programFolder, const QString& sourceDataFolder,
                        const std::function<bool(const QString& path)>& fileExists);
 
+// What seeding a working folder came to.
+struct SeedOutcome {
+  QString error;   // the folder cannot be made: the program cannot work there
+  QString warning; // the seed files that could not be copied, each with why; the program
+                   // still starts without them
+};
+
 // Creates the folder when missing and copies each seed file that it lacks from dataFolder;
-// a file already there is never overwritten. Returns an error message, empty on success.
-QString SeedWorkingFolder(const QString& folder, const QString& dataFolder);
+// nothing already there is ever overwritten, not even a link to a missing file.
+SeedOutcome SeedWorkingFolder(const QString& folder, const QString& dataFolder);
 
 } // namespace lerno

@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -168,6 +169,7 @@ void TfrmTester::buildLayout() {
   Label16->setBuddy(SpinEdit2);
   Image1 = place(new ClickableImage(QStringLiteral(":/app/emblem.svg"), Panel1), "Image1", 745, 1, 38, 63,
                  QStringLiteral("Exit"));
+  Image1->setToolTip(QStringLiteral("Exit"));
   for (QWidget* w : {static_cast<QWidget*>(CheckBox3), static_cast<QWidget*>(SpinEdit3),
                      static_cast<QWidget*>(Label17), static_cast<QWidget*>(SpinEdit2),
                      static_cast<QWidget*>(Label16)})
@@ -306,6 +308,8 @@ void TfrmTester::buildMenu() {
   MenuItem11 = menuItem(MenuItem1, "MenuItem11", QStringLiteral("Toggle Tone"));
   MenuItem12 = menuItem(MenuItem1, "MenuItem12", QStringLiteral("Toggle Uppercase"));
   MenuItem15 = menuItem(MenuItem1, "MenuItem15", QStringLiteral("Toggle Show Time"));
+  ShowToggleStates();
+  connect(MenuItem1, &QMenu::aboutToShow, this, &TfrmTester::ShowToggleStates);
   lerno::AddBandMenu(*this, *MenuItem1);
   MenuItem2 = bar->addAction(QStringLiteral("Notepad"));
   MenuItem2->setObjectName(QStringLiteral("MenuItem2"));

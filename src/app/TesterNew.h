@@ -183,6 +183,7 @@ public:
   void MenuItem12Click(); // Toggle Uppercase
   void MenuItem15Click(); // Toggle Show Time
   void Image1Click();
+  void ShowToggleStates(); // check marks of the "Toggle …" items
 
   // ---- Tone controls ----
   void SpinEdit3Change();

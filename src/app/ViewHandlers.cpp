@@ -4,6 +4,7 @@
 #include "platform/Dialogs.h"
 #include "platform/MessageLoop.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -85,4 +86,20 @@ void TfrmTester::Image1Click() {
   Paused = false;
   lerno::ProcessMessages();
   close();
+}
+
+// The "Toggle …" items carry a check mark that says whether their view or flag is on. The
+// drill and the text sources change the same controls, so the marks are read from the
+// window whenever the menu opens.
+void TfrmTester::ShowToggleStates() {
+  const std::pair<QAction*, bool> toggles[] = {
+      {MenuItem8, edit2->isVisibleTo(this)},
+      {MenuItem11, SpinEdit2->isVisibleTo(this)},
+      {MenuItem12, ShowUppercase},
+      {MenuItem15, ShowTime},
+  };
+  for (const auto& [item, on] : toggles) {
+    item->setCheckable(true);
+    item->setChecked(on);
+  }
 }

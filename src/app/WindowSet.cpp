@@ -1,10 +1,13 @@
 #include "app/WindowSet.h"
 
+#include "app/AppIcon.h"
 #include "app/TesterNew.h"
 #include "platform/Dialogs.h"
 #include "side/About.h"
 #include "side/Notepad.h"
 #include "sound/SoundUnit.h"
+
+#include <QApplication>
 
 TfrmTester* frmTester = nullptr;
 TfrmNotepad* frmNotepad = nullptr;
@@ -15,6 +18,8 @@ static void initResources() { Q_INIT_RESOURCE(app); }
 
 void CreateWindowSet() {
   initResources();
+  // Every window, the side windows too, shows it in its title bar and the task bar.
+  QApplication::setWindowIcon(lerno::AppIcon());
   // Each global is set before the window's creation handler runs, so a handler may use it.
   frmTester = new TfrmTester;
   lerno::setDialogParent(frmTester);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lerno Morse: a trainer for receiving Morse code by ear.
 #include "app/KeepOnScreen.h"
 #include "app/StartOptions.h"
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -25,18 +27,21 @@ QStringList argumentsOf(int argc, char* argv[]) {
 void print(std::FILE* stream, const QString& text) { std::fputs(text.toLocal8Bit().constData(), stream); }
 
 // Moves into the chosen working folder, seeding it first unless it is the current one.
-// Returns an error message, empty on success.
-QString enterWorkingFolder(const lerno::StartOptions& options) {
+// Returns an error message, empty on success; files that could not be seeded are named in
+// `warning`, and the program still starts.
+QString enterWorkingFolder(const lerno::StartOptions& options, QString& warning) {
   const QString folder = lerno::ChooseWorkingFolder(options, QDir::currentPath(), qEnvironmentVariable("XDG_DATA_HOME"),
                                                     QDir::homePath());
   if (options.folder != lerno::FolderChoice::Current) {
     const QString data = lerno::FindDataFolder(QCoreApplication::applicationDirPath(), QStringLiteral(LERNO_SOURCE_DATA_DIR),
                                                [](const QString& path) { return QFileInfo::exists(path); });
-    if (const QString error = lerno::SeedWorkingFolder(folder, data); !error.isEmpty())
-      return error;
+    const lerno::SeedOutcome seeded = lerno::SeedWorkingFolder(folder, data);
+    if (!seeded.error.isEmpty())
+      return seeded.error;
+    warning = seeded.warning;
   }
   if (!QDir::setCurrent(folder))
-    return QStringLiteral("Unable to enter the working folder \"%1\"").arg(folder);
+    return QStringLiteral("Unable to enter the working folder \"%1\"").arg(QDir::toNativeSeparators(folder));
   return QString();
 }
 
@@ -66,7 +71,8 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Lerno Morse"));
   QGuiApplication::setDesktopFileName(QStringLiteral("org.lernomorse.LernoMorse"));
-  if (const QString error = enterWorkingFolder(options); !error.isEmpty()) {
+  QString seedWarning;
+  if (const QString error = enterWorkingFolder(options, seedWarning); !error.isEmpty()) {
     print(stderr, error + u'\n');
     QMessageBox::critical(nullptr, QStringLiteral("Lerno Morse"), error);
     return 1;
@@ -78,6 +84,11 @@ int main(int argc, char* argv[]) {
   frmTester->move(screen.center() - frmTester->rect().center());
   lerno::KeepOnScreen(frmTester);
   frmTester->show();
+  if (!seedWarning.isEmpty()) {
+    print(stderr, seedWarning + u'\n');
+    // Once the main window is on screen, so the box has a window to stand on.
+    QTimer::singleShot(0, frmTester, [seedWarning] { lerno::dialogs().warning(seedWarning); });
+  }
   const int result = QApplication::exec();
   DestroyWindowSet();
   return result;

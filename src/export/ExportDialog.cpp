@@ -112,10 +112,7 @@ void AddBandMenu(TfrmTester& tester, QMenu& menu) {
       auto* window = tester.findChild<ConditionsWindow*>(QStringLiteral("ConditionsWindow"));
       if (!window)
         window = new ConditionsWindow(&tester, settingsPath());
-      window->show();
-      KeepOnScreen(window); // wholly on the screen it opens on
-      window->raise();
-      window->activateWindow();
+      ShowNearMainWindow(window);
     });
   });
   QObject::connect(exportAudio, &QAction::triggered, &tester,

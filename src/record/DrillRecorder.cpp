@@ -216,10 +216,7 @@ void DrillRecorder::showStatistics() {
     statistics_ = new StatisticsWindow([this] { return reader(); }, [this] { return tester_.CharOrder; },
                                        wallClock, &tester_);
   statistics_->refresh();
-  statistics_->show();
-  lerno::KeepOnScreen(statistics_); // wholly on the screen it opens on
-  statistics_->raise();
-  statistics_->activateWindow();
+  lerno::ShowNearMainWindow(statistics_, lerno::Placement::Centred);
 }
 
 DrillRecorder* installLearningRecord(TfrmTester& tester) {

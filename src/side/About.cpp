@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QPainter>
 
 // Resources of a static library must be registered by hand, outside any namespace.
@@ -75,14 +74,10 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
 
 void TfrmAbout::Button1Click() { close(); }
 
-// Centred on the screen rather than on the main window.
+// Centred on the main window, which starts centred on the screen.
 void TfrmAbout::setVisible(bool visible) {
-  if (visible && !isVisible()) {
-    const QScreen* s = parentWidget() ? parentWidget()->screen() : screen();
-    if (s)
-      move(s->availableGeometry().center() - rect().center());
-    lerno::KeepOnScreen(this);
-  }
+  if (visible && !isVisible())
+    lerno::PlaceNearMainWindow(this, lerno::Placement::Centred);
   QDialog::setVisible(visible);
 }
 

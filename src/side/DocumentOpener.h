@@ -6,10 +6,12 @@
 
 namespace lerno {
 
+// A replacement opener returns whether a program took the document.
 using DocumentOpener = std::function<bool(const QUrl&)>;
 
-// Returns whether the system accepted the request.
-bool OpenDocument(const QUrl& url);
+// Asks the system to open the document. `failed` runs when no program could open it: at once,
+// or later from the event loop where the system answers only after a while.
+void OpenDocument(const QUrl& url, const std::function<void()>& failed);
 // Installs a replacement opener; an empty one restores the system's.
 void setDocumentOpener(DocumentOpener opener);
 

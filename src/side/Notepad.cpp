@@ -56,7 +56,6 @@ TfrmNotepad::TfrmNotepad(QWidget* parent) : QDialog(parent) {
   Memo1->setFocus();
 
   resize(DesignedClientWidth, DesignedClientHeight);
-  move(978, 289);
 
   connect(Button1, &QPushButton::clicked, this, [this] { lerno::guarded([this] { Button1Click(); }); });
   connect(Button2, &QPushButton::clicked, this, [this] { lerno::guarded([this] { Button2Click(); }); });
@@ -64,9 +63,9 @@ TfrmNotepad::TfrmNotepad(QWidget* parent) : QDialog(parent) {
 
 bool TfrmNotepad::event(QEvent* event) {
   if (event->type() == QEvent::Show) {
-    lerno::KeepOnScreen(this); // the designed place does not fit every screen
     if (!event->spontaneous()) {
-      loadOnActivation_ = true; // an opening, not a return from the minimised state
+      lerno::PlaceNearMainWindow(this, DesignedOffset); // an opening, not a return from the minimised state
+      loadOnActivation_ = true;
       // The notes have the focus at every opening: a close question's box hands it back to
       // a button, where the next space typed would press it.
       Memo1->setFocus();
@@ -110,8 +109,7 @@ void TfrmNotepad::FormActivate() {
   notesEncoding_ = lerno::LoadBoxFromFile(Memo1, NotesFileName());
   notesStamp_ = lerno::StampOf(NotesFileName());
   notesUnreadable_ = false;
-  move(frmTester->pos() + QPoint(425, 100));
-  lerno::KeepOnScreen(this);
+  lerno::PlaceNearMainWindow(this, DesignedOffset);
 }
 
 void TfrmNotepad::saveNotes() {

@@ -17,6 +17,8 @@ public:
 
   static constexpr int DesignedClientWidth = 496;
   static constexpr int DesignedClientHeight = 307;
+  // Where the notepad opens, relative to the main window's top-left corner.
+  static constexpr QPoint DesignedOffset{425, 100};
 
   QFrame* Panel1 = nullptr;
   QPushButton* Button1 = nullptr; // "Save Notepad"

@@ -4,7 +4,7 @@
 #include "platform/Convert.h"
 #include "platform/Errors.h"
 #include "side/About.h"
-#include "side/DocumentOpener.h"
+#include "side/HelpViewer.h"
 #include "side/EnvironmentFile.h"
 #include "side/Notepad.h"
 #include "side/SideFiles.h"
@@ -53,11 +53,9 @@ void TfrmTester::MenuItem5Click() {
 // Notepad
 void TfrmTester::MenuItem2Click() { frmNotepad->exec(); }
 
-// Help File: the system opens the page with its associated program; whatever happens,
-// the program says nothing.
-void TfrmTester::MenuItem13Click() {
-  lerno::OpenDocument(QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("help.htm"))));
-}
+// Help File: the system opens the page with its associated program; where none can, the
+// program shows it itself.
+void TfrmTester::MenuItem13Click() { lerno::OpenHelpPage(this); }
 
 // About
 void TfrmTester::MenuItem14Click() { frmAbout->exec(); }

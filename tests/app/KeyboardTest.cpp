@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -126,6 +127,22 @@ TEST_F(Keyboard, TabWalksTheWindowRowByRow) {
       "cbQuickscreen", "cbShowText", "Memo1", "Memo2", "LernoButton", "rgLernoMethodItem0", "CSpeedScrollbar",
       "btnSynchonise", "SpeedScrollBar", "FreqScrollbar"};
   EXPECT_EQ(walked, expected);
+}
+
+TEST_F(Keyboard, TheSpeedAndPitchBarsShowWhenTheyHaveTheFocus) {
+  TfrmTester& w = tester();
+  for (QScrollBar* bar : {w.CSpeedScrollbar, w.SpeedScrollBar, w.FreqScrollbar}) {
+    SCOPED_TRACE(bar->objectName().toStdString());
+    w.btnSynchonise->setFocus(Qt::TabFocusReason);
+    const QImage unfocused = bar->grab().toImage();
+    bar->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(bar->hasFocus());
+    const QImage focused = bar->grab().toImage();
+    EXPECT_NE(focused, unfocused);
+    // The mark goes with the focus.
+    w.btnSynchonise->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(bar->grab().toImage(), unfocused);
+  }
 }
 
 TEST_F(Keyboard, EveryMenuItemHasItsOwnAccessKey) {

@@ -37,5 +37,38 @@ TEST(ScreenFit, MovesAWindowJustEnoughToLieOnItsScreen) {
   }
 }
 
+TEST(ScreenFit, OpensAWindowBesideOrCentredOnTheMainWindow) {
+  const QRect laptop(0, 0, 1366, 768);
+  const QRect wide(0, 0, 2560, 1440);
+  const QRect secondScreen(1366, 0, 1920, 1080);
+  const QRect mainCentred(290, 83, 786, 605);  // the main window as it starts on the laptop
+  const QRect mainAtLeft(0, 0, 786, 605);
+  const QSize conditions(420, 360);
+  const QSize statistics(700, 520);
+  struct Row {
+    const char* what;
+    QRect screen;
+    QRect owner;
+    QSize size;
+    Placement placement;
+    QPoint expected;
+  };
+  const Row rows[] = {
+      {"room on the right", wide, {100, 100, 786, 605}, conditions, Placement::Beside, {894, 100}},
+      {"no room on the right: on the left", laptop, {900, 50, 400, 300}, conditions, Placement::Beside, {472, 50}},
+      {"room on neither side: centred", laptop, mainCentred, conditions, Placement::Beside, {472, 205}},
+      {"centred on it", wide, {100, 100, 786, 605}, conditions, Placement::Centred, {282, 222}},
+      {"centred, then pulled onto the screen", laptop, mainAtLeft, statistics, Placement::Centred, {42, 42}},
+      {"larger than the room below: moved up", laptop, {300, 400, 786, 300}, statistics, Placement::Centred, {342, 248}},
+      {"on the main window's screen", secondScreen, {1500, 100, 786, 605}, conditions, Placement::Beside, {2294, 100}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const QPoint corner = PlaceNear(row.owner, row.size, row.screen, row.placement);
+    EXPECT_EQ(corner, row.expected);
+    EXPECT_TRUE(row.screen.contains(QRect(corner, row.size)));
+  }
+}
+
 } // namespace
 } // namespace lerno

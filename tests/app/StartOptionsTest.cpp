@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -48,6 +49,7 @@ TEST(StartOptions, RefusesWhatItDoesNotKnow) {
       {{"--bogus"}, "unknown option '--bogus'"},
       {{"somefile"}, "unexpected argument 'somefile'"},
       {{"--working-folder="}, "needs a folder"},
+      {{"--working-folder", ""}, "--working-folder needs a folder"}, // no "=" the learner never typed
       {{"--working-folder", "a", "--working-folder", "b"}, "given twice"},
   };
   for (const Row& row : rows) {
@@ -125,7 +127,9 @@ TEST(StartOptions, SeedingCreatesTheFolderAndFillsOnlyWhatIsMissing) {
   QDir().mkpath(work);
   writeFile(work + QStringLiteral("/P3"), "my own page");
 
-  ASSERT_EQ(SeedWorkingFolder(work, data), QString());
+  const SeedOutcome first = SeedWorkingFolder(work, data);
+  ASSERT_EQ(first.error, QString());
+  EXPECT_EQ(first.warning, QString());
   EXPECT_EQ(fileBytes(work + QStringLiteral("/P3")), "my own page");
   EXPECT_EQ(fileBytes(work + QStringLiteral("/P9")), "installed P9");
   EXPECT_EQ(fileBytes(work + QStringLiteral("/help.htm")), "installed help.htm");
@@ -134,18 +138,75 @@ TEST(StartOptions, SeedingCreatesTheFolderAndFillsOnlyWhatIsMissing) {
 
   // A second start changes nothing, and a new folder is created on the way.
   writeFile(work + QStringLiteral("/P9"), "edited");
-  ASSERT_EQ(SeedWorkingFolder(work, data), QString());
+  ASSERT_EQ(SeedWorkingFolder(work, data).error, QString());
   EXPECT_EQ(fileBytes(work + QStringLiteral("/P9")), "edited");
   const QString fresh = root.filePath(QStringLiteral("a/b/c"));
-  ASSERT_EQ(SeedWorkingFolder(fresh, data), QString());
+  ASSERT_EQ(SeedWorkingFolder(fresh, data).error, QString());
   EXPECT_EQ(fileBytes(fresh + QStringLiteral("/P5")), "installed P5");
 }
 
-TEST(StartOptions, SeedingReportsAFolderThatCannotBeMade) {
+// Whether this process is refused what the file permissions refuse (not so for root).
+bool permissionsBind(const QString& scratch) {
+  const QString probe = scratch + QStringLiteral("/probe");
+  QDir().mkpath(probe);
+  QFile::setPermissions(probe, QFile::ReadOwner | QFile::ExeOwner);
+  const bool bind = !QDir().mkdir(probe + QStringLiteral("/x"));
+  QFile::setPermissions(probe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  return bind;
+}
+
+TEST(StartOptions, SeedingGoesOnPastFilesThatCannotBeCopied) {
   QTemporaryDir root;
-  const QString blocker = root.filePath(QStringLiteral("file"));
-  writeFile(blocker, "x");
-  EXPECT_TRUE(SeedWorkingFolder(blocker + QStringLiteral("/sub"), QString()).contains(QStringLiteral("Unable to create")));
+  const QString data = root.filePath(QStringLiteral("data"));
+  QDir().mkpath(data);
+  for (const QString& name : SeedFileNames())
+    writeFile(data + u'/' + name, "installed " + name.toUtf8());
+
+  // A link to a missing page is the learner's: kept as it is, and named.
+  const QString work = root.filePath(QStringLiteral("work"));
+  QDir().mkpath(work);
+  ASSERT_TRUE(QFile::link(root.filePath(QStringLiteral("gone")), work + QStringLiteral("/P3")));
+  const SeedOutcome outcome = SeedWorkingFolder(work, data);
+  EXPECT_EQ(outcome.error, QString());
+  EXPECT_TRUE(outcome.warning.contains(QStringLiteral("P3: a link to a missing file is in its place")))
+      << outcome.warning.toStdString();
+  EXPECT_TRUE(outcome.warning.contains(work));
+  EXPECT_EQ(outcome.warning.count(QStringLiteral(": ")), 1) << "only P3 failed";
+  EXPECT_EQ(QFileInfo(work + QStringLiteral("/P3")).symLinkTarget(), root.filePath(QStringLiteral("gone")));
+  EXPECT_FALSE(QFileInfo::exists(root.filePath(QStringLiteral("gone"))));
+  EXPECT_EQ(fileBytes(work + QStringLiteral("/P4")), "installed P4");
+
+  if (!permissionsBind(root.path()))
+    GTEST_SKIP() << "running as a user whom permissions do not bind";
+  // A read-only folder: every file is named in the one message, and the program still starts.
+  const QString readOnly = root.filePath(QStringLiteral("read-only"));
+  QDir().mkpath(readOnly);
+  QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner);
+  const SeedOutcome refused = SeedWorkingFolder(readOnly, data);
+  QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  EXPECT_EQ(refused.error, QString());
+  for (const QString& name : SeedFileNames())
+    EXPECT_TRUE(refused.warning.contains(name + QStringLiteral(": "))) << name.toStdString();
+}
+
+TEST(StartOptions, SeedingSaysWhyTheFolderCannotBeMade) {
+  QTemporaryDir root;
+  const QString file = root.filePath(QStringLiteral("file"));
+  writeFile(file, "x");
+  for (const QString& folder : {file, QString(file + QStringLiteral("/sub/deeper"))}) {
+    const SeedOutcome outcome = SeedWorkingFolder(folder, QString());
+    EXPECT_EQ(outcome.error, QStringLiteral("Unable to create the working folder \"%1\": a file is in the way: \"%2\"")
+                                 .arg(folder, file));
+  }
+  if (!permissionsBind(root.path()))
+    GTEST_SKIP() << "running as a user whom permissions do not bind";
+  const QString locked = root.filePath(QStringLiteral("locked"));
+  QDir().mkpath(locked);
+  QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+  const SeedOutcome outcome = SeedWorkingFolder(locked + QStringLiteral("/lerno-morse"), QString());
+  QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  EXPECT_TRUE(outcome.error.endsWith(QStringLiteral("no permission to write in \"%1\"").arg(locked)))
+      << outcome.error.toStdString();
 }
 
 } // namespace

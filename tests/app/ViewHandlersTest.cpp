@@ -1,11 +1,14 @@
 #include "support/AppFixture.h"
 
+#include "app/ClickableImage.h"
 #include "platform/Errors.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -60,6 +63,26 @@ TEST_F(ViewHandlers, TogglesFlipTheirGroupsAndFlags) {
   EXPECT_FALSE(w.ShowUppercase);
 }
 
+TEST_F(ViewHandlers, ToggleItemsShowTheirStateWithACheckMark) {
+  TfrmTester& w = tester();
+  const auto openMenu = [&] { Q_EMIT w.MenuItem1->aboutToShow(); };
+  for (QAction* item : {w.MenuItem8, w.MenuItem11, w.MenuItem12, w.MenuItem15}) {
+    SCOPED_TRACE(item->text().toStdString());
+    openMenu();
+    EXPECT_TRUE(item->isCheckable());
+    EXPECT_FALSE(item->isChecked());
+    item->trigger();
+    openMenu();
+    EXPECT_TRUE(item->isChecked());
+  }
+  // A drill start hides the progress line itself: the mark follows.
+  w.LernoButton->click();
+  openMenu();
+  EXPECT_FALSE(w.edit2->isVisibleTo(&w));
+  EXPECT_FALSE(w.MenuItem8->isChecked());
+  EXPECT_TRUE(w.MenuItem12->isChecked());
+}
+
 TEST_F(ViewHandlers, FontChangesOnlyTheTextBoxAndOnlyWhenConfirmed) {
   TfrmTester& w = tester();
   const QFont before = w.Memo1->font();
@@ -75,6 +98,7 @@ TEST_F(ViewHandlers, FontChangesOnlyTheTextBoxAndOnlyWhenConfirmed) {
 }
 
 TEST_F(ViewHandlers, PictureClickClosesTheWindowAndEndsAPause) {
+  EXPECT_EQ(tester().Image1->toolTip(), QStringLiteral("Exit"));
   tester().Paused = true;
   tester().Image1Click();
   EXPECT_FALSE(tester().Paused);

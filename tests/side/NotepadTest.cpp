@@ -67,12 +67,12 @@ protected:
   const QString closeQuestion = QStringLiteral("Save Notepad contents? | Do you want to save your work?");
 };
 
-TEST_F(Notepad, FirstOpeningWithoutFileIsEmptyAtItsDesignedPlace) {
+TEST_F(Notepad, FirstOpeningWithoutFileIsEmptyBesideTheMainWindow) {
   open();
   EXPECT_EQ(shown(), QString());
-  EXPECT_EQ(pad().pos(), onScreen(QPoint(978, 289)));
-  EXPECT_NE(pad().pos(), QPoint(978, 289)) << "the designed place does not fit the test screen";
+  EXPECT_EQ(pad().pos(), onScreen(frmTester->pos() + QPoint(425, 100)));
   EXPECT_TRUE(pad().screen()->availableGeometry().contains(pad().frameGeometry()));
+  EXPECT_EQ(pad().font().family(), frmTester->font().family());
   EXPECT_FALSE(QFile::exists(notes));
 }
 
