@@ -1,12 +1,14 @@
 // The learning record at a heavy learner's size: one million answers over a thousand days,
 // generated through the store. Measures what the drill waits for when it records an answer
 // (and, beside it, the write-through commit that the writer's thread does), opening the
-// statistics window, the weak-characters draw and the size of the file.
+// statistics window, the weak-characters draw, replaying the memory model from scratch and
+// the size of the file.
 //
 //   bench_record                      run the measurements (about a minute to generate)
 //   bench_record --seed FILE DAYS N   add one drill session of N generated answers, DAYS days
 //                                     ago, to the record FILE (for screenshots and trials)
 #include "platform/Random.h"
+#include "record/MemoryCache.h"
 #include "record/RecordQueries.h"
 #include "record/RecordWriter.h"
 #include "record/StatisticsWindow.h"
@@ -230,6 +232,15 @@ void WeakCharactersDraw(benchmark::State& state) {
     benchmark::DoNotOptimize(weakCharacterText(store, lerno::RandomDraw));
 }
 BENCHMARK(WeakCharactersDraw)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The memory model replayed from every answer and its cache written anew.
+void RebuildCharacterMemory(benchmark::State& state) {
+  RecordStore store(generated().path);
+  store.open();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(rebuildCharacterMemory(store));
+}
+BENCHMARK(RebuildCharacterMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int seed(const QString& path, int daysAgo, int answers) {
   RecordStore store(path);

@@ -3,6 +3,7 @@
 // typing-latency calibrations and the cache of each character's memory. Plain data, shared
 // by the store, the statistics and the windows.
 #include <QChar>
+#include <QDate>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -74,5 +75,7 @@ struct CharacterMemoryRecord {
 
 // Local calendar day of a UTC moment, as stored in the `day` columns.
 QString dayOf(std::int64_t atMs);
+// A stored `day` as a date; invalid when it is none.
+QDate dateOfDay(QStringView day);
 
 } // namespace lerno::record

@@ -31,14 +31,10 @@ review::ReplaySettings replaySettings(RecordStore& store) {
 
 std::optional<std::vector<review::CharacterMemory>> rebuildCharacterMemory(RecordStore& store) {
   const review::ReplaySettings settings = replaySettings(store);
-  std::vector<review::ReviewAnswer> answers;
-  const bool read = store.forEachAnswer([&answers](const AnswerRecord& row) {
-    if (const auto answer = review::reviewAnswerOf(row))
-      answers.push_back(*answer);
-  });
-  if (!read)
+  review::MemoryReplay replay(settings);
+  if (!store.forEachReviewAnswer([&replay](const review::ReviewAnswer& answer) { replay.add(answer); }))
     return std::nullopt;
-  auto memories = review::replayAnswers(answers, settings);
+  auto memories = replay.take();
   std::vector<CharacterMemoryRecord> rows;
   for (const auto& memory : memories) {
     const auto own = memoryRecordsOf(memory, settings.parameters);

@@ -14,6 +14,10 @@ QString dayOf(std::int64_t atMs) {
   return QDateTime::fromMSecsSinceEpoch(atMs).date().toString(Qt::ISODate);
 }
 
+QDate dateOfDay(QStringView day) {
+  return QDate::fromString(day, Qt::ISODate);
+}
+
 std::optional<double> median(std::vector<double> values) {
   if (values.empty())
     return std::nullopt;

@@ -1,5 +1,7 @@
 #include "record/RecordStore.h"
 
+#include "review/ReviewAnswer.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -146,7 +148,15 @@ QString columnText(sqlite3_stmt* s, int index) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, index));
   return text ? QString::fromUtf8(text, sqlite3_column_bytes(s, index)) : QString();
 }
+// A text column as it stands, without a copy: valid until the next step.
+QUtf8StringView columnUtf8(sqlite3_stmt* s, int index) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, index));
+  return text ? QUtf8StringView(text, sqlite3_column_bytes(s, index)) : QUtf8StringView();
+}
 QChar columnChar(sqlite3_stmt* s, int index) {
+  // Characters are mostly plain ASCII, which needs no decoding.
+  if (const QUtf8StringView utf8 = columnUtf8(s, index); !utf8.isEmpty() && utf8.front() > 0)
+    return QChar(char16_t(utf8.front()));
   const QString text = columnText(s, index);
   return text.isEmpty() ? QChar() : text.at(0);
 }
@@ -183,6 +193,30 @@ AnswerRecord answerAt(sqlite3_stmt* s, int first = 0) {
   a.conditions.filterHz = columnOptionalReal(s, first + 15);
   if (first + 16 < sqlite3_column_count(s))
     a.method = columnText(s, first + 16);
+  return a;
+}
+
+// Only what the memory model reads, without the session: a replay of the whole record.
+constexpr const char* ReviewAnswerColumns =
+    "SELECT stray, day, sent, correct, timed_out, reaction_ms, char_wpm, source, snr_db, fading, "
+    "interference, filter_hz FROM answers ORDER BY id";
+
+// A row of ReviewAnswerColumns, its day already read; its texts are valid until the next step.
+review::RecordedAnswerView reviewAnswerAt(sqlite3_stmt* s, QDate day) {
+  review::RecordedAnswerView a;
+  a.stray = sqlite3_column_int(s, 0) != 0;
+  a.day = day;
+  a.sent = columnChar(s, 2);
+  a.correct = sqlite3_column_int(s, 3) != 0;
+  a.timedOut = sqlite3_column_int(s, 4) != 0;
+  if (const auto reaction = columnOptional(s, 5))
+    a.reactionMs = static_cast<int>(*reaction);
+  a.charWpm = sqlite3_column_double(s, 6);
+  a.source = columnUtf8(s, 7);
+  a.snrDb = columnOptionalReal(s, 8);
+  a.fading = columnUtf8(s, 9);
+  a.interference = columnUtf8(s, 10);
+  a.filterHz = columnOptionalReal(s, 11);
   return a;
 }
 
@@ -835,6 +869,21 @@ std::optional<SessionRecord> RecordStore::lastSession() {
 bool RecordStore::forEachAnswer(const std::function<void(const AnswerRecord&)>& visit) {
   static const QByteArray sql = QByteArray("SELECT ") + AnswerColumns + " ORDER BY a.id";
   return eachRow(prepared(sql.constData()), [&visit](sqlite3_stmt* s) { visit(answerAt(s)); });
+}
+
+bool RecordStore::forEachReviewAnswer(const std::function<void(const review::ReviewAnswer&)>& visit) {
+  // Answers come in day order: a day is parsed only when it changes.
+  QByteArray dayText;
+  QDate day;
+  return eachRow(prepared(ReviewAnswerColumns), [&](sqlite3_stmt* s) {
+    const QUtf8StringView text = columnUtf8(s, 1);
+    if (QByteArrayView(text.data(), text.size()) != dayText) {
+      dayText = QByteArray(text.data(), text.size());
+      day = dateOfDay(QString::fromUtf8(dayText));
+    }
+    if (const auto answer = review::reviewAnswerOf(reviewAnswerAt(s, day)))
+      visit(*answer);
+  });
 }
 
 bool RecordStore::insertCalibration(const CalibrationRecord& calibration) {

@@ -15,6 +15,10 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+namespace lerno::review {
+struct ReviewAnswer;
+}
+
 namespace lerno::record {
 
 inline constexpr const char* RecordFileName = "lerno-record.sqlite";
@@ -80,6 +84,9 @@ public:
   std::optional<SessionRecord> lastSession();
   // Every answer in the order it was made.
   bool forEachAnswer(const std::function<void(const AnswerRecord&)>& visit);
+  // Every answer that counts, in the order it was made, as the memory model reads it: only
+  // the columns it needs, for replaying the whole record fast.
+  bool forEachReviewAnswer(const std::function<void(const review::ReviewAnswer&)>& visit);
 
   bool addCalibration(const CalibrationRecord& calibration);
   // The calibration made last; none before the first.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace lerno::review {
 namespace {
@@ -63,26 +64,32 @@ void applyAnswer(CharacterMemory& memory, const ReviewAnswer& answer, const Repl
       memory.inNoise[*step].add(*dits);
 }
 
+void MemoryReplay::add(const ReviewAnswer& answer) {
+  const auto code = answer.sent.unicode();
+  if (code >= indexOf_.size())
+    indexOf_.resize(code + 1u, -1);
+  int& index = indexOf_[code];
+  if (index < 0) {
+    index = static_cast<int>(memories_.size());
+    memories_.push_back({});
+    memories_.back().character = answer.sent;
+  }
+  applyAnswer(memories_[static_cast<std::size_t>(index)], answer, settings_);
+}
+
+std::vector<CharacterMemory> MemoryReplay::take() {
+  std::sort(memories_.begin(), memories_.end(),
+            [](const CharacterMemory& a, const CharacterMemory& b) { return a.character < b.character; });
+  indexOf_.clear();
+  return std::move(memories_);
+}
+
 std::vector<CharacterMemory> replayAnswers(std::span<const ReviewAnswer> answers,
                                            const ReplaySettings& settings) {
-  // Characters are few; an index by code finds each one's memory without a search.
-  std::vector<CharacterMemory> memories;
-  std::vector<int> indexOf;
-  for (const auto& answer : answers) {
-    const auto code = answer.sent.unicode();
-    if (code >= indexOf.size())
-      indexOf.resize(code + 1u, -1);
-    int& index = indexOf[code];
-    if (index < 0) {
-      index = static_cast<int>(memories.size());
-      memories.push_back({});
-      memories.back().character = answer.sent;
-    }
-    applyAnswer(memories[static_cast<std::size_t>(index)], answer, settings);
-  }
-  std::sort(memories.begin(), memories.end(),
-            [](const CharacterMemory& a, const CharacterMemory& b) { return a.character < b.character; });
-  return memories;
+  MemoryReplay replay(settings);
+  for (const auto& answer : answers)
+    replay.add(answer);
+  return replay.take();
 }
 
 double recallOn(const MemoryTrack& track, QDate day, const MemoryParameters& w) {

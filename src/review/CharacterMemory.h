@@ -78,6 +78,20 @@ void applyAnswer(CharacterMemory& memory, const ReviewAnswer& answer, const Repl
 std::vector<CharacterMemory> replayAnswers(std::span<const ReviewAnswer> answers,
                                            const ReplaySettings& settings = {});
 
+// The same replay fed one answer at a time, for answers streamed from the record.
+class MemoryReplay {
+public:
+  explicit MemoryReplay(const ReplaySettings& settings = {}) : settings_(settings) {}
+  void add(const ReviewAnswer& answer);
+  // Sorted by character; the replay is spent.
+  std::vector<CharacterMemory> take();
+
+private:
+  ReplaySettings settings_;
+  std::vector<CharacterMemory> memories_;
+  std::vector<int> indexOf_; // characters are few: an index by code finds each one's memory
+};
+
 // Chance of recall on `day`; 0 for a track never reviewed.
 double recallOn(const MemoryTrack& track, QDate day, const MemoryParameters& w = DefaultMemoryParameters);
 // First day on which the recall is below the target; none before the first review.

@@ -346,6 +346,41 @@ TEST_F(Store, TheMemoryCacheRebuiltFromTheAnswersEqualsTheOneKeptAnswerByAnswer)
   EXPECT_EQ(store.characterMemory(), kept);
 }
 
+// The replay reads only some columns and parses a day only when it changes: it must still
+// give what the whole rows give.
+TEST_F(Store, TheReplayReadGivesWhatTheWholeRowsGive) {
+  RecordStore store(path());
+  ASSERT_TRUE(store.open());
+  const auto id = store.beginSession(session());
+  ASSERT_TRUE(id);
+  AnswerRecord umlaut = answer(*id, u'\u00e4', u'\u00e4', Now + DayMs);
+  umlaut.source = QStringLiteral("copy");
+  umlaut.conditions.interference = QStringLiteral("+250 Hz, 18 wpm, -6 dB");
+  AnswerRecord unknownMode = answer(*id, u'k', u'x', Now + DayMs);
+  unknownMode.source = QStringLiteral("contest");
+  unknownMode.conditions.filterHz = 250;
+  AnswerRecord stray = answer(*id, u'k', u'k', Now + DayMs);
+  stray.stray = true;
+  const std::vector<AnswerRecord> rows = {
+      answer(*id, u'q', u'q'), inNoise(answer(*id, u'7', QChar())), umlaut, unknownMode, stray,
+      // The clock set back a day, then forward again.
+      answer(*id, u'q', u'x', Now), answer(*id, u'q', u'q', Now + 2 * DayMs)};
+  ASSERT_TRUE(store.addAnswers(rows));
+
+  std::vector<review::ReviewAnswer> whole;
+  ASSERT_TRUE(store.forEachAnswer([&whole](const AnswerRecord& row) {
+    if (const auto answer = review::reviewAnswerOf(row))
+      whole.push_back(*answer);
+  }));
+  std::vector<review::ReviewAnswer> replayed;
+  ASSERT_TRUE(
+      store.forEachReviewAnswer([&replayed](const review::ReviewAnswer& a) { replayed.push_back(a); }));
+  ASSERT_EQ(whole.size(), rows.size() - 1);
+  EXPECT_EQ(replayed, whole);
+  EXPECT_EQ(replayed[2].sent, QChar(u'\u00e4'));
+  EXPECT_EQ(replayed[4].day, replayed[0].day);
+}
+
 TEST_F(Store, AFileThatIsNoDatabaseIsKeptAsideAndAFreshOneStarted) {
   const QByteArray garbage(8192, 'x');
   QFile damaged(path());
