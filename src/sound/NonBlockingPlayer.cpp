@@ -34,6 +34,9 @@ int NonBlockingPlayer::queue(std::string_view text) {
     const std::size_t audibleEnd = AudibleEnd(samples);
     items.push_back({nextId_ + static_cast<int>(items.size()), std::move(samples), audibleEnd});
   }
+  // Timed without an output, a character queued to an idle player starts now.
+  if (idle() && !silentStart_)
+    silentStart_ = clock().tickMs();
   const int first = nextId_;
   nextId_ += static_cast<int>(items.size());
   std::move(items.begin(), items.end(), std::back_inserter(queued_));
@@ -48,7 +51,7 @@ void NonBlockingPlayer::stop() {
     sound_.endPlaying(true);
   feed_.reset();
   current_.reset();
-  silentEnd_.reset();
+  silentStart_.reset();
   timer_.stop();
 }
 
@@ -57,8 +60,8 @@ void NonBlockingPlayer::startNext() {
   queued_.pop_front();
   toneReported_ = false;
   // Without an output, characters follow each other at their pace, however late the timer.
-  startTick_ = silentEnd_.value_or(clock().tickMs());
-  silentEnd_.reset();
+  startTick_ = silentStart_.value_or(clock().tickMs());
+  silentStart_.reset();
   if (current_->samples.empty())
     return;
   liveConditions().setPitch(sound_.Frequency); // as PlayChar: the filter and the other station follow
@@ -77,8 +80,11 @@ void NonBlockingPlayer::startNext() {
 
 void NonBlockingPlayer::feed() {
   while (current_ || !queued_.empty()) {
-    if (!current_)
+    if (!current_) {
+      if (sound_.Playing)
+        return; // PlayChar has the output; the next character waits for it
       startNext();
+    }
     const int id = current_->id;
     std::optional<std::uint32_t> toneTick;
     bool done = false;
@@ -107,7 +113,7 @@ void NonBlockingPlayer::feed() {
       const std::uint32_t lengthMs = msOf(current_->samples.size());
       done = elapsed >= lengthMs;
       if (done) {
-        silentEnd_ = startTick_ + lengthMs;
+        silentStart_ = startTick_ + lengthMs;
         current_.reset();
       }
     }
@@ -118,7 +124,7 @@ void NonBlockingPlayer::feed() {
       return;
     Q_EMIT finished(id);
   }
-  silentEnd_.reset();
+  silentStart_.reset();
   timer_.stop();
 }
 

@@ -65,7 +65,7 @@ private:
   DrainingDevice* device_ = nullptr;
   bool toneReported_ = false;
   std::uint32_t startTick_ = 0; // when the current character began, without an output
-  std::optional<std::uint32_t> silentEnd_; // when the one before it would have ended
+  std::optional<std::uint32_t> silentStart_; // when the next one begins, timed without an output
   int nextId_ = 1;
 };
 
