@@ -15,10 +15,7 @@ class Player : public AppFixture {
 protected:
   void SetUp() override {
     AppFixture::SetUp();
-    // The lengths at 12 words per minute, as the speed calculation sets them.
-    sound().DahLen = 3600;
-    sound().CharGapLen = 2400;
-    sound().WordGapLen = 4800;
+    useTwelveWpmLengths();
     toneEnds.clear();
     finished.clear();
     player.emplace(sound());

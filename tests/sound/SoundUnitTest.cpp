@@ -22,10 +22,7 @@ class SoundEngine : public AppFixture {
 protected:
   void SetUp() override {
     AppFixture::SetUp();
-    // The lengths at 12 words per minute, as the speed calculation sets them.
-    sound().DahLen = 3600;
-    sound().CharGapLen = 2400;
-    sound().WordGapLen = 4800;
+    useTwelveWpmLengths();
   }
   // Plays the text and returns every sample the device played after draining it.
   std::vector<std::int16_t> playAndDrain(const char* text) {
