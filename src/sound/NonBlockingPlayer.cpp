@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace lerno {
 namespace {
@@ -34,13 +35,15 @@ int NonBlockingPlayer::queue(std::string_view text) {
     const std::size_t audibleEnd = AudibleEnd(samples);
     items.push_back({nextId_ + static_cast<int>(items.size()), std::move(samples), audibleEnd});
   }
+  if (items.empty())
+    return nextId_;
   // Timed without an output, a character queued to an idle player starts now.
   if (idle() && !silentStart_)
     silentStart_ = clock().tickMs();
   const int first = nextId_;
   nextId_ += static_cast<int>(items.size());
   std::move(items.begin(), items.end(), std::back_inserter(queued_));
-  if (!queued_.empty() && !timer_.isActive())
+  if (!timer_.isActive())
     timer_.start();
   return first;
 }

@@ -22,6 +22,7 @@ class NonBlockingPlayer : public QObject {
   Q_OBJECT
 
 public:
+  // Plays through `sound`'s output, which must outlive the player.
   explicit NonBlockingPlayer(TfrmSoundUnit& sound, QObject* parent = nullptr);
   ~NonBlockingPlayer() override;
 
