@@ -10,6 +10,16 @@
 
 namespace lerno {
 
+class SampleRing;
+class DrainingDevice;
+
+// An output's ring and the device draining it, for feeding without waiting (CharacterFeed).
+struct RingToFeed {
+  SampleRing* ring = nullptr; // none: the output cannot take samples (it has failed)
+  DrainingDevice* device = nullptr;
+  std::uint64_t graceMs = 0; // milliseconds a stream just started may take to begin draining
+};
+
 // When a blocking play returns. A text is sent best once the character's trailing silence has
 // nearly played, so that the next one follows while that little is left; a drill character
 // as soon as its last tone has sounded, so that a key pressed during the silence after it
@@ -38,6 +48,8 @@ public:
   // (band noise) is heard at once.
   virtual void wake() {}
   virtual void close() = 0;
+  // For a player that must not block: starts a resting output and hands out its ring.
+  virtual RingToFeed ringToFeed() { return {}; }
   // Every block leaving for the converter goes through `processor` (none: untouched). It
   // must outlive the output.
   virtual void setOutputProcessor(OutputProcessor*) {}

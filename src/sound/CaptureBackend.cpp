@@ -44,6 +44,11 @@ bool CaptureBackend::play(std::span<const std::int16_t> samples, std::size_t aud
   return true;
 }
 
+RingToFeed CaptureBackend::ringToFeed() {
+  wake();
+  return {&ring_, this, 0};
+}
+
 std::optional<double> CaptureBackend::msSinceToneEnd() {
   if (!toneEndNs_)
     return std::nullopt;
@@ -92,6 +97,11 @@ void CaptureBackend::pause() {
 
 void CaptureBackend::drain() {
   while (answering && atDac_ < ring_.written())
+    pause();
+}
+
+void CaptureBackend::playFor(std::uint32_t ms) {
+  for (std::uint32_t played = 0; played < ms; played += PeriodMs)
     pause();
 }
 

@@ -29,9 +29,13 @@ public:
   void rest() override;
   void wake() override;
   void close() override { closed = true; }
+  RingToFeed ringToFeed() override;
   void setOutputProcessor(OutputProcessor* processor) override { processor_ = processor; }
   // Lets the device play out whatever is still queued.
   void drain();
+  // Lets the device play for `ms` (whole periods), as time passes for a player that does
+  // not wait.
+  void playFor(std::uint32_t ms);
 
   int openResult = 0;                              // what open() reports
   bool answering = true;                           // false: the device stops draining

@@ -236,18 +236,33 @@ bool PortAudioBackend::play(std::span<const std::int16_t> samples, std::size_t a
   if (ring_.read() == ring_.written())
     ++foundEmpty_;
   std::uint64_t graceMs = 0;
-  if (!running_) {
-    // After a rest the stream starts again; it, and the sound server behind it, may take a
-    // moment to wake. The character waits in the ring meanwhile, whole.
-    const QuietProbing quiet;
-    if (Pa_StartStream(stream_) != paNoError)
-      return false;
-    running_ = true;
-    graceMs = StartGraceMs;
-  }
+  if (!startDraining(graceMs))
+    return false;
   const Fed fed = FeedAndWait(ring_, *this, samples, audibleEnd, until, graceMs);
   toneEndNs_ = fed.toneEndNs;
   return fed.sounded;
+}
+
+bool PortAudioBackend::startDraining(std::uint64_t& graceMs) {
+  graceMs = 0;
+  if (running_)
+    return true;
+  // After a rest the stream starts again; it, and the sound server behind it, may take a
+  // moment to wake. The character waits in the ring meanwhile, whole.
+  const QuietProbing quiet;
+  if (Pa_StartStream(stream_) != paNoError)
+    return false;
+  running_ = true;
+  graceMs = StartGraceMs;
+  return true;
+}
+
+RingToFeed PortAudioBackend::ringToFeed() {
+  // The latency is left as it is: fitting it means waiting for what is queued to sound.
+  std::uint64_t graceMs = 0;
+  if (!stream_ || !startDraining(graceMs))
+    return {};
+  return {&ring_, this, graceMs};
 }
 
 } // namespace lerno

@@ -24,6 +24,7 @@ public:
   // Closes the stream; PortAudio itself stays initialised until destruction, so that a
   // later open() finds the device again at once.
   void close() override;
+  RingToFeed ringToFeed() override;
   void setOutputProcessor(OutputProcessor* processor) override { processor_.store(processor); }
 
   // For measurements: characters that arrived to find the ring played out (when characters
@@ -51,6 +52,9 @@ private:
   // twice the latency is wanted, up to what the character's trailing silence allows; a
   // stream with the fitted latency replaces the running one once nothing audible is queued.
   void fitLatency(std::size_t trailingSilence);
+  // Starts a resting stream; `graceMs` is how long it may take to begin draining. False
+  // when it cannot start.
+  bool startDraining(std::uint64_t& graceMs);
 
   void* stream_ = nullptr; // PaStream
   bool initialized_ = false;

@@ -98,33 +98,52 @@ double FittedLatency(double wanted, double shortest, std::size_t trailingSilence
   return std::max(shortest, std::min(wanted, room));
 }
 
-Fed FeedAndWait(SampleRing& ring, DrainingDevice& device, std::span<const std::int16_t> samples,
-                std::size_t audibleEnd, PlayUntil until, std::uint64_t graceMs) {
-  const std::uint64_t deadline = device.nowMs() + samples.size() * 1000 / SampleRate + 1000 + graceMs;
-  const std::uint64_t start = ring.written();
-  const std::uint64_t soundedAt = start + audibleEnd;
-  const std::uint64_t drainedTo = until == PlayUntil::ToneEnd
-                                      ? start
-                                      : start + samples.size() - std::min(samples.size(), QueuedSilence);
+CharacterFeed::CharacterFeed(SampleRing& ring, DrainingDevice& device, std::span<const std::int16_t> samples,
+                             std::size_t audibleEnd, PlayUntil until, std::uint64_t graceMs)
+    : ring_(ring), device_(device), samples_(samples),
+      deadline_(device.nowMs() + samples.size() * 1000 / SampleRate + 1000 + graceMs),
+      soundedAt_(ring.written() + audibleEnd),
+      drainedTo_(until == PlayUntil::ToneEnd ? ring.written()
+                                             : ring.written() + samples.size() - std::min(samples.size(), QueuedSilence)) {
   // Marked before the samples are written, so the callback cannot pass it unseen.
   // Marks left by characters that never sounded (a stalled device) are dropped first.
-  SoundingMarks* marks = device.marks();
-  if (marks)
+  if (SoundingMarks* marks = device.marks()) {
     while (marks->take()) {
     }
-  const bool marked = marks && audibleEnd > 0 && marks->add(soundedAt);
-
-  std::size_t fed = ring.write(samples);
-  while (fed < samples.size() || device.samplesAtDac() < soundedAt || ring.read() < drainedTo) {
-    if (device.nowMs() > deadline)
-      return {};
-    device.pause();
-    if (fed < samples.size())
-      fed += ring.write(samples.subspan(fed));
+    marked_ = audibleEnd > 0 && marks->add(soundedAt_);
   }
-  // The device reports the audible end at the converter only after the callback that took
-  // it, so its mark has been timed by now.
-  return {true, marked ? marks->soundedAt(soundedAt) : std::nullopt};
+  fed_ = ring.write(samples);
+}
+
+bool CharacterFeed::toneSounded() {
+  if (!toneSounded_ && device_.samplesAtDac() >= soundedAt_) {
+    toneSounded_ = true;
+    // The device reports the audible end at the converter only after the callback that
+    // took it, so its mark has been timed by now.
+    if (marked_)
+      toneEndNs_ = device_.marks()->soundedAt(soundedAt_);
+  }
+  return toneSounded_;
+}
+
+CharacterFeed::Progress CharacterFeed::step() {
+  if (fed_ < samples_.size())
+    fed_ += ring_.write(samples_.subspan(fed_));
+  if (fed_ == samples_.size() && toneSounded() && ring_.read() >= drainedTo_)
+    return Progress::Done;
+  return device_.nowMs() > deadline_ ? Progress::Stalled : Progress::Feeding;
+}
+
+Fed FeedAndWait(SampleRing& ring, DrainingDevice& device, std::span<const std::int16_t> samples,
+                std::size_t audibleEnd, PlayUntil until, std::uint64_t graceMs) {
+  CharacterFeed feed(ring, device, samples, audibleEnd, until, graceMs);
+  for (;;) {
+    switch (feed.step()) {
+    case CharacterFeed::Progress::Done: return {true, feed.toneEndNs()};
+    case CharacterFeed::Progress::Stalled: return {};
+    case CharacterFeed::Progress::Feeding: device.pause(); break;
+    }
+  }
 }
 
 } // namespace lerno

@@ -105,10 +105,40 @@ struct Fed {
   std::optional<std::int64_t> toneEndNs;
 };
 
-// Writes `samples` to the ring and returns, sounded, once the first `audibleEnd` samples have
-// reached the converter and, unless `until` is ToneEnd, at most QueuedSilence samples of the
-// character are still waiting in the ring. Not sounded when the device stopped draining: the
-// wait ran past the character's length plus one second, plus `graceMs`.
+// One character on its way through the ring, fed without waiting: each step writes what
+// fits of it and says how far it has got. The blocking play and the non-blocking player
+// both go through this, so they mark, feed and give up alike.
+class CharacterFeed {
+public:
+  enum class Progress { Feeding, Done, Stalled };
+  // Marks the end of the first `audibleEnd` samples (dropping marks left by characters that
+  // never sounded) and writes what fits. Done once that end has reached the converter and,
+  // unless `until` is ToneEnd, at most QueuedSilence samples of the character still wait in
+  // the ring. Stalled when the device stopped draining: that took longer than the
+  // character's length plus one second, plus `graceMs`. `samples` must outlive the feed.
+  CharacterFeed(SampleRing& ring, DrainingDevice& device, std::span<const std::int16_t> samples,
+                std::size_t audibleEnd, PlayUntil until = PlayUntil::NextCharacterDue, std::uint64_t graceMs = 0);
+  Progress step();
+  // Whether the first `audibleEnd` samples have reached the converter.
+  bool toneSounded();
+  // When they did, on the device's clock (nanoseconds); empty before, for a character with
+  // no tone, or when the device keeps no marks.
+  std::optional<std::int64_t> toneEndNs() const { return toneEndNs_; }
+
+private:
+  SampleRing& ring_;
+  DrainingDevice& device_;
+  std::span<const std::int16_t> samples_;
+  std::uint64_t deadline_; // milliseconds, the device's clock
+  std::uint64_t soundedAt_;
+  std::uint64_t drainedTo_;
+  bool marked_ = false;
+  bool toneSounded_ = false;
+  std::optional<std::int64_t> toneEndNs_;
+  std::size_t fed_ = 0;
+};
+
+// Feeds `samples` (see CharacterFeed) and returns once done, or not sounded when stalled.
 Fed FeedAndWait(SampleRing& ring, DrainingDevice& device, std::span<const std::int16_t> samples,
                 std::size_t audibleEnd, PlayUntil until = PlayUntil::NextCharacterDue, std::uint64_t graceMs = 0);
 

@@ -106,26 +106,18 @@ void TfrmSoundUnit::PlayChar(char ch, lerno::PlayUntil until) {
   *WaveHeader = {SampleBuffer.data(), bytes, 1};
   if (bytes == 0)
     return;
-  reopenWhenDue();
+  lerno::AudioBackend* output = beginPlaying();
   // No output: return at once.
-  if (!WaveOutHandle) {
+  if (!output) {
     if (failedOutput_ && reopen_.lost())
       unheardMs_ = static_cast<std::uint32_t>(bytes / 2 * 1000 / lerno::SampleRate);
     return;
   }
 
   const std::span<const std::int16_t> samples(SampleBuffer.data(), static_cast<std::size_t>(bytes / 2));
-  restTimer_.stop();
-  Playing = true;
-  const bool sounded = WaveOutHandle->play(samples, lerno::AudibleEnd(samples), until);
-  Playing = false;
-  if (!sounded) {
-    outputFailed();
+  if (!endPlaying(output->play(samples, lerno::AudibleEnd(samples), until)))
     return;
-  }
-  reopen_.recovered();
-  restTimer_.start();
-  if (const auto ago = WaveOutHandle->msSinceToneEnd())
+  if (const auto ago = output->msSinceToneEnd())
     toneEndTick_ = lerno::clock().tickMs() - static_cast<std::uint32_t>(std::lround(*ago));
 }
 
@@ -134,8 +126,8 @@ void TfrmSoundUnit::PlaySilence(std::uint32_t ms, const std::function<bool()>& e
   constexpr std::uint32_t PieceMs = 250;
   std::uint32_t left = ms;
   while (left > 0 && !ended()) {
-    reopenWhenDue();
-    if (!WaveOutHandle || Playing) {
+    lerno::AudioBackend* output = beginPlaying();
+    if (!output) {
       lerno::WaitResponsively(left, ended);
       return;
     }
@@ -145,19 +137,31 @@ void TfrmSoundUnit::PlaySilence(std::uint32_t ms, const std::function<bool()>& e
     if (SampleBuffer.size() < samples)
       SampleBuffer.resize(samples);
     std::fill_n(SampleBuffer.begin(), samples, std::int16_t{0});
-    restTimer_.stop();
-    Playing = true;
-    const bool sounded = WaveOutHandle->play({SampleBuffer.data(), samples}, 0);
-    Playing = false;
-    if (!sounded) {
-      outputFailed();
+    if (!endPlaying(output->play({SampleBuffer.data(), samples}, 0)))
       continue; // the rest of the wait is only time
-    }
-    reopen_.recovered();
-    restTimer_.start();
     left -= piece;
     lerno::ProcessMessages();
   }
+}
+
+lerno::AudioBackend* TfrmSoundUnit::beginPlaying() {
+  reopenWhenDue();
+  if (!WaveOutHandle || Playing)
+    return nullptr;
+  restTimer_.stop();
+  Playing = true;
+  return WaveOutHandle.get();
+}
+
+bool TfrmSoundUnit::endPlaying(bool sounded) {
+  Playing = false;
+  if (!sounded) {
+    outputFailed();
+    return false;
+  }
+  reopen_.recovered();
+  restTimer_.start();
+  return true;
 }
 
 void TfrmSoundUnit::outputFailed() {

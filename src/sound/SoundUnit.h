@@ -80,6 +80,14 @@ public:
   // output are left alone).
   std::vector<std::int16_t> renderSamples(char ch) const;
 
+  // Every sound handed to the output goes between these two, PlayChar's and the
+  // non-blocking player's alike. The output to play through (opened again when due), marked
+  // Playing; none when there is none or something is playing already.
+  lerno::AudioBackend* beginPlaying();
+  // What was played sounded, or the output stopped answering: said once per outage, then
+  // silent running until it is opened again. Returns `sounded`.
+  bool endPlaying(bool sounded);
+
   std::uint32_t Phase = 0;
   std::unique_ptr<std::int16_t[]> WaveTable; // 32768 entries
   std::unique_ptr<TWaveHeader> WaveHeader;

@@ -9,13 +9,16 @@
 #include "record/DrillRecorder.h"
 #include "record/RecordStore.h"
 #include "record/QueryRecord.h"
+#include "sound/NonBlockingPlayer.h"
 #include "sound/OutputRecovery.h"
 #include "sound/SoundUnit.h"
 #include "sound/ToneSynth.h"
 #include "RealAudioSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -77,11 +80,23 @@ protected:
 };
 
 
-// What a recorded run plays: something done first (a stall, a rest), then a text.
+// What a recorded run plays: something done first (a stall, a rest), then a text, through
+// PlayChar or the non-blocking player.
 struct Piece {
   std::function<void()> before;
   const char* text;
+  bool throughPlayer = false;
 };
+
+// Queues `text` and lets the window's event loop run until it has played.
+void playWithoutBlocking(const char* text) {
+  lerno::NonBlockingPlayer player(*frmSoundUnit);
+  player.queue(text);
+  QElapsedTimer timer;
+  timer.start();
+  while (!player.idle() && timer.elapsed() < 60000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+}
 
 // Empty when the recording holds exactly the rendered samples of each piece, with nothing
 // but silence between pieces and nothing added inside one; otherwise what went wrong.
@@ -132,8 +147,11 @@ QString recordRun(const QString& recordingPath, const std::vector<Piece>& pieces
     for (const char* p = piece.text; *p; ++p) {
       const auto samples = frmSoundUnit->renderSamples(*p);
       expected.back().insert(expected.back().end(), samples.begin(), samples.end());
-      frmSoundUnit->PlayChar(*p);
+      if (!piece.throughPlayer)
+        frmSoundUnit->PlayChar(*p);
     }
+    if (piece.throughPlayer)
+      playWithoutBlocking(piece.text);
   }
   QThread::msleep(400); // the queued trailing silence, and the way to the recorder
   DestroyWindowSet();
@@ -161,6 +179,10 @@ void RealAudio::expectRecorded(const std::vector<Piece>& pieces, const QStringLi
 }
 
 TEST_F(RealAudio, RecordingEqualsTheRenderedSamples) { expectRecorded({{nullptr, "PARIS PARIS TEST 5NN"}}); }
+
+TEST_F(RealAudio, NonBlockingPlayerLeavesNoGapEither) {
+  expectRecorded({{nullptr, "PARIS PARIS TEST 5NN", true}, {nullptr, "ABC"}});
+}
 
 TEST_F(RealAudio, OutputRestsAndStartsAgainWithTheFirstCharacterWhole) {
   const auto rest = [] {

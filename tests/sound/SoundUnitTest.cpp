@@ -22,10 +22,7 @@ class SoundEngine : public AppFixture {
 protected:
   void SetUp() override {
     AppFixture::SetUp();
-    // The lengths at 12 words per minute, as the speed calculation sets them.
-    sound().DahLen = 3600;
-    sound().CharGapLen = 2400;
-    sound().WordGapLen = 4800;
+    useTwelveWpmLengths();
   }
   // Plays the text and returns every sample the device played after draining it.
   std::vector<std::int16_t> playAndDrain(const char* text) {
@@ -34,21 +31,7 @@ protected:
     capture->drain();
     return capture->output;
   }
-  std::vector<std::int16_t> rendered(const char* text) {
-    std::vector<std::int16_t> all;
-    for (const char* p = text; *p; ++p) {
-      const auto samples = sound().renderSamples(*p);
-      all.insert(all.end(), samples.begin(), samples.end());
-    }
-    return all;
-  }
-  // The device played `expected` from its first sample, and after it only silence.
-  static void expectPlayedExactly(const std::vector<std::int16_t>& played, const std::vector<std::int16_t>& expected) {
-    ASSERT_GE(played.size(), expected.size());
-    const auto [ours, theirs] = std::mismatch(expected.begin(), expected.end(), played.begin());
-    EXPECT_TRUE(ours == expected.end()) << "first difference at sample " << (ours - expected.begin());
-    EXPECT_TRUE(std::all_of(theirs, played.end(), [](auto s) { return s == 0; }));
-  }
+  std::vector<std::int16_t> rendered(const char* text) { return renderedText(sound(), text); }
   void setRiseFallText(const QString& text) { tester().SpinEdit2->findChild<QLineEdit*>()->setText(text); }
 };
 

@@ -46,6 +46,12 @@ protected:
 
   TfrmTester& tester() { return *frmTester; }
   TfrmSoundUnit& sound() { return *frmSoundUnit; }
+  // The engine's lengths at 12 words per minute, as the speed calculation sets them.
+  void useTwelveWpmLengths() {
+    sound().DahLen = 3600;
+    sound().CharGapLen = 2400;
+    sound().WordGapLen = 4800;
+  }
 
   ManualClock clock;
   ScriptedDialogs dialogs;

@@ -8,6 +8,8 @@
 #include "sound/SoundUnit.h"
 
 #include <QString>
+#include <algorithm>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace lerno::test {
@@ -28,6 +30,24 @@ inline QString playedChars(const CaptureBackend& capture, const TfrmSoundUnit& s
     text += found;
   }
   return text;
+}
+
+// The samples of `text` rendered at the engine's current settings, back to back.
+inline std::vector<std::int16_t> renderedText(const TfrmSoundUnit& sound, const char* text) {
+  std::vector<std::int16_t> all;
+  for (const char* p = text; *p; ++p) {
+    const auto samples = sound.renderSamples(*p);
+    all.insert(all.end(), samples.begin(), samples.end());
+  }
+  return all;
+}
+
+// The device played `expected` from its first sample, and after it only silence.
+inline void expectPlayedExactly(const std::vector<std::int16_t>& played, const std::vector<std::int16_t>& expected) {
+  ASSERT_GE(played.size(), expected.size());
+  const auto [ours, theirs] = std::mismatch(expected.begin(), expected.end(), played.begin());
+  EXPECT_TRUE(ours == expected.end()) << "first difference at sample " << (ours - expected.begin());
+  EXPECT_TRUE(std::all_of(theirs, played.end(), [](auto s) { return s == 0; }));
 }
 
 } // namespace lerno::test

@@ -1,0 +1,73 @@
+#pragma once
+// Plays characters without blocking the window: they are queued, rendered as PlayChar
+// renders them, and fed to the same output a little at a time from a short timer. Signals
+// say, on the window's thread, when each character's last tone has reached the converter,
+// by the output's own clock, and when the character is done with. Starting and stopping
+// the band's practice is left to the window that uses it.
+#include "sound/RingFeeder.h"
+
+#include <QObject>
+#include <QTimer>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+class TfrmSoundUnit;
+
+namespace lerno {
+
+class NonBlockingPlayer : public QObject {
+  Q_OBJECT
+
+public:
+  // Plays through `sound`'s output, which must outlive the player.
+  explicit NonBlockingPlayer(TfrmSoundUnit& sound, QObject* parent = nullptr);
+  ~NonBlockingPlayer() override;
+
+  // Renders `ch` at the engine's current settings and queues it; returns its id. Throws as
+  // PlayChar does for a bad rise/fall time, queueing nothing.
+  int queue(char ch);
+  // Queues each character of `text`, with consecutive ids; returns the first (the one the
+  // next character would get when `text` is empty).
+  int queue(std::string_view text);
+  // Drops every character not yet handed to the output; no signal comes for any of them.
+  // What the output already holds (at most one character) still sounds.
+  void stop();
+  bool idle() const { return !current_ && queued_.empty(); }
+
+  // Hands the output what fits and reports what has sounded: the timer's handler.
+  void feed();
+
+  static constexpr int FeedIntervalMs = 5;
+
+Q_SIGNALS:
+  // The last tone of character `id` reached the converter at clock tick `tick`. Without an
+  // output, when it would have. Not for characters without a tone, nor for one the output
+  // failed on.
+  void toneEnded(int id, std::uint32_t tick);
+  // Character `id` is done with: the next one follows now.
+  void finished(int id);
+
+private:
+  struct Item {
+    int id;
+    std::vector<std::int16_t> samples;
+    std::size_t audibleEnd; // samples
+  };
+  void startNext();
+
+  TfrmSoundUnit& sound_;
+  QTimer timer_;
+  std::deque<Item> queued_;
+  std::optional<Item> current_;
+  std::optional<CharacterFeed> feed_; // none: the character is timed as if heard
+  DrainingDevice* device_ = nullptr;
+  bool toneReported_ = false;
+  std::uint32_t startTick_ = 0; // when the current character began, without an output
+  std::optional<std::uint32_t> silentStart_; // when the next one begins, timed without an output
+  int nextId_ = 1;
+};
+
+} // namespace lerno
