@@ -144,8 +144,8 @@ TEST(TextExport, AnswerModeRepeatsEachGroupAfterAPause) {
         << length;
   }
   // The group after a long run is answered again.
-  EXPECT_EQ(rendered(std::string(70, 'E') + " AB", answer),
-            joined({rendered(std::string(70, 'E') + " AB"), pause, rendered("AB")}));
+  const std::string longRunThenGroup = std::string(70, 'E').append(" AB", 3);
+  EXPECT_EQ(rendered(longRunThenGroup, answer), joined({rendered(longRunThenGroup), pause, rendered("AB")}));
 }
 
 TEST(TextExport, CancelOrFailureLeavesNoFile) {
