@@ -151,8 +151,9 @@ void StatisticsWindow::fill(const StatisticsData& figures) {
     confusions_->setItem(row, 2, number(c.count));
   }
   progress_->setDays(figures.days);
-  summary_->setText(answers == 0 ? QStringLiteral("Nothing recorded yet: run a drill.")
-                                 : QStringLiteral("%1 answers recorded.").arg(answers));
+  summary_->setText(answers == 0   ? QStringLiteral("Nothing recorded yet: run a drill.")
+                    : answers == 1 ? QStringLiteral("1 answer recorded.")
+                                   : QStringLiteral("%1 answers recorded.").arg(answers));
 }
 
 void StatisticsWindow::exportCsv() {

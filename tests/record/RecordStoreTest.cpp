@@ -7,17 +7,34 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace lerno::record {
 namespace {
 
 constexpr std::int64_t Now = 1'800'000'000'000; // UTC milliseconds
+
+// Sets or clears the immutable flag of a file or folder, as chattr +i / -i does.
+bool setImmutable(const QString& name, bool on) {
+  const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK);
+  if (fd < 0)
+    return false;
+  int flags = 0;
+  bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (done) {
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  ::close(fd);
+  return done;
+}
 
 class Store : public ::testing::Test {
 protected:
@@ -437,8 +454,17 @@ TEST_F(Store, AFileFromANewerVersionIsLeftByteForByte) {
 // Where nothing can be written (an immutable file in an immutable folder, as on a read-only
 // mount), the record is still read, and one of the version before as it stands.
 TEST_F(Store, ARecordThatCannotBeWrittenIsStillRead) {
+  // The file and its folder made immutable (or not) in place: starting chattr would fork a
+  // process, which the thread sanitizer's build cannot follow.
   const auto lock = [this](const char* flag) {
-    return QProcess::execute(QStringLiteral("chattr"), {QLatin1String(flag), path(), dir.path()}) == 0;
+    const bool on = flag[0] == '+';
+    const bool file = setImmutable(path(), on);
+    const bool folder = setImmutable(dir.path(), on);
+    if (on && !(file && folder)) { // half locked: leave nothing locked behind
+      setImmutable(path(), false);
+      setImmutable(dir.path(), false);
+    }
+    return file && folder;
   };
   for (const bool older : {false, true}) {
     SCOPED_TRACE(older ? "version 1" : "this version");
