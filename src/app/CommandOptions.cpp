@@ -68,7 +68,7 @@ QList<CommandOption> buildOptions() {
        {}, true, {}},
       numberOption("--filter", "WIDTH", "pass the sound through a receiver filter of this bandwidth",
                    {L::MinFilterWidth, L::MaxFilterWidth, true}, "Hz", QString()),
-      numberOption("--seed", "N", "the same seed gives the same noise, fading and other station", {0, 4294967295.0, true},
+      numberOption("--seed", "N", "the same seed gives the same noise, fading and other station", {L::MinSeed, L::MaxSeed, true},
                    "", number(band.seed)),
       {text("--answer"), {}, text("send each group of characters again after a pause"), {}, {}, true, {}},
       {text("--help"), {}, text("show this help and exit (also -h)"), {}, {}, false, {}},

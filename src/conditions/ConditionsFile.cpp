@@ -36,7 +36,7 @@ constexpr NumberKey Numbers[] = {
     {"Interference/Wpm", &S::interferenceWpm, L::MinInterferenceWpm, L::MaxInterferenceWpm},
     {"Interference/LevelDb", &S::interferenceLevelDb, L::MinInterferenceLevel, L::MaxInterferenceLevel},
     {"Filter/WidthHz", &S::filterWidthHz, L::MinFilterWidth, L::MaxFilterWidth},
-    {"Band/Seed", nullptr, 0, 4294967295.0}};
+    {"Band/Seed", nullptr, L::MinSeed, L::MaxSeed}};
 
 // An unreadable value counts as missing. Qt reads "nan" and "inf" as numbers, but no
 // clamp brings NaN into a range, and the sound would go silent without a word.

@@ -37,6 +37,7 @@ struct ConditionLimits {
   static constexpr double MinInterferenceWpm = 5, MaxInterferenceWpm = 60;
   static constexpr double MinInterferenceLevel = -30, MaxInterferenceLevel = 10;
   static constexpr double MinFilterWidth = 100, MaxFilterWidth = 3000;
+  static constexpr double MinSeed = 0, MaxSeed = 4294967295.0; // a 32-bit seed
 };
 
 class ConditionsMixer {

@@ -116,8 +116,8 @@ ConditionsWindow::ConditionsWindow(QWidget* parent, const QString& settingsPath)
                                  L::MaxFilterWidth, 50);
 
   auto* general = new QFormLayout;
-  seed_ = value<QDoubleSpinBox>(general, "ConditionsSeed", QStringLiteral("Seed (the same seed, the same band)"), 0,
-                                4294967295.0, 1);
+  seed_ = value<QDoubleSpinBox>(general, "ConditionsSeed", QStringLiteral("Seed (the same seed, the same band)"),
+                                L::MinSeed, L::MaxSeed, 1);
   seed_->setDecimals(0);
   page->addLayout(general);
   answerMode_ = new QCheckBox(QStringLiteral("Export: send each group again after a pause"));

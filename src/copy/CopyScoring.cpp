@@ -10,22 +10,7 @@
 
 namespace lerno {
 
-QString NormaliseCopy(const QString& text) {
-  QString result;
-  result.reserve(text.size());
-  bool blankPending = false;
-  for (const QChar c : text) {
-    if (c.isSpace()) {
-      blankPending = !result.isEmpty();
-      continue;
-    }
-    if (blankPending)
-      result += QLatin1Char(' ');
-    blankPending = false;
-    result += UpCase(c);
-  }
-  return result;
-}
+QString NormaliseCopy(const QString& text) { return UpCase(text.simplified()); }
 
 namespace {
 

@@ -30,6 +30,14 @@ QString systemReason(int error, const QString& fallback) {
   return error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : fallback;
 }
 
+// Writes all of `bytes`; otherwise the system's reason.
+QString WriteBytes(QSaveFile& file, const char* bytes, qint64 count) {
+  errno = 0;
+  if (file.write(bytes, count) != count)
+    return systemReason(errno, file.errorString());
+  return {};
+}
+
 // Morse is a single tone: a low constant bit rate loses nothing a learner hears and keeps
 // books small.
 constexpr int Mp3Kbps = 16;
@@ -186,13 +194,6 @@ private:
 };
 
 } // namespace
-
-QString WriteBytes(QSaveFile& file, const char* bytes, qint64 count) {
-  errno = 0;
-  if (file.write(bytes, count) != count)
-    return systemReason(errno, file.errorString());
-  return {};
-}
 
 std::optional<AudioFileType> AudioFileTypeFor(const QString& path) {
   const QString suffix = QFileInfo(path).suffix().toLower();

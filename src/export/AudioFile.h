@@ -49,7 +49,4 @@ private:
   std::uint64_t wavLimit_ = 0xFFFFFFFF; // bytes: what a 32-bit RIFF size holds
 };
 
-// Writes all of `bytes`; otherwise the system's reason.
-QString WriteBytes(QSaveFile& file, const char* bytes, qint64 count);
-
 } // namespace lerno

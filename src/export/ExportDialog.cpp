@@ -49,10 +49,8 @@ std::string sentBytes(const QStringList& lines) {
   for (qsizetype i = 0; i < lines.size(); ++i) {
     if (i > 0)
       bytes.push_back('\n');
-    for (QChar c : lines[i]) {
-      const QChar plain = plainTextChar(c);
-      bytes.push_back(plain == QLatin1Char('\n') ? '\n' : playableByte(plain));
-    }
+    for (QChar c : lines[i])
+      bytes.push_back(playableByte(plainTextChar(c)));
   }
   return bytes;
 }

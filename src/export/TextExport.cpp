@@ -22,9 +22,7 @@ TextRenderer::TextRenderer(const ExportSettings& settings, Sink sink)
   state_.Frequency = listening.pitchHz;
   state_.RiseFallText = listening.riseFallText;
   state_.WaveTable = waveTable_.data();
-  // The sender waits as many milliseconds at a line feed as the character gap holds samples.
-  const int waitMs = lengths.charGap > 0.0 ? static_cast<int>(lengths.charGap) : 0;
-  lineFeedWait_ = waitMs * (SampleRate / 1000);
+  lineFeedWait_ = static_cast<int>(LineFeedWaitMs(lengths.charGap)) * (SampleRate / 1000);
   // A bad rise/fall text fails here, before any file is made.
   int position = 0;
   AddTone(buffer_, position, 1, state_);

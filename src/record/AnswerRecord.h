@@ -73,6 +73,8 @@ struct CharacterMemoryRecord {
   bool operator==(const CharacterMemoryRecord&) const = default;
 };
 
+// A date as stored in the `day` columns.
+QString dayText(QDate date);
 // Local calendar day of a UTC moment, as stored in the `day` columns.
 QString dayOf(std::int64_t atMs);
 // A stored `day` as a date; invalid when it is none.

@@ -14,8 +14,8 @@ std::vector<CharacterMemoryRecord> memoryRecordsOf(const review::CharacterMemory
     row.band = QLatin1String(band);
     row.stability = track->memory->stability;
     row.difficulty = track->memory->difficulty;
-    row.lastReviewDay = track->lastReview.toString(Qt::ISODate);
-    row.dueDay = review::dueDay(*track, w)->toString(Qt::ISODate);
+    row.lastReviewDay = dayText(track->lastReview);
+    row.dueDay = dayText(*review::dueDay(*track, w));
     row.modelVersion = review::MemoryModelVersion;
     rows.push_back(row);
   }

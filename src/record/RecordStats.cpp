@@ -10,8 +10,12 @@
 
 namespace lerno::record {
 
+QString dayText(QDate date) {
+  return date.toString(Qt::ISODate);
+}
+
 QString dayOf(std::int64_t atMs) {
-  return QDateTime::fromMSecsSinceEpoch(atMs).date().toString(Qt::ISODate);
+  return dayText(QDateTime::fromMSecsSinceEpoch(atMs).date());
 }
 
 QDate dateOfDay(QStringView day) {

@@ -1,4 +1,5 @@
 #include "review/CharacterMemory.h"
+#include "record/RecordStats.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,11 +45,7 @@ void RecentRecognition::add(double dits) {
 std::optional<double> RecentRecognition::median() const {
   if (count_ == 0)
     return std::nullopt;
-  std::array<double, KnownRightAnswers> sorted = dits_;
-  const auto end = sorted.begin() + count_;
-  std::sort(sorted.begin(), end);
-  const auto half = static_cast<std::size_t>(count_ / 2);
-  return count_ % 2 ? sorted[half] : (sorted[half - 1] + sorted[half]) / 2;
+  return record::median(std::vector<double>(dits_.begin(), dits_.begin() + count_));
 }
 
 void applyAnswer(CharacterMemory& memory, const ReviewAnswer& answer, const ReplaySettings& settings) {

@@ -1,10 +1,11 @@
 #include "sending/Keyer.h"
+#include "timing/SpeedCalc.h"
 
 #include <algorithm>
 
 namespace lerno {
 
-std::int32_t KeyerDitLength(int wpm) { return 14400 / wpm; }
+std::int32_t KeyerDitLength(int wpm) { return static_cast<std::int32_t>(DitSamplesAtOneWpm) / wpm; }
 
 Keyer::Keyer(KeyerMode mode, std::int32_t ditLength) : mode_(mode) { SetDitLength(ditLength); }
 

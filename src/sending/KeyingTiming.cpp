@@ -1,4 +1,5 @@
 #include "sending/KeyingTiming.h"
+#include "timing/SpeedCalc.h"
 
 #include "platform/Convert.h"
 #include "sound/MorseCode.h"
@@ -94,7 +95,7 @@ TimingAnalysis AnalyseTiming(std::span<const KeyedSpan> spans) {
   analysis.measured = (dits.count || dahs.count) && analysis.ditLength > 0.0;
   if (!analysis.measured)
     return analysis;
-  analysis.speed = 14400.0 / analysis.ditLength;
+  analysis.speed = DitSamplesAtOneWpm / analysis.ditLength;
   analysis.dits = dits.Figures(1.0);
   analysis.dahs = dahs.Figures(analysis.ditLength);
   analysis.elementGaps = elementGaps.Figures(analysis.ditLength);

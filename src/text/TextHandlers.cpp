@@ -14,6 +14,7 @@
 #include "text/PracticeTexts.h"
 #include "text/RandomGroups.h"
 #include "text/TextSending.h"
+#include "timing/SpeedCalc.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -155,7 +156,7 @@ void TfrmTester::SendText() {
     if (ch == QLatin1Char('\n')) {
       // The wait sounds as silence, so that it is part of what the output plays (and of an
       // export); the window stays responsive through it, and Abort/Show or closing it ends it.
-      frmSoundUnit->PlaySilence(CharGap > 0.0 ? static_cast<std::uint32_t>(CharGap) : 0,
+      frmSoundUnit->PlaySilence(lerno::LineFeedWaitMs(CharGap),
                                 [this] { return !Sending || ClosingDown; });
     } else {
       frmSoundUnit->PlayChar(lerno::playableByte(ch));

@@ -5,7 +5,6 @@
 namespace lerno {
 namespace {
 // Samples of one dit at 1 word per minute: 1.2 s at 12000 samples per second.
-constexpr double DitSamplesAtOneWpm = 14400.0;
 // The standard word is 50 dit units: 31 inside the characters, 19 of spacing.
 constexpr double WordUnits = 50.0;
 constexpr double CharacterUnits = 31.0;

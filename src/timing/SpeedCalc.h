@@ -7,6 +7,9 @@
 
 namespace lerno {
 
+// One dit at 1 word per minute.
+constexpr double DitSamplesAtOneWpm = 14400.0; // samples
+
 struct SpeedInput {
   QString charSpeedText;    // the character-speed box, a whole number
   QString overallSpeedText; // the overall-speed box, a whole number
@@ -34,5 +37,10 @@ struct SpeedResult {
 
 // Throws "<text>" is an invalid integer when a speed box does not hold a whole number.
 SpeedResult CalculateSpeed(const SpeedInput& input);
+
+// The text sender waits as many milliseconds at a line feed as the character gap holds samples.
+inline std::uint32_t LineFeedWaitMs(double charGap) {
+  return charGap > 0.0 ? static_cast<std::uint32_t>(charGap) : 0;
+}
 
 } // namespace lerno
