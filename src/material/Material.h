@@ -1,0 +1,30 @@
+#pragma once
+// What copy and sending practice draw their items from: words, callsigns, the parts of a
+// contact, sentences, or the learner's own list. Plain functions: the draws come from outside.
+#include "material/Callsigns.h"
+#include "platform/Random.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace lerno {
+
+enum class MaterialKind { Words, Callsigns, QsoPhrases, Sentences, MyList };
+
+struct MaterialRequest {
+  MaterialKind kind = MaterialKind::Words;
+  int items = 20;
+  // How often each character should come up (the learner's weak ones more often).
+  CharacterWeights weights = EvenCharacterWeights();
+  // Words only: when not empty, only words made of these characters (lower case).
+  QString knownCharacters;
+  // Sentences: the practice texts to take them from; My List: its items, one per entry.
+  QStringList source;
+};
+
+// `items` items of the kind asked for; fewer when the material has fewer to give.
+std::vector<QString> MakeMaterial(const MaterialRequest& request, const DrawSource& draw);
+
+} // namespace lerno
