@@ -1,6 +1,7 @@
 #include "material/TextItems.h"
 
 #include "platform/Errors.h"
+#include "sound/MorseCode.h"
 #include "text/PracticeTexts.h"
 
 #include <QDir>
@@ -36,10 +37,20 @@ QStringList ReadPracticeTexts(const QString& folder) {
   return texts;
 }
 
+namespace {
+// A character the learner can hear: one with a code, either case.
+bool sounds(QChar c) {
+  const int code = c.toUpper().unicode();
+  return c == u' ' || (MorseCodeTable::contains(code) && !MorseCodes[code].empty());
+}
+} // namespace
+
 QStringList ListItems(const QString& text) {
   QStringList items;
   for (const QString& line : text.split(u'\n')) {
-    const QString item = line.simplified();
+    QString heard = line.simplified();
+    heard.removeIf([](QChar c) { return !sounds(c); });
+    const QString item = heard.simplified();
     if (!item.isEmpty())
       items << item;
   }

@@ -20,7 +20,8 @@ QStringList ReadPracticeTexts(const QString& folder);
 
 // A list file larger than this is not a list.
 constexpr qint64 MaxListFileBytes = 1024 * 1024;
-// The items of a list: its lines, trimmed, blank ones skipped.
+// The items of a list: its lines, trimmed, without the characters that have no code (they
+// would be scored but never heard); lines left blank are skipped.
 QStringList ListItems(const QString& text);
 // The items of the list file at `path`. Throws with a message for the learner when it cannot
 // be read, is too large or has no items.

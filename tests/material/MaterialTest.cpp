@@ -135,8 +135,10 @@ TEST(MyList, ItemsAreTheLinesOfTheFileWithBlankOnesSkipped) {
     file.write(content);
     return file.fileName();
   };
-  EXPECT_EQ(ReadListFile(write("list.txt", "  cq test \r\n\n\t\nDL1ABC\nqrz?")),
-            (QStringList{QStringLiteral("cq test"), QStringLiteral("DL1ABC"), QStringLiteral("qrz?")}));
+  EXPECT_EQ(ReadListFile(write("list.txt", "  cq test \r\n\n\t\nDL1ABC\nqrz?\n\xc3\xa9t\xc3\xa9 \xe2\x80\x94 ete\n\xc3\xa9")),
+            (QStringList{QStringLiteral("cq test"), QStringLiteral("DL1ABC"), QStringLiteral("qrz?"),
+                         QStringLiteral("t ete")}))
+      << "characters without a code are left out, and a line with none left";
 
   const QString empty = write("empty.txt", " \n\n");
   const QString large = write("large.txt", QByteArray(MaxListFileBytes + 1, 'e'));
