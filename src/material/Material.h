@@ -16,9 +16,10 @@ enum class MaterialKind { Words, Callsigns, QsoPhrases, Sentences, MyList };
 struct MaterialRequest {
   MaterialKind kind = MaterialKind::Words;
   int items = 20;
-  // How often each character should come up (the learner's weak ones more often).
+  // Callsigns and the calls of contacts: how often each character should come up, the
+  // learner's weak ones more often (record::weakCharacterWeights).
   CharacterWeights weights = EvenCharacterWeights();
-  // Words only: when not empty, only words made of these characters (lower case).
+  // Words only: when not empty, only words made of these characters (either case).
   QString knownCharacters;
   // Sentences: the practice texts to take them from (ReadPracticeTexts); My List: its
   // items, one per entry (ReadListFile).
