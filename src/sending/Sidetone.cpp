@@ -24,6 +24,11 @@ void Sidetone::press(KeyInput input) { send({Event::Kind::Press, input}); }
 void Sidetone::release(KeyInput input) { send({Event::Kind::Release, input}); }
 void Sidetone::stop() { send({Event::Kind::Stop}); }
 
+void Sidetone::setConditionsOn(bool on) {
+  if (conditionsOn_.exchange(on, std::memory_order_relaxed) != on && onConditionsOn)
+    onConditionsOn(on);
+}
+
 void Sidetone::setTone(std::int32_t frequency, double riseFall, std::span<const std::int16_t, WaveTableSize> table) {
   Tone& tone = tones_.toWrite();
   tone.frequency = frequency;

@@ -28,8 +28,11 @@ public:
   void press(KeyInput input) override;
   void release(KeyInput input) override;
   void stop() override;
-  void setConditionsOn(bool on) override { conditionsOn_.store(on, std::memory_order_relaxed); }
+  void setConditionsOn(bool on) override;
   bool conditionsOn() const { return conditionsOn_.load(std::memory_order_relaxed); }
+  // Window thread: told when the conditions go on or off the sidetone (the band's noise
+  // should then sound, or not).
+  std::function<void(bool on)> onConditionsOn;
   // The pitch (Hz), rise/fall time (samples, above 0) and wave table of the tones that follow.
   void setTone(std::int32_t frequency, double riseFall, std::span<const std::int16_t, WaveTableSize> table);
   // While listening (sending practice is open) the output keeps running, so that a key sounds

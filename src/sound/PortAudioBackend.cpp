@@ -62,6 +62,11 @@ struct QuietProbing {};
 constexpr double MinimumLatency = 0.05; // seconds
 // Each underflow doubles the latency up to this; the ring (2.7 s) holds far more.
 constexpr double MaximumLatency = 0.4; // seconds
+// While a sidetone listens: a few milliseconds in blocks of a few milliseconds, so that a key
+// is heard well within 20 ms. Only a sidetone and the band's noise play then, which the
+// callback makes itself, so nothing waits on the user-interface thread to keep up.
+constexpr double LowLatency = 0.008;          // seconds
+constexpr unsigned long LowLatencyFrames = 48; // 4 ms
 
 int waveCode(PaError error) {
   switch (error) {
@@ -131,8 +136,9 @@ int PortAudioBackend::openStream() {
   parameters.channelCount = 1;
   parameters.sampleFormat = paInt16;
   parameters.suggestedLatency = suggestedLatency_;
-  const PaError error = Pa_OpenStream(&stream_, nullptr, &parameters, SampleRate, paFramesPerBufferUnspecified,
-                                      paClipOff | paDitherOff, callback, this);
+  const PaError error =
+      Pa_OpenStream(&stream_, nullptr, &parameters, SampleRate, lowLatency_ ? LowLatencyFrames : paFramesPerBufferUnspecified,
+                    paClipOff | paDitherOff, callback, this);
   if (error != paNoError) {
     stream_ = nullptr;
     return waveCode(error);
@@ -188,8 +194,13 @@ void PortAudioBackend::fitLatency(std::size_t trailingSilence) {
     underflowsAtOpen_ = underflows_.load();
   }
   const double latency = FittedLatency(wantedLatency_, shortestLatency_, trailingSilence);
-  if (std::abs(latency - suggestedLatency_) < 0.001)
+  // A sidetone keeps its small latency while it listens.
+  if (lowLatency_ || std::abs(latency - suggestedLatency_) < 0.001)
     return;
+  reopenAt(latency);
+}
+
+void PortAudioBackend::reopenAt(double latency) {
   // The new stream starts empty. What is queued is the last character's trailing silence:
   // let it sound first, so that the gap before the next character keeps its length.
   const std::uint64_t deadline = nowMs() + 1000;
@@ -198,7 +209,17 @@ void PortAudioBackend::fitLatency(std::size_t trailingSilence) {
   const QuietProbing quiet;
   closeStream();
   suggestedLatency_ = latency;
-  openStream();
+  openStream(); // started by the next play() or wake()
+}
+
+void PortAudioBackend::setLowLatency(bool low) {
+  if (low == lowLatency_)
+    return;
+  lowLatency_ = low;
+  if (stream_)
+    reopenAt(low ? LowLatency : wantedLatency_);
+  else
+    suggestedLatency_ = low ? LowLatency : wantedLatency_;
 }
 
 void PortAudioBackend::fill(std::int16_t* out, std::size_t frames, double dacDelaySeconds) {

@@ -3,6 +3,7 @@
 #include "conditions/LiveConditions.h"
 #include "platform/Errors.h"
 #include "platform/MessageLoop.h"
+#include "sending/Sidetone.h"
 #include "sound/ToneSynth.h"
 #include "timing/SpeedCalc.h"
 #include "support/AppFixture.h"
@@ -360,6 +361,38 @@ TEST_F(SoundEngine, BandSoundsOnlyWhileSomethingIsPractised) {
   sound().restOutput();
   EXPECT_EQ(capture->rests, 3);
   liveConditions().setSettings(ConditionSettings{});
+}
+
+TEST_F(SoundEngine, SidetoneSoundsThroughTheOutputWhileSendingPracticeListens) {
+  sound().restOutput();
+  EXPECT_EQ(capture->rests, 1);
+  Sidetone& tone = sound().startKeying();
+  EXPECT_EQ(capture->restarts, 1) << "woken at once";
+  sound().restOutput();
+  EXPECT_EQ(capture->rests, 1) << "kept awake for the keys";
+  std::vector<ToneEdge> edges;
+  tone.onKeyed = [&](const ToneEdge& edge) { edges.push_back(edge); };
+
+  // Held for exactly a dit at the engine's speed: the tone is the rendered E's, sample for
+  // sample, from the first period after the key went down.
+  tone.setKeyer(KeyerMode::Straight, 12);
+  const std::size_t pressedAt = capture->output.size();
+  tone.press(KeyInput::Dit);
+  capture->playFor(100);
+  tone.release(KeyInput::Dit);
+  capture->playFor(100);
+  tone.deliverEdges();
+  ASSERT_EQ(edges.size(), 2u);
+  EXPECT_EQ(edges[1].at - edges[0].at, 1200);
+  const std::vector<std::int16_t> heard(capture->output.begin() + static_cast<std::ptrdiff_t>(pressedAt),
+                                        capture->output.end());
+  const std::vector<std::int16_t> e = sound().renderSamples('E');
+  expectPlayedExactly(heard, {e.begin(), e.begin() + static_cast<std::ptrdiff_t>(heard.size())});
+
+  sound().stopKeying();
+  EXPECT_TRUE(sound().restPending());
+  sound().restOutput();
+  EXPECT_EQ(capture->rests, 2);
 }
 
 struct OpenFailure {
