@@ -62,11 +62,11 @@ struct QuietProbing {};
 constexpr double MinimumLatency = 0.05; // seconds
 // Each underflow doubles the latency up to this; the ring (2.7 s) holds far more.
 constexpr double MaximumLatency = 0.4; // seconds
-// While a sidetone listens: a few milliseconds in blocks of a few milliseconds, so that a key
-// is heard well within 20 ms. Only a sidetone and the band's noise play then, which the
-// callback makes itself, so nothing waits on the user-interface thread to keep up.
-constexpr double LowLatency = 0.008;          // seconds
-constexpr unsigned long LowLatencyFrames = 48; // 4 ms
+// While a sidetone listens: a key is heard within 15 ms on a sound server. Only the sidetone and
+// the band's noise play then, which the callback makes itself, so nothing waits on the
+// user-interface thread to keep up. Shorter latencies or fixed smaller blocks gained nothing
+// there but underflows.
+constexpr double LowLatency = 0.008; // seconds
 
 int waveCode(PaError error) {
   switch (error) {
@@ -136,9 +136,8 @@ int PortAudioBackend::openStream() {
   parameters.channelCount = 1;
   parameters.sampleFormat = paInt16;
   parameters.suggestedLatency = suggestedLatency_;
-  const PaError error =
-      Pa_OpenStream(&stream_, nullptr, &parameters, SampleRate, lowLatency_ ? LowLatencyFrames : paFramesPerBufferUnspecified,
-                    paClipOff | paDitherOff, callback, this);
+  const PaError error = Pa_OpenStream(&stream_, nullptr, &parameters, SampleRate, paFramesPerBufferUnspecified,
+                                      paClipOff | paDitherOff, callback, this);
   if (error != paNoError) {
     stream_ = nullptr;
     return waveCode(error);
@@ -225,12 +224,13 @@ void PortAudioBackend::setLowLatency(bool low) {
 void PortAudioBackend::fill(std::int16_t* out, std::size_t frames, double dacDelaySeconds) {
   const std::uint64_t position = ring_.read();
   const std::size_t taken = ring_.readOrSilence({out, frames});
-  // Band conditions: after the ring, so noise runs on while the ring is empty.
-  if (OutputProcessor* processor = processor_.load())
-    processor->process({out, frames});
   if (!(dacDelaySeconds >= 0.0 && dacDelaySeconds < 1.0))
     dacDelaySeconds = outputLatency_;
   const std::int64_t bufferAtNs = steadyNs() + static_cast<std::int64_t>(dacDelaySeconds * 1e9);
+  blockAtDacNs_.store(bufferAtNs, std::memory_order_relaxed);
+  // Band conditions and sidetone: after the ring, so they sound while the ring is empty.
+  if (OutputProcessor* processor = processor_.load())
+    processor->process({out, frames});
   // Marks first: once the anchor says a position has sounded, its mark is timed.
   marks_.onCallback(position, taken, bufferAtNs);
   dac_.onCallback(position + taken, taken, bufferAtNs);

@@ -34,6 +34,9 @@ public:
   std::uint64_t foundRingEmpty() const { return foundEmpty_; }
   std::uint64_t underflows() const { return underflows_.load(); }
   double suggestedLatency() const { return suggestedLatency_; }
+  // Audio thread, for measurements: when the first frame of the block being produced will
+  // reach the converter, on the steady clock (nanoseconds), as the callback was told.
+  std::int64_t blockAtDacNs() const { return blockAtDacNs_.load(std::memory_order_relaxed); }
   // Measurements switch this off to see the load's effect at the starting latency.
   bool widenOnUnderflow = true;
 
@@ -76,6 +79,7 @@ private:
   // The band conditions' hook, read by the callback on every block.
   std::atomic<OutputProcessor*> processor_{nullptr};
   std::atomic<std::uint64_t> underflows_{0};
+  std::atomic<std::int64_t> blockAtDacNs_{0};
   std::uint64_t underflowsAtOpen_ = 0;
 };
 
