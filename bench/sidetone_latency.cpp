@@ -142,12 +142,17 @@ int main(int argc, char** argv) {
     silence = 0;
   }
   const double askedMs = backend->suggestedLatency() * 1000.0;
+  std::vector<double> blockSizes;
+  for (const auto& block : blocks)
+    blockSizes.push_back(static_cast<double>(block.size));
+  const double blockSize = blockSizes.empty() ? 0.0 : figures(blockSizes).median;
   const auto underflows = static_cast<unsigned long long>(backend->underflows());
   frmSoundUnit->stopKeying();
   DestroyWindowSet();
 
-  std::printf("presses %d, tones keyed %zu, tones recorded %zu; output latency asked %.1f ms, underflows %llu\n",
-              presses, downs.size(), sinkMs.size(), askedMs, underflows);
+  std::printf("presses %d, tones keyed %zu, tones recorded %zu; output latency asked %.1f ms, blocks of %.0f "
+              "samples, underflows %llu\n",
+              presses, downs.size(), sinkMs.size(), askedMs, blockSize, underflows);
   if (outputMs.empty() || sinkMs.empty()) {
     std::fprintf(stderr, "nothing measured\n");
     return 1;
