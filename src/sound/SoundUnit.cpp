@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QSpinBox>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -52,10 +53,7 @@ TfrmSoundUnit::TfrmSoundUnit() {
   restTimer_.setInterval(RestAfterMs);
   connect(&restTimer_, &QTimer::timeout, this, &TfrmSoundUnit::restOutput);
   edgeTimer_.setInterval(EdgeDeliveryMs);
-  connect(&edgeTimer_, &QTimer::timeout, this, [this] {
-    followToneSettings();
-    lerno::sidetone().deliverEdges();
-  });
+  connect(&edgeTimer_, &QTimer::timeout, this, &TfrmSoundUnit::keyingTick);
 }
 
 TfrmSoundUnit::~TfrmSoundUnit() = default;
@@ -228,6 +226,7 @@ lerno::Sidetone& TfrmSoundUnit::startKeying() {
   tone.setListening(true);
   if (WaveOutHandle)
     WaveOutHandle->setLowLatency(true);
+  silentKeyingAt_ = lerno::clock().tickMs();
   edgeTimer_.start();
   outputSoundChanged(); // starts the output, which the new stream needs anyway
   return tone;
@@ -244,6 +243,29 @@ void TfrmSoundUnit::followToneSettings() {
   sidetoneTone_ = now;
   lerno::sidetone().setTone(Frequency, lerno::RiseFallSamples(QString::number(now.riseFallMs)),
                             std::span<const std::int16_t, lerno::WaveTableSize>(WaveTable.get(), lerno::WaveTableSize));
+}
+
+void TfrmSoundUnit::keyingTick() {
+  followToneSettings();
+  keySilently();
+  lerno::sidetone().deliverEdges();
+}
+
+// Without an output (none could be opened, or it failed and waits to be opened again) the
+// sidetone still keys, silently, on the clock's time: the keys are still decoded. Only while
+// no stream exists, so the audio thread never runs it at the same time.
+void TfrmSoundUnit::keySilently() {
+  const std::uint32_t now = lerno::clock().tickMs();
+  const std::uint32_t elapsedMs = now - silentKeyingAt_;
+  silentKeyingAt_ = now;
+  if (WaveOutHandle)
+    return;
+  std::array<std::int16_t, lerno::SampleRate / 100> block{}; // 10 ms
+  for (std::uint32_t ms = 0; ms + 10 <= elapsedMs; ms += 10) {
+    block.fill(0);
+    lerno::sidetone().process(block);
+  }
+  silentKeyingAt_ -= elapsedMs % 10; // the rest comes with the next tick
 }
 
 void TfrmSoundUnit::stopKeying() {

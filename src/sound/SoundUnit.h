@@ -87,6 +87,9 @@ public:
   lerno::Sidetone& startKeying();
   void stopKeying();
   bool keying() const { return edgeTimer_.isActive(); }
+  // The keying timer's handler: follows the tone settings, keys silently when there is no
+  // output, and hands the sidetone's edges to onKeyed.
+  void keyingTick();
   static constexpr int EdgeDeliveryMs = 5;
   // The samples of `ch` at the current settings, rendered aside (the engine's buffer and
   // output are left alone).
@@ -140,6 +143,8 @@ private:
     bool operator==(const SidetoneTone&) const = default;
   };
   void followToneSettings();
+  void keySilently();
+  std::uint32_t silentKeyingAt_ = 0; // clock tick up to which the silent keying has run
   std::optional<SidetoneTone> sidetoneTone_;
   std::uint64_t waveTableVersion_ = 0;
 };

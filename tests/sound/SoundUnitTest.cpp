@@ -431,5 +431,34 @@ INSTANTIATE_TEST_SUITE_P(Codes, SoundEngineOpenFailure,
                                            OpenFailure{4, "device already allocated"},
                                            OpenFailure{1, "unspecified error"}));
 
+class SoundEngineWithoutOutput : public AppFixture {
+protected:
+  void SetUp() override {
+    audioOpenResult = 6;
+    AppFixture::SetUp();
+  }
+};
+
+// The sidetone keys silently on the clock's time, so that sending practice still decodes.
+TEST_F(SoundEngineWithoutOutput, KeysAreStillTimed) {
+  Sidetone& tone = sound().startKeying();
+  std::vector<ToneEdge> edges;
+  tone.onKeyed = [&](const ToneEdge& edge) { edges.push_back(edge); };
+  tone.setKeyer(KeyerMode::Straight, 20);
+  const auto pass = [&](std::uint32_t ms) { // as the keying timer would tick meanwhile
+    for (std::uint32_t t = 0; t < ms; t += 10) {
+      clock.advance(10);
+      sound().keyingTick();
+    }
+  };
+  tone.press(KeyInput::Dah);
+  pass(130);
+  tone.release(KeyInput::Dah);
+  pass(30);
+  sound().stopKeying();
+  ASSERT_EQ(edges.size(), 2u);
+  EXPECT_EQ(edges[1].at - edges[0].at, 130 * SampleRate / 1000);
+}
+
 } // namespace
 } // namespace lerno::test
