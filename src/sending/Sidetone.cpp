@@ -43,6 +43,11 @@ void Sidetone::deliverEdges() {
       onKeyed(*edge);
 }
 
+void Sidetone::discardEdges() {
+  while (edges_.pop()) {
+  }
+}
+
 bool Sidetone::active() const noexcept {
   return listening_.load(std::memory_order_relaxed) || (conditions_ && conditions_->active());
 }

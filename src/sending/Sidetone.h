@@ -40,6 +40,7 @@ public:
   void setListening(bool listening) { listening_.store(listening, std::memory_order_relaxed); }
   // Hands the edges produced since the last call to onKeyed, oldest first.
   void deliverEdges();
+  void discardEdges();
   // The output's clock: samples processed so far.
   std::int64_t now() const { return clock_.load(std::memory_order_relaxed); }
 

@@ -215,6 +215,7 @@ bool TfrmSoundUnit::outputMayRest() const { return !lerno::sidetone().active(); 
 
 lerno::Sidetone& TfrmSoundUnit::startKeying() {
   lerno::Sidetone& tone = lerno::sidetone();
+  tone.discardEdges(); // what the last practice left: its window is gone
   sidetoneTone_.reset();
   followToneSettings();
   tone.onConditionsOn = [this](bool on) {
@@ -276,6 +277,7 @@ void TfrmSoundUnit::stopKeying() {
   tone.setConditionsOn(false);
   tone.setListening(false);
   tone.onConditionsOn = nullptr;
+  tone.onKeyed = nullptr; // the window that took the edges may go now
   edgeTimer_.stop();
   if (WaveOutHandle) {
     WaveOutHandle->setLowLatency(false);

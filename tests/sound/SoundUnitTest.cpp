@@ -393,6 +393,20 @@ TEST_F(SoundEngine, SidetoneSoundsThroughTheOutputWhileSendingPracticeListens) {
   EXPECT_TRUE(sound().restPending());
   sound().restOutput();
   EXPECT_EQ(capture->rests, 2);
+
+  // A key still down when practice closes: its edges are not handed to the next practice.
+  sound().startKeying();
+  tone.press(KeyInput::Dit);
+  capture->playFor(20);
+  sound().stopKeying();
+  EXPECT_FALSE(tone.onKeyed);
+  capture->playFor(20);
+  sound().startKeying();
+  std::vector<ToneEdge> next;
+  tone.onKeyed = [&](const ToneEdge& edge) { next.push_back(edge); };
+  sound().keyingTick();
+  EXPECT_TRUE(next.empty());
+  sound().stopKeying();
 }
 
 struct OpenFailure {
