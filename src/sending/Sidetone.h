@@ -44,7 +44,7 @@ public:
   // The output's clock: samples processed so far.
   std::int64_t now() const { return clock_.load(std::memory_order_relaxed); }
 
-  // Audio thread.
+  // Audio thread (or, while there is no output, the window's thread: never both).
   void process(std::span<std::int16_t> block) noexcept override;
   bool active() const noexcept override;
 
