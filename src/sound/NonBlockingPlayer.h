@@ -32,6 +32,8 @@ public:
   // Queues each character of `text`, with consecutive ids; returns the first (the one the
   // next character would get when `text` is empty).
   int queue(std::string_view text);
+  // Queues a plain tone of `ms` (see TfrmSoundUnit::renderBeep); returns its id.
+  int queueBeep(std::uint32_t ms);
   // Drops every character not yet handed to the output; no signal comes for any of them.
   // What the output already holds (at most one character) still sounds.
   void stop();
@@ -57,6 +59,7 @@ private:
     std::size_t audibleEnd; // samples
   };
   void startNext();
+  int queueItems(std::vector<Item> items);
 
   TfrmSoundUnit& sound_;
   QTimer timer_;

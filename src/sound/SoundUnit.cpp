@@ -241,3 +241,12 @@ std::vector<std::int16_t> TfrmSoundUnit::renderSamples(char ch) const {
   samples.resize(static_cast<std::size_t>(bytes / 2));
   return samples;
 }
+
+std::vector<std::int16_t> TfrmSoundUnit::renderBeep(std::uint32_t ms) const {
+  std::vector<std::int16_t> samples;
+  lerno::SynthState state = synthState(*this);
+  int position = 0;
+  lerno::AddTone(samples, position, static_cast<int>(ms * lerno::SampleRate / 1000), state);
+  samples.resize(static_cast<std::size_t>(position));
+  return samples;
+}

@@ -79,6 +79,8 @@ public:
   // The samples of `ch` at the current settings, rendered aside (the engine's buffer and
   // output are left alone).
   std::vector<std::int16_t> renderSamples(char ch) const;
+  // A plain tone of `ms` at the current pitch and tone shape, not a Morse character.
+  std::vector<std::int16_t> renderBeep(std::uint32_t ms) const;
 
   // Every sound handed to the output goes between these two, PlayChar's and the
   // non-blocking player's alike. The output to play through (opened again when due), marked
