@@ -397,19 +397,27 @@ void DailyPracticeWindow::closeEvent(QCloseEvent* event) {
 
 void installDailyPractice(TfrmTester& tester) {
   record::DrillRecorder* record = tester.LearningRecord;
-  auto* daily = new DailyPracticeWindow(tester, *record, &tester);
-  auto* calibration = new CalibrationWindow(
-      *frmSoundUnit, [record](const record::CalibrationRecord& c) { record->addCalibration(c); },
-      [record] { return record->wallClock(); }, &tester);
   QMenu& menu = PracticeMenu(tester);
   QAction* dailyItem = menu.addAction(QStringLiteral("&Daily Practice"));
   dailyItem->setObjectName(QStringLiteral("DailyPracticeMenuItem"));
   dailyItem->setShortcut(QKeySequence(Qt::Key_F6));
   QAction* calibrateItem = menu.addAction(QStringLiteral("Calibrate &Typing…"));
   calibrateItem->setObjectName(QStringLiteral("CalibrateTypingMenuItem"));
-  QObject::connect(dailyItem, &QAction::triggered, daily, [daily] { ShowNearMainWindow(daily); });
-  QObject::connect(calibrateItem, &QAction::triggered, calibration,
-                   [calibration] { ShowNearMainWindow(calibration, Placement::Centred); });
+  // Made on first use: the sound engine they play through comes after the main window.
+  QObject::connect(dailyItem, &QAction::triggered, &tester, [&tester, record] {
+    auto* daily = tester.findChild<DailyPracticeWindow*>();
+    if (!daily)
+      daily = new DailyPracticeWindow(tester, *record, &tester);
+    ShowNearMainWindow(daily);
+  });
+  QObject::connect(calibrateItem, &QAction::triggered, &tester, [&tester, record] {
+    auto* calibration = tester.findChild<CalibrationWindow*>();
+    if (!calibration)
+      calibration = new CalibrationWindow(
+          *frmSoundUnit, [record](const record::CalibrationRecord& c) { record->addCalibration(c); },
+          [record] { return record->wallClock(); }, &tester);
+    ShowNearMainWindow(calibration, Placement::Centred);
+  });
 }
 
 } // namespace lerno::review
