@@ -6,9 +6,12 @@
 //
 //   bench_review   (goals: replay under 1 s, planning under 50 ms, one update under 50 us)
 #include "record/AnswerRecord.h"
+#include "record/MemoryCache.h"
+#include "record/RecordStore.h"
 #include "review/Planner.h"
 
 #include <benchmark/benchmark.h>
+#include <QTemporaryDir>
 #include <random>
 
 using namespace lerno;
@@ -128,6 +131,29 @@ void UpdateAfterOneAnswer(benchmark::State& state) {
   }
 }
 BENCHMARK(UpdateAfterOneAnswer)->Unit(benchmark::kNanosecond);
+
+// What the window's thread does for each recorded answer: the live memory loaded from a
+// record of a million answers takes one more and gives its character's cache rows.
+void LiveMemoryAfterOneAnswer(benchmark::State& state) {
+  QTemporaryDir dir;
+  record::RecordStore store(dir.filePath(QStringLiteral("record.sqlite")));
+  if (!store.open() || !store.addAnswers(rows())) {
+    state.SkipWithError("the record could not be written");
+    return;
+  }
+  record::LiveMemory live;
+  if (!live.load(store)) {
+    state.SkipWithError("the record could not be read");
+    return;
+  }
+  record::AnswerRecord row = rows().front();
+  int day = 0;
+  for (auto _ : state) {
+    row.day = FirstDay.addDays(Days + day++ / 4).toString(Qt::ISODate);
+    benchmark::DoNotOptimize(live.add(row));
+  }
+}
+BENCHMARK(LiveMemoryAfterOneAnswer)->Unit(benchmark::kNanosecond);
 
 } // namespace
 

@@ -193,6 +193,7 @@ void DailyPracticeWindow::startClicked() {
   session.startedMs = record_.wallClock();
   session.day = record::dayOf(session.startedMs);
   session.method = tester_.LernoMethodIndex() == 0 ? QStringLiteral("Varden") : QStringLiteral("Koch");
+  session.source = ReviewSource;
   for (const auto& memory : record_.memories())
     session.charsAtStart += memory.character;
   session_ = record_.beginSession(session);

@@ -193,6 +193,8 @@ TEST_F(Session, ThreeDaysOfDailyPractice) {
   // answer is what a rebuild from the record gives.
   EXPECT_EQ(query("SELECT DISTINCT source FROM answers"), QStringList{QStringLiteral("review")});
   EXPECT_EQ(query("SELECT COUNT(DISTINCT day) FROM answers"), QStringList{QStringLiteral("3")});
+  EXPECT_EQ(query("SELECT source, COUNT(*), COUNT(ended_ms) FROM sessions GROUP BY source"),
+            QStringList{QStringLiteral("review|3|3")});
   const QStringList kept = query("SELECT * FROM character_memory ORDER BY character, band");
   ASSERT_FALSE(kept.isEmpty());
   {
