@@ -137,7 +137,13 @@ BENCHMARK(UpdateAfterOneAnswer)->Unit(benchmark::kNanosecond);
 void LiveMemoryAfterOneAnswer(benchmark::State& state) {
   QTemporaryDir dir;
   record::RecordStore store(dir.filePath(QStringLiteral("record.sqlite")));
-  if (!store.open() || !store.addAnswers(rows())) {
+  std::optional<std::int64_t> session;
+  if (store.open())
+    session = store.beginSession({});
+  std::vector<record::AnswerRecord> recorded = rows();
+  for (auto& row : recorded)
+    row.sessionId = session.value_or(0);
+  if (!session || !store.addAnswers(recorded)) {
     state.SkipWithError("the record could not be written");
     return;
   }
@@ -146,7 +152,7 @@ void LiveMemoryAfterOneAnswer(benchmark::State& state) {
     state.SkipWithError("the record could not be read");
     return;
   }
-  record::AnswerRecord row = rows().front();
+  record::AnswerRecord row = recorded.front();
   int day = 0;
   for (auto _ : state) {
     row.day = FirstDay.addDays(Days + day++ / 4).toString(Qt::ISODate);
