@@ -206,5 +206,79 @@ TEST_F(Session, ThreeDaysOfDailyPractice) {
   EXPECT_FALSE(sound().practising()) << "the band's noise stops with the session";
 }
 
+// Characters known clean for over a week are heard in noise at their step, each item in the
+// noise the planner gives it: the band is set back after each, and the answer records the
+// noise it was heard in.
+TEST_F(Session, HardeningPlaysOneCharacterAtATimeInNoise) {
+  const QString order = tester().CharOrder;
+  {
+    // Two characters answered right and fast on days 0, 3, 10 and 25, a third on day 25 only:
+    // known, but not for long enough to be hardened.
+    record::RecordStore store(QString::fromLatin1(record::RecordFileName));
+    ASSERT_TRUE(store.open());
+    const auto session = store.beginSession({});
+    ASSERT_TRUE(session);
+    std::vector<record::AnswerRecord> history;
+    const auto answer = [&](int day, QChar c, int i) {
+      record::AnswerRecord a;
+      a.sessionId = *session;
+      a.atMs = Start + day * DayMs + i * 3000;
+      a.day = record::dayOf(a.atMs);
+      a.sent = c;
+      a.typed = c;
+      a.correct = true;
+      a.reactionMs = 400;
+      a.charWpm = 12;
+      a.source = QStringLiteral("review");
+      history.push_back(a);
+    };
+    for (const int day : {0, 3, 10, 25})
+      for (int i = 0; i < 2 * KnownRightAnswers; ++i)
+        answer(day, order.at(i % 2), i);
+    for (int i = 0; i < KnownRightAnswers; ++i)
+      answer(25, order.at(2), 100 + i);
+    ASSERT_TRUE(store.addAnswers(history));
+  }
+  const int today = 26;
+  wall = Start + today * DayMs;
+  const QDate date = record::dateOfDay(record::dayOf(wall));
+  const auto& memories = recorder().memories();
+  ASSERT_EQ(memories.size(), 3u);
+  for (const auto& m : memories) {
+    ASSERT_TRUE(isKnown(m.clean, date)) << int{m.character.unicode()};
+    EXPECT_EQ(hardeningSnr(m, date), m.character == order.at(2) ? std::nullopt : std::optional<double>(20.0));
+  }
+  const ConditionSettings clean = liveConditions().settings();
+  ASSERT_FALSE(clean.noise);
+
+  auto& w = daily();
+  w.findChild<QCheckBox*>(QStringLiteral("DailyPracticeHarden"))->setChecked(true);
+  w.startClicked();
+  std::vector<std::optional<double>> heardIn;
+  QString asked;
+  for (int i = 0; i < 6 && w.running(); ++i) {
+    const auto item = w.currentItem();
+    ASSERT_TRUE(item);
+    ASSERT_FALSE(item->introduce);
+    asked += item->character;
+    play(w.player(), [&] { return w.answerTimer().isActive(); });
+    const ConditionSettings now = liveConditions().settings();
+    heardIn.push_back(now.noise ? std::optional<double>(now.snrDb) : std::nullopt);
+    EXPECT_EQ(heardIn.back(), item->snrDb);
+    clock.advance(400);
+    w.keyTyped(item->character);
+    EXPECT_EQ(liveConditions().settings(), clean) << "set back after the answer";
+    clock.advance(ShowAnswerMs);
+    w.showTimer().stop();
+    w.showElapsed();
+  }
+  w.stopClicked();
+  EXPECT_EQ(heardIn.front(), 20.0);
+  EXPECT_TRUE(asked.contains(order.at(2))) << "the known one between them, as the planner pairs it: " << asked.toStdString();
+  const auto inNoise = query("SELECT sent, snr_db FROM answers WHERE snr_db IS NOT NULL");
+  EXPECT_EQ(inNoise.size(), std::count(heardIn.begin(), heardIn.end(), std::optional<double>(20.0)));
+  EXPECT_TRUE(inNoise.front().endsWith(QStringLiteral("|20.0")));
+}
+
 } // namespace
 } // namespace lerno::test
