@@ -47,8 +47,9 @@ char upperLatin1(QChar c) {
 
 // The speeds last used in Daily Practice become the main window's, as a drill would hear them.
 void useSpeeds(TfrmTester& tester, double charWpm, double overallWpm) {
-  tester.CSpeedScrollbar->setValue(static_cast<int>(std::lround(charWpm)));
-  tester.SpeedScrollBar->setValue(static_cast<int>(std::lround(overallWpm)));
+  // As the design names them: SpeedScrollBar is the character speed, CSpeedScrollbar the overall.
+  tester.SpeedScrollBar->setValue(static_cast<int>(std::lround(charWpm)));
+  tester.CSpeedScrollbar->setValue(static_cast<int>(std::lround(overallWpm)));
 }
 
 } // namespace

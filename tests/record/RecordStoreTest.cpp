@@ -760,6 +760,13 @@ TEST_F(Store, TheLiveMemoryKeepsTheCacheAsARebuildWouldLeaveIt) {
   ASSERT_TRUE(again.load(store));
   EXPECT_FALSE(again.cacheStale());
   EXPECT_EQ(again.memories(), live.memories());
+
+  // A row of another model version is rebuilt.
+  CharacterMemoryRecord older = kept.front();
+  older.modelVersion = review::MemoryModelVersion - 1;
+  ASSERT_TRUE(store.writeCharacterMemory({&older, 1}));
+  ASSERT_TRUE(again.load(store));
+  EXPECT_TRUE(again.cacheStale());
 }
 
 } // namespace

@@ -8,11 +8,13 @@
 #include "review/DailyPracticeWindow.h"
 #include "sound/AudioFormat.h"
 #include "sound/ToneSynth.h"
+#include "timing/ListeningControls.h"
 #include "support/AppFixture.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QCheckBox>
 #include <set>
@@ -99,7 +101,7 @@ TEST_F(Review, CalibrationTakesTheMedianOfKeysTypedAtKnownDelays) {
   EXPECT_NE(capture->output.size(), 0u);
 }
 
-// A learner who types what they hear 400 ms after the last tone, except the first time a
+// A learner who types what they hear about 300 ms after the last tone, except the first time a
 // character is asked: then the answer time runs out.
 class Session : public Review {
 protected:
@@ -128,7 +130,7 @@ protected:
         clock.advance(DailyAnswerMs);
         w.answerTimeUp();
       } else {
-        clock.advance(400);
+        clock.advance(300);
         w.keyTyped(item->character);
       }
       EXPECT_TRUE(w.showTimer().isActive());
@@ -157,7 +159,8 @@ protected:
 
 TEST_F(Session, ThreeDaysOfDailyPractice) {
   const QString order = tester().CharOrder;
-  // Day 1: nothing met yet: the order's first character is introduced, then asked.
+  // Day 1, at 15 wpm: nothing met yet: the order's first character is introduced, then asked.
+  tester().SpeedScrollBar->setValue(15); // the character speed
   const auto day1 = practise(0);
   ASSERT_GE(day1.size(), 20u);
   EXPECT_TRUE(day1[0].introduced);
@@ -175,12 +178,16 @@ TEST_F(Session, ThreeDaysOfDailyPractice) {
   EXPECT_EQ(summary->reviewedTable()->rowCount(), static_cast<int>(introduced.size()));
   EXPECT_TRUE(summary->lines()->text().contains(QStringLiteral("Days practised in a row: 1")));
 
-  // Days 2 and 3: what is due comes first, the lowest recall first.
+  // Two more days, one missed between them: what is due comes first, the lowest recall
+  // first, at the speed last used in Daily Practice whatever the main window was left at.
   for (const int day : {1, 3}) {
     SCOPED_TRACE(day);
+    tester().SpeedScrollBar->setValue(12);
     const auto due = dueOn(day);
     ASSERT_FALSE(due.empty()) << "the misses of the day before are due";
     const auto asked = practise(day);
+    EXPECT_EQ(tester().SpeedScrollBar->value(), 15);
+    EXPECT_EQ(ListeningSettingsOf(tester()).charSpeedText, QStringLiteral("15"));
     ASSERT_FALSE(asked.empty());
     EXPECT_EQ(asked[0].character, due[0]);
     EXPECT_FALSE(asked[0].introduced);
