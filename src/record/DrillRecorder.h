@@ -1,7 +1,9 @@
 #pragma once
 // The drill's side of the learning record: turns what the drill does (a character played,
 // a key judged, an answer timed out, the drill stopped) into session and answer rows.
-// Owned by the main window, which reaches it through one call at each of those moments.
+// Owned by the main window, which reaches it through one call at each of those moments. The
+// practice windows write their sessions and answers through it too, so that one writer keeps
+// the record and the memory model follows every answer.
 #include "record/MemoryCache.h"
 #include "record/RecordWriter.h"
 

@@ -38,7 +38,9 @@ CalibrationWindow::CalibrationWindow(TfrmSoundUnit& sound, Save save, std::funct
   resize(420, 160);
 
   wait_.setSingleShot(true);
+  noKey_.setSingleShot(true);
   connect(&wait_, &QTimer::timeout, this, [this] { guarded([this] { waitElapsed(); }); });
+  connect(&noKey_, &QTimer::timeout, this, [this] { guarded([this] { noKeyElapsed(); }); });
   connect(start_, &QPushButton::clicked, this, [this] { guarded([this] { startClicked(); }); });
   connect(&player_, &NonBlockingPlayer::toneEnded, this,
           [this](int id, std::uint32_t tick) { guarded([this, id, tick] { beepSounded(id, tick); }); });
@@ -70,7 +72,14 @@ void CalibrationWindow::beepSounded(int id, std::uint32_t toneEndTick) {
   if (id != beepId_)
     return;
   // Timed from the start of the beep: that is when there is something to answer.
-  handle(calibration_.beepHeard(toneEndTick - beepAudibleMs_));
+  const std::uint32_t onset = toneEndTick - beepAudibleMs_;
+  const std::uint32_t since = clock().tickMs() - onset; // the tick wraps; the difference does not
+  noKey_.start(static_cast<int>(since < MaxTypingLatencyMs ? MaxTypingLatencyMs - since : 0));
+  handle(calibration_.beepHeard(onset));
+}
+
+void CalibrationWindow::noKeyElapsed() {
+  handle(calibration_.noKey());
 }
 
 void CalibrationWindow::spacePressed() {
@@ -78,6 +87,8 @@ void CalibrationWindow::spacePressed() {
 }
 
 void CalibrationWindow::handle(TypingCalibration::Press press) {
+  if (press != TypingCalibration::Press::Pending && press != TypingCalibration::Press::Ignored)
+    noKey_.stop();
   switch (press) {
   case TypingCalibration::Press::Ignored:
   case TypingCalibration::Press::Pending:
@@ -131,6 +142,7 @@ void CalibrationWindow::keyPressEvent(QKeyEvent* event) {
 void CalibrationWindow::hideEvent(QHideEvent* event) {
   // Closed half-way: nothing is saved and nothing goes on sounding.
   wait_.stop();
+  noKey_.stop();
   player_.stop();
   if (calibration_.running()) {
     calibration_ = {};

@@ -27,8 +27,10 @@ public:
   void waitElapsed();
   void spacePressed();
   void beepSounded(int id, std::uint32_t toneEndTick);
+  void noKeyElapsed();
 
   QTimer& waitTimer() { return wait_; }
+  QTimer& noKeyTimer() { return noKey_; }
   NonBlockingPlayer& player() { return player_; }
   const TypingCalibration& calibration() const { return calibration_; }
 
@@ -47,6 +49,7 @@ private:
   TypingCalibration calibration_;
   NonBlockingPlayer player_;
   QTimer wait_;
+  QTimer noKey_; // a beep that went unanswered
   int beepId_ = 0;
   std::uint32_t beepAudibleMs_ = 0;
   QLabel* prompt_ = nullptr;

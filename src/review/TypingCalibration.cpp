@@ -51,6 +51,13 @@ TypingCalibration::Press TypingCalibration::keyPressed(std::uint32_t tick) {
   return judge(tick);
 }
 
+TypingCalibration::Press TypingCalibration::noKey() {
+  if (!running_ || phase_ != Phase::Listening)
+    return Press::Ignored;
+  phase_ = Phase::Waiting;
+  return Press::TooLate;
+}
+
 TypingCalibration::Press TypingCalibration::judge(std::uint32_t tick) {
   phase_ = Phase::Waiting;
   // The tick wraps; a difference past half its range is a press before the onset.

@@ -38,6 +38,8 @@ public:
   // came while it was on its way is judged now.
   Press beepHeard(std::uint32_t onsetTick);
   Press keyPressed(std::uint32_t tick);
+  // No key came within MaxTypingLatencyMs of the beep: TooLate, and the trial starts again.
+  Press noKey();
 
   bool waitingForBeep() const { return running_ && phase_ == Phase::Waiting; }
   int trialsDone() const { return static_cast<int>(latencies_.size()); }

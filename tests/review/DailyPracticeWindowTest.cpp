@@ -73,6 +73,16 @@ TEST_F(Review, CalibrationTakesTheMedianOfKeysTypedAtKnownDelays) {
   EXPECT_EQ(w.calibration().trialsDone(), 0);
   ASSERT_TRUE(w.waitTimer().isActive());
 
+  // A beep left unanswered is run again.
+  clock.advance(static_cast<std::uint32_t>(w.waitTimer().interval()));
+  w.waitTimer().stop();
+  w.waitElapsed();
+  play(w.player(), [&] { return !beeps.isEmpty(); });
+  ASSERT_TRUE(w.noKeyTimer().isActive());
+  w.noKeyTimer().stop();
+  w.noKeyElapsed();
+  EXPECT_EQ(w.calibration().trialsDone(), 0);
+
   // Delays after the end of the beep; one too slow to count, which is run again.
   const std::vector<std::uint32_t> delays = {90,  120, 2000, 150, 60, 200, 110, 130, 100,
                                              170, 80,  140,  160, 95, 105, 125};

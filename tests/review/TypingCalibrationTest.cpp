@@ -27,6 +27,10 @@ TEST(TypingCalibration, PressesBeforeTheBeepOrLongAfterItRestartTheTrial) {
   EXPECT_TRUE(c.waitingForBeep());
   EXPECT_EQ(trial(c, 5000, 4990), Press::Early) << "pressed during the beep's way, before it began";
   EXPECT_EQ(trial(c, 9000, 9000 + MaxTypingLatencyMs + 1), Press::TooLate);
+  c.beepQueued();
+  c.beepHeard(12000);
+  EXPECT_EQ(c.noKey(), Press::TooLate) << "no key at all";
+  EXPECT_EQ(c.noKey(), Press::Ignored);
   EXPECT_EQ(c.trialsDone(), 0);
   EXPECT_FALSE(c.medianMs());
   // The tick wraps between beep and key.
