@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <set>
 
 namespace lerno::review {
@@ -43,6 +44,28 @@ std::optional<double> medianRecognitionMs(std::span<const record::AnswerRecord> 
     if (record::counts(a) && a.correct && a.reactionMs)
       times.push_back(recognitionMs(*a.reactionMs, typingLatencyMs));
   return record::median(std::move(times));
+}
+
+PastPractice pastPractice(std::vector<record::AnswerRecord> answers) {
+  std::erase_if(answers, [](const record::AnswerRecord& a) {
+    return a.source != QLatin1String("review") || !record::counts(a);
+  });
+  std::sort(answers.begin(), answers.end(),
+            [](const record::AnswerRecord& a, const record::AnswerRecord& b) { return a.atMs < b.atMs; });
+  PastPractice past;
+  for (const auto& a : answers) {
+    const QDate day = record::dateOfDay(a.day);
+    if (past.days.empty() || past.days.back() != day)
+      past.days.push_back(day);
+  }
+  if (answers.empty())
+    return past;
+  const record::AnswerRecord& latest = answers.back();
+  std::copy_if(answers.begin(), answers.end(), std::back_inserter(past.lastSession),
+               [&latest](const record::AnswerRecord& a) { return a.sessionId == latest.sessionId; });
+  past.charWpm = latest.charWpm;
+  past.overallWpm = latest.overallWpm;
+  return past;
 }
 
 int knownCount(std::span<const CharacterMemory> memories, QDate day, const MemoryParameters& w) {

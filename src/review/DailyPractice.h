@@ -32,6 +32,15 @@ int daysInARow(std::span<const QDate> practiceDays, QDate today);
 // reaction time; none without any.
 std::optional<double> medianRecognitionMs(std::span<const record::AnswerRecord> answers, double typingLatencyMs);
 
+// Where the learner left off in Daily Practice, from its recorded answers.
+struct PastPractice {
+  std::vector<QDate> days;                       // the days practised, oldest first
+  std::vector<record::AnswerRecord> lastSession; // the latest session's answers
+  std::optional<double> charWpm, overallWpm;     // the speeds of its latest answer
+};
+// From answers of any source, in any order; only Daily Practice's that count are read.
+PastPractice pastPractice(std::vector<record::AnswerRecord> answers);
+
 // Characters known on `day` (clean band).
 int knownCount(std::span<const CharacterMemory> memories, QDate day, const MemoryParameters& w = DefaultMemoryParameters);
 

@@ -164,27 +164,13 @@ void DailyPracticeWindow::startClicked() {
     return;
   day_ = today();
   // Where the learner left off: the previous sessions' days, answers and speeds.
-  lastAnswers_.clear();
-  practiceDays_.clear();
-  if (record::RecordStore* store = record_.reader()) {
-    std::vector<record::AnswerRecord> review;
-    for (auto& a : store->answersFrom(record::dayText(day_.addDays(-366))))
-      if (a.source == ReviewSource && record::counts(a))
-        review.push_back(std::move(a));
-    std::sort(review.begin(), review.end(),
-              [](const record::AnswerRecord& a, const record::AnswerRecord& b) { return a.atMs < b.atMs; });
-    for (const auto& a : review) {
-      const QDate day = record::dateOfDay(a.day);
-      if (practiceDays_.empty() || practiceDays_.back() != day)
-        practiceDays_.push_back(day);
-    }
-    if (!review.empty()) {
-      const std::int64_t last = review.back().sessionId;
-      std::copy_if(review.begin(), review.end(), std::back_inserter(lastAnswers_),
-                   [last](const record::AnswerRecord& a) { return a.sessionId == last; });
-      useSpeeds(tester_, review.back().charWpm, review.back().overallWpm);
-    }
-  }
+  PastPractice past;
+  if (record::RecordStore* store = record_.reader())
+    past = pastPractice(store->answersFrom(record::dayText(day_.addDays(-366))));
+  practiceDays_ = std::move(past.days);
+  lastAnswers_ = std::move(past.lastSession);
+  if (past.charWpm && past.overallWpm)
+    useSpeeds(tester_, *past.charWpm, *past.overallWpm);
 
   planner_ = {};
   answers_.clear();
@@ -199,7 +185,8 @@ void DailyPracticeWindow::startClicked() {
     session.charsAtStart += memory.character;
   session_ = record_.beginSession(session);
   frmSoundUnit->practiceStarted(DailyPracticeName);
-  state_ = State::Showing;
+  state_ = State::Showing; // running, between two characters
+
   start_->setText(QStringLiteral("&Stop"));
   minutes_->setEnabled(false);
   harden_->setEnabled(false);

@@ -65,6 +65,31 @@ TEST(DailyPractice, SummaryOfASession) {
                            "Days practised in a row: 2"));
 }
 
+TEST(DailyPractice, WhereTheLearnerLeftOff) {
+  EXPECT_TRUE(pastPractice({}).days.empty());
+  const auto at = [](int session, int day, int ms, const char* source, double wpm) {
+    record::AnswerRecord a = answer('k', true, 500);
+    a.sessionId = session;
+    a.atMs = day * 86'400'000LL + ms;
+    a.day = record::dayText(Today.addDays(day - 10));
+    a.source = QString::fromLatin1(source);
+    a.charWpm = wpm;
+    a.overallWpm = wpm - 5;
+    return a;
+  };
+  // Out of order, a drill answer later than any review, a stray key: neither counts.
+  record::AnswerRecord stray = at(7, 9, 9000, "review", 30);
+  stray.stray = true;
+  const PastPractice past = pastPractice(
+      {at(5, 9, 100, "review", 18), at(2, 3, 0, "review", 15), at(5, 9, 50, "review", 17), at(8, 9, 500, "drill", 25),
+       at(3, 3, 800, "review", 16), stray});
+  EXPECT_EQ(past.days, (std::vector<QDate>{Today.addDays(-7), Today.addDays(-1)}));
+  ASSERT_EQ(past.lastSession.size(), 2u);
+  EXPECT_EQ(past.lastSession[0].charWpm, 17);
+  EXPECT_EQ(past.charWpm, 18);
+  EXPECT_EQ(past.overallWpm, 13);
+}
+
 TEST(DailyPractice, CharacterNames) {
   EXPECT_EQ(characterName(QLatin1Char('k')), QStringLiteral("K"));
   EXPECT_EQ(characterName(QLatin1Char('7')), QStringLiteral("7"));
