@@ -133,14 +133,16 @@ void UpdateAfterOneAnswer(benchmark::State& state) {
 BENCHMARK(UpdateAfterOneAnswer)->Unit(benchmark::kNanosecond);
 
 // What the window's thread does for each recorded answer: the live memory loaded from a
-// record of a million answers takes one more and gives its character's cache rows.
+// record takes one more and gives its character's cache rows. Its cost is that of one
+// character's memory, whatever the record's size: a record of 20,000 answers (20 days, every
+// character reviewed each day) keeps the set-up short.
 void LiveMemoryAfterOneAnswer(benchmark::State& state) {
   QTemporaryDir dir;
   record::RecordStore store(dir.filePath(QStringLiteral("record.sqlite")));
   std::optional<std::int64_t> session;
   if (store.open())
     session = store.beginSession({});
-  std::vector<record::AnswerRecord> recorded = rows();
+  std::vector<record::AnswerRecord> recorded(rows().begin(), rows().begin() + 20'000);
   for (auto& row : recorded)
     row.sessionId = session.value_or(0);
   if (!session || !store.addAnswers(recorded)) {
