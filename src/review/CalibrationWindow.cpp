@@ -117,14 +117,17 @@ void CalibrationWindow::handle(TypingCalibration::Press press) {
   calibration.medianMs = median;
   calibration.trials = calibration_.trialsDone();
   save_(calibration);
-  prompt_->setText(QStringLiteral("Your typing latency is %1 ms. Recognition times are now measured without it.")
-                       .arg(std::lround(median)));
+  prompt_->setText(
+      QStringLiteral("Your typing latency is %1 ms. Recognition times are now measured without it.")
+          .arg(std::lround(median)));
   start_->setText(QStringLiteral("&Start Again"));
   start_->setEnabled(true);
 }
 
 void CalibrationWindow::showProgress() {
-  progress_->setText(QStringLiteral("Trial %1 of %2").arg(std::min(calibration_.trialsDone() + 1, CalibrationTrials)).arg(CalibrationTrials));
+  progress_->setText(QStringLiteral("Trial %1 of %2")
+                         .arg(std::min(calibration_.trialsDone() + 1, CalibrationTrials))
+                         .arg(CalibrationTrials));
 }
 
 void CalibrationWindow::keyPressEvent(QKeyEvent* event) {

@@ -17,9 +17,9 @@ QString characterName(QChar character) {
     char character;
     const char* name;
   };
-  static constexpr Named names[] = {{'.', "full stop"}, {',', "comma"}, {'?', "question mark"},
-                                    {'/', "slash"},     {'=', "equals"}, {'+', "plus"},
-                                    {'-', "hyphen"},    {'(', "bracket"}, {'\'', "apostrophe"},
+  static constexpr Named names[] = {{'.', "full stop"}, {',', "comma"},          {'?', "question mark"},
+                                    {'/', "slash"},     {'=', "equals"},         {'+', "plus"},
+                                    {'-', "hyphen"},    {'(', "bracket"},        {'\'', "apostrophe"},
                                     {':', "colon"},     {'"', "quotation mark"}, {'@', "at"}};
   for (const auto& n : names)
     if (character == QLatin1Char(n.character))
@@ -38,7 +38,8 @@ int daysInARow(std::span<const QDate> practiceDays, QDate today) {
   return count;
 }
 
-std::optional<double> medianRecognitionMs(std::span<const record::AnswerRecord> answers, double typingLatencyMs) {
+std::optional<double> medianRecognitionMs(std::span<const record::AnswerRecord> answers,
+                                          double typingLatencyMs) {
   std::vector<double> times;
   for (const auto& a : answers)
     if (record::counts(a) && a.correct && a.reactionMs)
@@ -79,9 +80,8 @@ DailySummary summarise(std::span<const record::AnswerRecord> answers,
                        QDate today, const ReplaySettings& settings) {
   DailySummary summary;
   for (const auto& a : answers) {
-    if (!record::counts(a) ||
-        std::any_of(summary.reviewed.begin(), summary.reviewed.end(),
-                    [&](const ReviewedCharacter& r) { return r.character == a.sent; }))
+    if (!record::counts(a) || std::any_of(summary.reviewed.begin(), summary.reviewed.end(),
+                                          [&](const ReviewedCharacter& r) { return r.character == a.sent; }))
       continue;
     ReviewedCharacter reviewed{a.sent, std::nullopt};
     const auto memory = std::find_if(memories.begin(), memories.end(),

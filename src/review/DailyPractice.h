@@ -30,7 +30,8 @@ int daysInARow(std::span<const QDate> practiceDays, QDate today);
 
 // Median recognition (reaction less typing latency) of the right answers that have a
 // reaction time; none without any.
-std::optional<double> medianRecognitionMs(std::span<const record::AnswerRecord> answers, double typingLatencyMs);
+std::optional<double> medianRecognitionMs(std::span<const record::AnswerRecord> answers,
+                                          double typingLatencyMs);
 
 // Where the learner left off in Daily Practice, from its recorded answers.
 struct PastPractice {
@@ -42,7 +43,8 @@ struct PastPractice {
 PastPractice pastPractice(std::vector<record::AnswerRecord> answers);
 
 // Characters known on `day` (clean band).
-int knownCount(std::span<const CharacterMemory> memories, QDate day, const MemoryParameters& w = DefaultMemoryParameters);
+int knownCount(std::span<const CharacterMemory> memories, QDate day,
+               const MemoryParameters& w = DefaultMemoryParameters);
 
 struct ReviewedCharacter {
   QChar character;

@@ -79,7 +79,8 @@ void DailySummaryWindow::show(const DailySummary& summary) {
   for (int row = 0; row < table_->rowCount(); ++row) {
     const auto& r = summary.reviewed[static_cast<std::size_t>(row)];
     table_->setItem(row, 0, new QTableWidgetItem(characterName(r.character)));
-    table_->setItem(row, 1, new QTableWidgetItem(r.nextReview ? r.nextReview->toString(Qt::ISODate) : QString()));
+    table_->setItem(row, 1,
+                    new QTableWidgetItem(r.nextReview ? r.nextReview->toString(Qt::ISODate) : QString()));
   }
   lines_->setText(summaryLines(summary).join(QLatin1Char('\n')));
   ShowNearMainWindow(this, Placement::Centred);
@@ -147,7 +148,8 @@ DailyPracticeWindow::DailyPracticeWindow(TfrmTester& tester, record::DrillRecord
           [this] { guarded([this] { running() ? stopClicked() : startClicked(); }); });
   connect(&player_, &NonBlockingPlayer::toneEnded, this,
           [this](int id, std::uint32_t tick) { guarded([this, id, tick] { toneEnded(id, tick); }); });
-  connect(&player_, &NonBlockingPlayer::finished, this, [this](int id) { guarded([this, id] { finished(id); }); });
+  connect(&player_, &NonBlockingPlayer::finished, this,
+          [this](int id) { guarded([this, id] { finished(id); }); });
 }
 
 DailyPracticeWindow::~DailyPracticeWindow() {
@@ -306,7 +308,7 @@ void DailyPracticeWindow::judge(QChar typed, bool timedOut) {
 
   character_->setText(sent.toUpper());
   name_->setText(characterName(sent));
-  status_->setText(a.correct ? QStringLiteral("Right.")
+  status_->setText(a.correct  ? QStringLiteral("Right.")
                    : timedOut ? QStringLiteral("Time is up: it was %1.").arg(characterName(sent))
                               : QStringLiteral("It was %1.").arg(characterName(sent)));
   state_ = State::Showing;

@@ -13,12 +13,10 @@ TEST(DailyPractice, DaysInARow) {
     int expected;
   };
   const Case cases[] = {
-      {{}, 0},
-      {{0}, 1},
-      {{1, 2}, 2},       // today not practised yet: the run so far still counts
-      {{0, 1, 2, 4}, 3}, // a gap ends the run
-      {{2, 3}, 0},       // yesterday missed
-      {{0, 0, 1}, 2},    // two sessions a day are one day
+      {{}, 0},           {{0}, 1}, {{1, 2}, 2}, // today not practised yet: the run so far still counts
+      {{0, 1, 2, 4}, 3},                        // a gap ends the run
+      {{2, 3}, 0},                              // yesterday missed
+      {{0, 0, 1}, 2},                           // two sessions a day are one day
   };
   for (const auto& c : cases) {
     std::vector<QDate> days;
@@ -46,9 +44,9 @@ TEST(DailyPractice, SummaryOfASession) {
   for (int i = 0; i < KnownRightAnswers; ++i)
     k.clean.recent.add(1);
   const std::vector<CharacterMemory> memories = {k};
-  const std::vector<record::AnswerRecord> answers = {
-      answer('m', false, std::nullopt), answer('k', true, 650), answer('m', true, 450),
-      answer('k', true, 550), answer('r', true, 100, true) /* stray: not reviewed */};
+  const std::vector<record::AnswerRecord> answers = {answer('m', false, std::nullopt), answer('k', true, 650),
+                                                     answer('m', true, 450), answer('k', true, 550),
+                                                     answer('r', true, 100, true) /* stray: not reviewed */};
   const std::vector<record::AnswerRecord> last = {answer('k', true, 950)};
   const std::vector<QDate> days = {Today.addDays(-1), Today};
   const ReplaySettings settings{250};
@@ -80,9 +78,9 @@ TEST(DailyPractice, WhereTheLearnerLeftOff) {
   // Out of order, a drill answer later than any review, a stray key: neither counts.
   record::AnswerRecord stray = at(7, 9, 9000, "review", 30);
   stray.stray = true;
-  const PastPractice past = pastPractice(
-      {at(5, 9, 100, "review", 18), at(2, 3, 0, "review", 15), at(5, 9, 50, "review", 17), at(8, 9, 500, "drill", 25),
-       at(3, 3, 800, "review", 16), stray});
+  const PastPractice past =
+      pastPractice({at(5, 9, 100, "review", 18), at(2, 3, 0, "review", 15), at(5, 9, 50, "review", 17),
+                    at(8, 9, 500, "drill", 25), at(3, 3, 800, "review", 16), stray});
   EXPECT_EQ(past.days, (std::vector<QDate>{Today.addDays(-7), Today.addDays(-1)}));
   ASSERT_EQ(past.lastSession.size(), 2u);
   EXPECT_EQ(past.lastSession[0].charWpm, 17);

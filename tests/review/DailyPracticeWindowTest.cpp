@@ -1,22 +1,22 @@
 // Typing calibration and Daily Practice driven through their handlers, over the capture
 // output and the manual clock, with the record in the temporary working folder.
+#include "review/DailyPracticeWindow.h"
 #include "conditions/LiveConditions.h"
 #include "record/DrillRecorder.h"
 #include "record/MemoryCache.h"
 #include "record/QueryRecord.h"
 #include "review/CalibrationWindow.h"
-#include "review/DailyPracticeWindow.h"
 #include "sound/AudioFormat.h"
 #include "sound/ToneSynth.h"
-#include "timing/ListeningControls.h"
 #include "support/AppFixture.h"
+#include "timing/ListeningControls.h"
 
 #include <QAction>
-#include <QLabel>
-#include <QSignalSpy>
-#include <QScrollBar>
-#include <QTableWidget>
 #include <QCheckBox>
+#include <QLabel>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTableWidget>
 #include <set>
 #include <tuple>
 
@@ -84,8 +84,8 @@ TEST_F(Review, CalibrationTakesTheMedianOfKeysTypedAtKnownDelays) {
   EXPECT_EQ(w.calibration().trialsDone(), 0);
 
   // Delays after the end of the beep; one too slow to count, which is run again.
-  const std::vector<std::uint32_t> delays = {90,  120, 2000, 150, 60, 200, 110, 130, 100,
-                                             170, 80,  140,  160, 95, 105, 125};
+  const std::vector<std::uint32_t> delays = {90,  120, 2000, 150, 60,  200, 110, 130,
+                                             100, 170, 80,   140, 160, 95,  105, 125};
   for (const std::uint32_t delay : delays) {
     ASSERT_TRUE(w.waitTimer().isActive());
     EXPECT_GE(w.waitTimer().interval(), static_cast<int>(MinCalibrationWaitMs));
@@ -291,7 +291,8 @@ TEST_F(Session, HardeningPlaysOneCharacterAtATimeInNoise) {
   }
   w.stopClicked();
   EXPECT_EQ(heardIn.front(), 20.0);
-  EXPECT_TRUE(asked.contains(order.at(2))) << "the known one between them, as the planner pairs it: " << asked.toStdString();
+  EXPECT_TRUE(asked.contains(order.at(2)))
+      << "the known one between them, as the planner pairs it: " << asked.toStdString();
   const auto inNoise = query("SELECT sent, snr_db FROM answers WHERE snr_db IS NOT NULL");
   EXPECT_EQ(inNoise.size(), std::count(heardIn.begin(), heardIn.end(), std::optional<double>(20.0)));
   EXPECT_TRUE(inNoise.front().endsWith(QStringLiteral("|20.0")));
