@@ -334,3 +334,12 @@ std::vector<std::int16_t> TfrmSoundUnit::renderSamples(char ch, const lerno::Spe
   state.WordGapLen = lengths.wordGapLen;
   return renderAside(ch, state);
 }
+
+std::vector<std::int16_t> TfrmSoundUnit::renderBeep(std::uint32_t ms) const {
+  std::vector<std::int16_t> samples;
+  lerno::SynthState state = synthState(*this);
+  int position = 0;
+  lerno::AddTone(samples, position, static_cast<int>(ms * lerno::SampleRate / 1000), state);
+  samples.resize(static_cast<std::size_t>(position));
+  return samples;
+}
