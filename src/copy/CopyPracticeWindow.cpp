@@ -1,0 +1,467 @@
+#include "copy/CopyPracticeWindow.h"
+
+#include "app/KeepOnScreen.h"
+#include "app/PracticeMenu.h"
+#include "app/TesterNew.h"
+#include "app/WindowSet.h"
+#include "conditions/LiveConditions.h"
+#include "copy/CopyRecorder.h"
+#include "material/Material.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
+#include "platform/Random.h"
+#include "sound/SoundUnit.h"
+#include "text/PracticeTexts.h"
+#include "timing/ListeningControls.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace lerno {
+namespace {
+
+const QString PracticeName = QStringLiteral("copy practice");
+
+struct MaterialChoice {
+  const char* caption;
+  MaterialKind kind;
+};
+constexpr MaterialChoice Materials[] = {
+    {"Words", MaterialKind::Words},          {"Callsigns", MaterialKind::Callsigns},
+    {"QSO Phrases", MaterialKind::QsoPhrases}, {"Sentences", MaterialKind::Sentences},
+    {"My List", MaterialKind::MyList},
+};
+
+enum class Spacing { Standard, Wordsworth };
+
+// A list file is read whole; a longer one is no list of items to copy.
+constexpr qint64 MaxListBytes = 1 << 20;
+
+// Labelled with its caption as buddy and accessible name.
+template <typename Control> Control* labelled(QFormLayout* form, Control* control, const char* name, const QString& caption) {
+  control->setObjectName(QLatin1String(name));
+  control->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
+  auto* label = new QLabel(caption);
+  label->setBuddy(control);
+  form->addRow(label, control);
+  return control;
+}
+
+template <typename Control> Control* named(Control* control, const char* name, const QString& accessibleName) {
+  control->setObjectName(QLatin1String(name));
+  control->setAccessibleName(accessibleName);
+  return control;
+}
+
+// The items of a list file, one a line; blank lines are left to the material to skip.
+QStringList ReadListFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    raise(openFailedMessage(QFileInfo(path).fileName()));
+  if (file.size() > MaxListBytes)
+    raise(QStringLiteral("\"%1\" is too long for a list of items to copy (at most 1 MB).").arg(QFileInfo(path).fileName()));
+  const QStringList lines = QString::fromUtf8(file.readAll()).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+  for (const QString& line : lines)
+    if (!line.trimmed().isEmpty())
+      return lines;
+  raise(QStringLiteral("\"%1\" has no items: write one item to copy on each line.").arg(QFileInfo(path).fileName()));
+}
+
+// The practice texts of the page files P0 to P9 that can be read.
+QStringList PracticeTexts() {
+  QStringList texts;
+  for (int page = 0; page < PracticeTextCount / TextsPerPage + 1; ++page) {
+    QFile file(practicePageFileName(page));
+    if (file.open(QIODevice::ReadOnly))
+      texts += QString::fromLatin1(file.readAll()).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")), Qt::SkipEmptyParts);
+  }
+  return texts;
+}
+
+// How often each character comes up in callsigns: the learner's weak characters more often.
+// The record's per-character figures give these weights once they can be turned into them;
+// until then every character is even.
+CharacterWeights CallsignWeights() { return EvenCharacterWeights(); }
+
+// The engine's lengths for `speeds` while `text` is queued (the player renders as it
+// queues), then those of the main window again.
+int QueueAtSpeeds(NonBlockingPlayer& player, TfrmSoundUnit& sound, const SpeedResult& speeds, Spacing spacing,
+                  const std::string& text) {
+  // Wordsworth spacing (only the word gaps stretched) is chosen here once the player can
+  // render it; the box offers it greyed out until then.
+  (void)spacing;
+  const std::array<std::int32_t, 4> kept{sound.DitLen, sound.DahLen, sound.CharGapLen, sound.WordGapLen};
+  sound.DitLen = speeds.ditLen;
+  sound.DahLen = speeds.dahLen;
+  sound.CharGapLen = speeds.charGapLen;
+  sound.WordGapLen = speeds.wordGapLen;
+  const auto restore = [&] {
+    sound.DitLen = kept[0];
+    sound.DahLen = kept[1];
+    sound.CharGapLen = kept[2];
+    sound.WordGapLen = kept[3];
+  };
+  try {
+    const int first = player.queue(text);
+    restore();
+    return first;
+  } catch (...) {
+    restore();
+    throw;
+  }
+}
+
+QString Escaped(QChar c) { return c == QLatin1Char(' ') ? QStringLiteral("&nbsp;") : QString(c).toHtmlEscaped(); }
+
+// The copy in colour: right green, missed red and underlined, wrong orange with what was
+// typed small beside it, extra purple and struck out. The text marks say the same in words.
+QString ColouredMarks(const std::vector<CopyMark>& marks) {
+  QString html;
+  for (const CopyMark& mark : marks) {
+    switch (mark.kind) {
+    case CopyMarkKind::Right: html += QStringLiteral("<span style=\"color:#1a7f37\">%1</span>").arg(Escaped(mark.sent)); break;
+    case CopyMarkKind::Missed:
+      html += QStringLiteral("<span style=\"color:#c62828;text-decoration:underline\">%1</span>").arg(Escaped(mark.sent));
+      break;
+    case CopyMarkKind::Wrong:
+      html += QStringLiteral("<span style=\"color:#b35900\">%1<sub>%2</sub></span>").arg(Escaped(mark.sent), Escaped(mark.typed));
+      break;
+    case CopyMarkKind::Extra:
+      html += QStringLiteral("<span style=\"color:#6a1b9a;text-decoration:line-through\">%1</span>").arg(Escaped(mark.typed));
+      break;
+    }
+  }
+  return html;
+}
+
+QString Percent(double score) { return QString::number(qRound(score)) + QStringLiteral(" %"); }
+
+QString ScoreText(const CopyRun& run) {
+  if (run.results().empty())
+    return QString();
+  return Percent(run.score()) + (run.speedMode() ? QStringLiteral(", speed score %1").arg(run.speedScore()) : QString());
+}
+
+} // namespace
+
+CopyPracticeWindow::CopyPracticeWindow(TfrmTester& tester, TfrmSoundUnit& sound)
+    : QWidget(&tester, Qt::Window), tester_(tester), sound_(sound), recorder_(std::make_unique<CopyRecorder>()) {
+  setObjectName(QStringLiteral("CopyPracticeWindow"));
+  setWindowTitle(QStringLiteral("Copy Practice"));
+  auto* page = new QVBoxLayout(this);
+  auto* form = new QFormLayout;
+  page->addLayout(form);
+
+  material_ = labelled(form, new QComboBox, "CopyMaterial", QStringLiteral("&Material"));
+  for (const MaterialChoice& choice : Materials)
+    material_->addItem(QLatin1String(choice.caption), static_cast<int>(choice.kind));
+  material_->setCurrentIndex(1); // callsigns: what copy practice is most asked for
+  items_ = labelled(form, new QSpinBox, "CopyItems", QStringLiteral("&Items"));
+  items_->setRange(1, 500);
+  items_->setValue(20);
+  spacing_ = labelled(form, new QComboBox, "CopySpacing", QStringLiteral("S&pacing"));
+  spacing_->addItem(QStringLiteral("Standard"), static_cast<int>(Spacing::Standard));
+  spacing_->addItem(QStringLiteral("Wordsworth"), static_cast<int>(Spacing::Wordsworth));
+  if (auto* model = qobject_cast<QStandardItemModel*>(spacing_->model()))
+    model->item(1)->setEnabled(false);
+  answerTime_ = labelled(form, new QSpinBox, "CopyAnswerTime", QStringLiteral("&Answer time"));
+  answerTime_->setRange(0, 120);
+  answerTime_->setValue(10);
+  answerTime_->setSuffix(QStringLiteral(" s"));
+  answerTime_->setSpecialValueText(QStringLiteral("No limit"));
+  answerTime_->setToolTip(QStringLiteral("After an item has been heard, the copy counts as it stands once this time has passed."));
+  speedMode_ = named(new QCheckBox(QStringLiteral("Callsign s&peed mode")), "CopySpeedMode", QStringLiteral("Callsign speed mode"));
+  speedMode_->setToolTip(QStringLiteral("Each exact copy raises the speed by 1 wpm, each miss lowers it by 1 (not below 5)."));
+  headCopy_ = named(new QCheckBox(QStringLiteral("&Head copy")), "CopyHeadCopy", QStringLiteral("Head copy"));
+  headCopy_->setToolTip(QStringLiteral("What you type stays hidden until you press Enter."));
+  form->addRow(speedMode_);
+  form->addRow(headCopy_);
+
+  auto* buttons = new QHBoxLayout;
+  start_ = named(new QPushButton(QStringLiteral("&Start")), "CopyStart", QStringLiteral("Start"));
+  stop_ = named(new QPushButton(QStringLiteral("S&top")), "CopyStop", QStringLiteral("Stop"));
+  repeat_ = named(new QPushButton(QStringLiteral("&Repeat")), "CopyRepeat", QStringLiteral("Repeat"));
+  for (QPushButton* button : {start_, stop_, repeat_})
+    buttons->addWidget(button);
+  page->addLayout(buttons);
+
+  progress_ = named(new QLabel, "CopyProgress", QStringLiteral("Progress"));
+  page->addWidget(progress_);
+  auto* copyForm = new QFormLayout;
+  page->addLayout(copyForm);
+  copy_ = labelled(copyForm, new QLineEdit, "CopyText", QStringLiteral("&Your copy"));
+  result_ = named(new QLabel, "CopyResult", QStringLiteral("Result"));
+  result_->setTextFormat(Qt::RichText);
+  result_->setWordWrap(true);
+  result_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+  page->addWidget(result_);
+  results_ = named(new QTextEdit, "CopyResults", QStringLiteral("Results"));
+  results_->setReadOnly(true);
+  page->addWidget(results_, 1);
+  auto* legend = new QLabel(QStringLiteral("<span style=\"color:#1a7f37\">right</span>, "
+                                           "<span style=\"color:#c62828;text-decoration:underline\">missed</span>, "
+                                           "<span style=\"color:#b35900\">wrong<sub>typed</sub></span>, "
+                                           "<span style=\"color:#6a1b9a;text-decoration:line-through\">extra</span>"));
+  page->addWidget(legend);
+  auto* scoreForm = new QFormLayout;
+  page->addLayout(scoreForm);
+  score_ = labelled(scoreForm, new QLabel, "CopyScore", QStringLiteral("Score"));
+
+  const auto handler = [this](void (CopyPracticeWindow::*method)()) {
+    return [this, method] { guarded([this, method] { (this->*method)(); }); };
+  };
+  connect(start_, &QPushButton::clicked, this, handler(&CopyPracticeWindow::startClicked));
+  connect(stop_, &QPushButton::clicked, this, handler(&CopyPracticeWindow::stopClicked));
+  connect(repeat_, &QPushButton::clicked, this, handler(&CopyPracticeWindow::repeatClicked));
+  connect(copy_, &QLineEdit::returnPressed, this, handler(&CopyPracticeWindow::copyEntered));
+  connect(material_, &QComboBox::activated, this, handler(&CopyPracticeWindow::materialChosen));
+  connect(headCopy_, &QCheckBox::toggled, copy_, [this](bool on) {
+    copy_->setEchoMode(on ? QLineEdit::NoEcho : QLineEdit::Normal);
+  });
+  ticker_.setInterval(TickMs);
+  connect(&ticker_, &QTimer::timeout, this, handler(&CopyPracticeWindow::tick));
+  // The player must go before the sound engine does; the window outlives the event loop.
+  connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { endRun(); });
+  showState();
+}
+
+CopyPracticeWindow::~CopyPracticeWindow() {
+  if (frmSoundUnit == &sound_)
+    endRun();
+  else
+    (void)player_.release(); // the engine is gone already: nothing is left to stop
+}
+
+void CopyPracticeWindow::closeEvent(QCloseEvent* event) {
+  guarded([this] { stopClicked(); });
+  event->accept();
+}
+
+MaterialKind CopyPracticeWindow::materialKind() const { return static_cast<MaterialKind>(material_->currentData().toInt()); }
+
+void CopyPracticeWindow::materialChosen() {
+  if (materialKind() == MaterialKind::MyList) {
+    const auto path = dialogs().openFileName();
+    if (!path) {
+      if (myList_.isEmpty())
+        material_->setCurrentIndex(1);
+      return;
+    }
+    try {
+      myList_ = ReadListFile(*path);
+    } catch (...) {
+      if (myList_.isEmpty())
+        material_->setCurrentIndex(1);
+      throw;
+    }
+  }
+  showState();
+}
+
+std::vector<QString> CopyPracticeWindow::makeItems() {
+  MaterialRequest request;
+  request.kind = materialKind();
+  request.items = items_->value();
+  if (request.kind == MaterialKind::Callsigns)
+    request.weights = CallsignWeights();
+  else if (request.kind == MaterialKind::Sentences)
+    request.source = PracticeTexts();
+  else if (request.kind == MaterialKind::MyList)
+    request.source = myList_;
+  RandomizeFromClock();
+  std::vector<QString> items;
+  for (const QString& item : MakeMaterial(request, RandomDraw))
+    if (const QString playable = PlayableCopy(item); !playable.isEmpty())
+      items.push_back(playable);
+  return items;
+}
+
+void CopyPracticeWindow::startClicked() {
+  if (run_)
+    return;
+  std::vector<QString> items = makeItems();
+  if (items.empty()) {
+    progress_->setText(QStringLiteral("There is nothing to copy in \"%1\" yet.").arg(material_->currentText()));
+    return;
+  }
+  CopyRunOptions options;
+  options.answerTimeMs = answerTime_->value() * 1000;
+  if (speedMode_->isChecked() && speedMode_->isEnabled())
+    options.startSpeed = qRound(SpeedsOf(ListeningSettingsOf(tester_)).charSpeed);
+  run_.emplace(std::move(items), options);
+  player_ = std::make_unique<NonBlockingPlayer>(sound_);
+  connect(player_.get(), &NonBlockingPlayer::toneEnded, this, [this](int id, std::uint32_t tick) {
+    if (id == lastId_)
+      guarded([this, tick] { itemHeard(tick); });
+  });
+  // Without a tone end (the output failed on it), the item counts as heard once it is done.
+  connect(player_.get(), &NonBlockingPlayer::finished, this, [this](int id) {
+    if (id == lastId_)
+      guarded([this] { itemHeard(clock().tickMs()); });
+  });
+  results_->clear();
+  result_->clear();
+  result_->setAccessibleDescription(QString());
+  copy_->clear();
+  sound_.practiceStarted(PracticeName);
+  recorder_->runStarted(material_->currentText());
+  ticker_.start();
+  copy_->setFocus();
+  playItem();
+  showState();
+}
+
+void CopyPracticeWindow::playItem() {
+  ListeningSettings settings = ListeningSettingsOf(tester_);
+  if (run_->speedMode())
+    settings.charSpeedText = settings.overallSpeedText = QString::number(run_->speed());
+  const SpeedResult speeds = SpeedsOf(settings);
+  itemCharWpm_ = speeds.charSpeed;
+  itemOverallWpm_ = speeds.overallSpeed;
+  player_->stop();
+  const QString& item = run_->item();
+  const int first = QueueAtSpeeds(*player_, sound_, speeds, static_cast<Spacing>(spacing_->currentData().toInt()),
+                                  item.toLatin1().toStdString());
+  lastId_ = first + static_cast<int>(item.size()) - 1;
+}
+
+void CopyPracticeWindow::itemHeard(std::uint32_t tick) {
+  if (!run_)
+    return;
+  run_->heard(tick);
+  showState();
+}
+
+void CopyPracticeWindow::repeatClicked() {
+  if (run_ && run_->repeat()) {
+    playItem();
+    copy_->setFocus();
+  }
+  showState();
+}
+
+void CopyPracticeWindow::copyEntered() {
+  if (run_ && (run_->phase() == CopyRun::Phase::Playing || run_->phase() == CopyRun::Phase::Answering))
+    handIn(false);
+}
+
+void CopyPracticeWindow::handIn(bool timedOut) {
+  player_->stop();
+  const CopyItemResult& result = run_->submit(copy_->text(), timedOut, clock().tickMs());
+  copy_->clear();
+  recorder_->itemCopied(result, {material_->currentText(), itemCharWpm_, itemOverallWpm_,
+                                 record::recordedConditions(liveConditions().settings())});
+  const QString marks = DescribeMarks(result.alignment.marks);
+  const QString typed = result.typed.trimmed().isEmpty() ? QStringLiteral("nothing") : result.typed.toHtmlEscaped();
+  const QString said = QStringLiteral("%1: %2. %3").arg(result.sent, marks, Percent(result.score));
+  result_->setText(QStringLiteral("<big>%1</big> &nbsp; %2<br>You typed %3%4. %5")
+                       .arg(ColouredMarks(result.alignment.marks), Percent(result.score), typed,
+                            timedOut ? QStringLiteral(" when the answer time ran out") : QString(), marks.toHtmlEscaped()));
+  result_->setAccessibleDescription(said);
+  QString line = QStringLiteral("%1. %2 &nbsp; %3 &nbsp; %4").arg(QString::number(run_->index() + 1), ColouredMarks(result.alignment.marks),
+                                                            Percent(result.score), marks.toHtmlEscaped());
+  if (result.repeats > 0)
+    line += QStringLiteral(" (repeated %1)").arg(result.repeats);
+  if (run_->speedMode())
+    line += QStringLiteral(" at %1 wpm").arg(result.speed);
+  results_->append(line);
+  showState();
+}
+
+void CopyPracticeWindow::tick() {
+  if (!run_)
+    return;
+  const std::uint32_t now = clock().tickMs();
+  if (run_->answerTimeUp(now))
+    handIn(true);
+  if (run_->nextItemDue(now)) {
+    run_->next();
+    if (run_->phase() == CopyRun::Phase::Finished)
+      finishRun();
+    else
+      playItem();
+  }
+  showState();
+}
+
+void CopyPracticeWindow::finishRun() {
+  recorder_->runEnded(qRound(run_->score()));
+  endRun();
+  progress_->setText(QStringLiteral("Done: press Start for another run."));
+}
+
+void CopyPracticeWindow::stopClicked() {
+  if (!run_)
+    return;
+  recorder_->runEnded(qRound(run_->score()));
+  endRun();
+  progress_->setText(QStringLiteral("Stopped."));
+}
+
+void CopyPracticeWindow::endRun() {
+  if (!run_)
+    return;
+  ticker_.stop();
+  player_.reset();
+  sound_.practiceStopped(PracticeName);
+  score_->setText(ScoreText(*run_));
+  run_.reset();
+  showState();
+}
+
+void CopyPracticeWindow::showState() {
+  const bool running = run_.has_value();
+  const bool callsigns = materialKind() == MaterialKind::Callsigns;
+  for (QWidget* setting : std::initializer_list<QWidget*>{material_, items_, spacing_, answerTime_})
+    setting->setEnabled(!running);
+  speedMode_->setEnabled(!running && callsigns);
+  start_->setEnabled(!running);
+  stop_->setEnabled(running);
+  repeat_->setEnabled(running && (run_->phase() == CopyRun::Phase::Playing || run_->phase() == CopyRun::Phase::Answering));
+  if (!running)
+    return;
+  QString progress = QStringLiteral("Item %1 of %2").arg(std::min(run_->index() + 1, run_->count())).arg(run_->count());
+  if (run_->speedMode())
+    progress += QStringLiteral(" at %1 wpm").arg(run_->speed());
+  switch (run_->phase()) {
+  case CopyRun::Phase::Playing: progress += QStringLiteral(": listen"); break;
+  case CopyRun::Phase::Answering: progress += QStringLiteral(": type your copy and press Enter"); break;
+  default: break;
+  }
+  progress_->setText(progress);
+  score_->setText(ScoreText(*run_));
+}
+
+void installCopyPractice(TfrmTester& tester) {
+  QAction* open = PracticeMenu(tester).addAction(QStringLiteral("&Copy Practice…"));
+  open->setObjectName(QStringLiteral("CopyPracticeMenuItem"));
+  auto window = std::make_shared<QPointer<CopyPracticeWindow>>();
+  QObject::connect(open, &QAction::triggered, &tester, [&tester, window] {
+    guarded([&] {
+      // Made on first use: the sound engine is created after the main window.
+      if (!*window)
+        *window = new CopyPracticeWindow(tester, *frmSoundUnit);
+      ShowNearMainWindow(*window);
+    });
+  });
+}
+
+} // namespace lerno
