@@ -45,8 +45,10 @@ struct MaterialChoice {
   MaterialKind kind;
 };
 constexpr MaterialChoice Materials[] = {
-    {"Words", MaterialKind::Words},          {"Callsigns", MaterialKind::Callsigns},
-    {"QSO Phrases", MaterialKind::QsoPhrases}, {"Sentences", MaterialKind::Sentences},
+    {"Words", MaterialKind::Words},
+    {"Callsigns", MaterialKind::Callsigns},
+    {"QSO Phrases", MaterialKind::QsoPhrases},
+    {"Sentences", MaterialKind::Sentences},
     {"My List", MaterialKind::MyList},
 };
 
@@ -56,7 +58,8 @@ enum class Spacing { Standard, Wordsworth };
 constexpr qint64 MaxListBytes = 1 << 20;
 
 // Labelled with its caption as buddy and accessible name.
-template <typename Control> Control* labelled(QFormLayout* form, Control* control, const char* name, const QString& caption) {
+template <typename Control>
+Control* labelled(QFormLayout* form, Control* control, const char* name, const QString& caption) {
   control->setObjectName(QLatin1String(name));
   control->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
   auto* label = new QLabel(caption);
@@ -65,7 +68,8 @@ template <typename Control> Control* labelled(QFormLayout* form, Control* contro
   return control;
 }
 
-template <typename Control> Control* named(Control* control, const char* name, const QString& accessibleName) {
+template <typename Control>
+Control* named(Control* control, const char* name, const QString& accessibleName) {
   control->setObjectName(QLatin1String(name));
   control->setAccessibleName(accessibleName);
   return control;
@@ -77,12 +81,15 @@ QStringList ReadListFile(const QString& path) {
   if (!file.open(QIODevice::ReadOnly))
     raise(openFailedMessage(QFileInfo(path).fileName()));
   if (file.size() > MaxListBytes)
-    raise(QStringLiteral("\"%1\" is too long for a list of items to copy (at most 1 MB).").arg(QFileInfo(path).fileName()));
-  const QStringList lines = QString::fromUtf8(file.readAll()).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    raise(QStringLiteral("\"%1\" is too long for a list of items to copy (at most 1 MB).")
+              .arg(QFileInfo(path).fileName()));
+  const QStringList lines =
+      QString::fromUtf8(file.readAll()).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
   for (const QString& line : lines)
     if (!line.trimmed().isEmpty())
       return lines;
-  raise(QStringLiteral("\"%1\" has no items: write one item to copy on each line.").arg(QFileInfo(path).fileName()));
+  raise(QStringLiteral("\"%1\" has no items: write one item to copy on each line.")
+            .arg(QFileInfo(path).fileName()));
 }
 
 // The practice texts of the page files P0 to P9 that can be read.
@@ -91,7 +98,8 @@ QStringList PracticeTexts() {
   for (int page = 0; page < PracticeTextCount / TextsPerPage + 1; ++page) {
     QFile file(practicePageFileName(page));
     if (file.open(QIODevice::ReadOnly))
-      texts += QString::fromLatin1(file.readAll()).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")), Qt::SkipEmptyParts);
+      texts += QString::fromLatin1(file.readAll())
+                   .split(QRegularExpression(QStringLiteral("\r\n|\r|\n")), Qt::SkipEmptyParts);
   }
   return texts;
 }
@@ -99,7 +107,9 @@ QStringList PracticeTexts() {
 // How often each character comes up in callsigns: the learner's weak characters more often.
 // The record's per-character figures give these weights once they can be turned into them;
 // until then every character is even.
-CharacterWeights CallsignWeights() { return EvenCharacterWeights(); }
+CharacterWeights CallsignWeights() {
+  return EvenCharacterWeights();
+}
 
 // The engine's lengths for `speeds` while `text` is queued (the player renders as it
 // queues), then those of the main window again.
@@ -129,7 +139,9 @@ int QueueAtSpeeds(NonBlockingPlayer& player, TfrmSoundUnit& sound, const SpeedRe
   }
 }
 
-QString Escaped(QChar c) { return c == QLatin1Char(' ') ? QStringLiteral("&nbsp;") : QString(c).toHtmlEscaped(); }
+QString Escaped(QChar c) {
+  return c == QLatin1Char(' ') ? QStringLiteral("&nbsp;") : QString(c).toHtmlEscaped();
+}
 
 // The copy in colour: right green, missed red and underlined, wrong orange with what was
 // typed small beside it, extra purple and struck out. The text marks say the same in words.
@@ -137,33 +149,42 @@ QString ColouredMarks(const std::vector<CopyMark>& marks) {
   QString html;
   for (const CopyMark& mark : marks) {
     switch (mark.kind) {
-    case CopyMarkKind::Right: html += QStringLiteral("<span style=\"color:#1a7f37\">%1</span>").arg(Escaped(mark.sent)); break;
+    case CopyMarkKind::Right:
+      html += QStringLiteral("<span style=\"color:#1a7f37\">%1</span>").arg(Escaped(mark.sent));
+      break;
     case CopyMarkKind::Missed:
-      html += QStringLiteral("<span style=\"color:#c62828;text-decoration:underline\">%1</span>").arg(Escaped(mark.sent));
+      html += QStringLiteral("<span style=\"color:#c62828;text-decoration:underline\">%1</span>")
+                  .arg(Escaped(mark.sent));
       break;
     case CopyMarkKind::Wrong:
-      html += QStringLiteral("<span style=\"color:#b35900\">%1<sub>%2</sub></span>").arg(Escaped(mark.sent), Escaped(mark.typed));
+      html += QStringLiteral("<span style=\"color:#b35900\">%1<sub>%2</sub></span>")
+                  .arg(Escaped(mark.sent), Escaped(mark.typed));
       break;
     case CopyMarkKind::Extra:
-      html += QStringLiteral("<span style=\"color:#6a1b9a;text-decoration:line-through\">%1</span>").arg(Escaped(mark.typed));
+      html += QStringLiteral("<span style=\"color:#6a1b9a;text-decoration:line-through\">%1</span>")
+                  .arg(Escaped(mark.typed));
       break;
     }
   }
   return html;
 }
 
-QString Percent(double score) { return QString::number(qRound(score)) + QStringLiteral(" %"); }
+QString Percent(double score) {
+  return QString::number(qRound(score)) + QStringLiteral(" %");
+}
 
 QString ScoreText(const CopyRun& run) {
   if (run.results().empty())
     return QString();
-  return Percent(run.score()) + (run.speedMode() ? QStringLiteral(", speed score %1").arg(run.speedScore()) : QString());
+  return Percent(run.score()) +
+         (run.speedMode() ? QStringLiteral(", speed score %1").arg(run.speedScore()) : QString());
 }
 
 } // namespace
 
 CopyPracticeWindow::CopyPracticeWindow(TfrmTester& tester, TfrmSoundUnit& sound)
-    : QWidget(&tester, Qt::Window), tester_(tester), sound_(sound), recorder_(std::make_unique<CopyRecorder>()) {
+    : QWidget(&tester, Qt::Window), tester_(tester), sound_(sound),
+      recorder_(std::make_unique<CopyRecorder>()) {
   setObjectName(QStringLiteral("CopyPracticeWindow"));
   setWindowTitle(QStringLiteral("Copy Practice"));
   auto* page = new QVBoxLayout(this);
@@ -187,9 +208,12 @@ CopyPracticeWindow::CopyPracticeWindow(TfrmTester& tester, TfrmSoundUnit& sound)
   answerTime_->setValue(10);
   answerTime_->setSuffix(QStringLiteral(" s"));
   answerTime_->setSpecialValueText(QStringLiteral("No limit"));
-  answerTime_->setToolTip(QStringLiteral("After an item has been heard, the copy counts as it stands once this time has passed."));
-  speedMode_ = named(new QCheckBox(QStringLiteral("Callsign s&peed mode")), "CopySpeedMode", QStringLiteral("Callsign speed mode"));
-  speedMode_->setToolTip(QStringLiteral("Each exact copy raises the speed by 1 wpm, each miss lowers it by 1 (not below 5)."));
+  answerTime_->setToolTip(QStringLiteral(
+      "After an item has been heard, the copy counts as it stands once this time has passed."));
+  speedMode_ = named(new QCheckBox(QStringLiteral("Callsign s&peed mode")), "CopySpeedMode",
+                     QStringLiteral("Callsign speed mode"));
+  speedMode_->setToolTip(
+      QStringLiteral("Each exact copy raises the speed by 1 wpm, each miss lowers it by 1 (not below 5)."));
   headCopy_ = named(new QCheckBox(QStringLiteral("&Head copy")), "CopyHeadCopy", QStringLiteral("Head copy"));
   headCopy_->setToolTip(QStringLiteral("What you type stays hidden until you press Enter."));
   form->addRow(speedMode_);
@@ -216,10 +240,11 @@ CopyPracticeWindow::CopyPracticeWindow(TfrmTester& tester, TfrmSoundUnit& sound)
   results_ = named(new QTextEdit, "CopyResults", QStringLiteral("Results"));
   results_->setReadOnly(true);
   page->addWidget(results_, 1);
-  auto* legend = new QLabel(QStringLiteral("<span style=\"color:#1a7f37\">right</span>, "
-                                           "<span style=\"color:#c62828;text-decoration:underline\">missed</span>, "
-                                           "<span style=\"color:#b35900\">wrong<sub>typed</sub></span>, "
-                                           "<span style=\"color:#6a1b9a;text-decoration:line-through\">extra</span>"));
+  auto* legend =
+      new QLabel(QStringLiteral("<span style=\"color:#1a7f37\">right</span>, "
+                                "<span style=\"color:#c62828;text-decoration:underline\">missed</span>, "
+                                "<span style=\"color:#b35900\">wrong<sub>typed</sub></span>, "
+                                "<span style=\"color:#6a1b9a;text-decoration:line-through\">extra</span>"));
   page->addWidget(legend);
   auto* scoreForm = new QFormLayout;
   page->addLayout(scoreForm);
@@ -233,9 +258,8 @@ CopyPracticeWindow::CopyPracticeWindow(TfrmTester& tester, TfrmSoundUnit& sound)
   connect(repeat_, &QPushButton::clicked, this, handler(&CopyPracticeWindow::repeatClicked));
   connect(copy_, &QLineEdit::returnPressed, this, handler(&CopyPracticeWindow::copyEntered));
   connect(material_, &QComboBox::activated, this, handler(&CopyPracticeWindow::materialChosen));
-  connect(headCopy_, &QCheckBox::toggled, copy_, [this](bool on) {
-    copy_->setEchoMode(on ? QLineEdit::NoEcho : QLineEdit::Normal);
-  });
+  connect(headCopy_, &QCheckBox::toggled, copy_,
+          [this](bool on) { copy_->setEchoMode(on ? QLineEdit::NoEcho : QLineEdit::Normal); });
   ticker_.setInterval(TickMs);
   connect(&ticker_, &QTimer::timeout, this, handler(&CopyPracticeWindow::tick));
   // The player must go before the sound engine does; the window outlives the event loop.
@@ -255,7 +279,9 @@ void CopyPracticeWindow::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-MaterialKind CopyPracticeWindow::materialKind() const { return static_cast<MaterialKind>(material_->currentData().toInt()); }
+MaterialKind CopyPracticeWindow::materialKind() const {
+  return static_cast<MaterialKind>(material_->currentData().toInt());
+}
 
 void CopyPracticeWindow::materialChosen() {
   if (materialKind() == MaterialKind::MyList) {
@@ -299,7 +325,8 @@ void CopyPracticeWindow::startClicked() {
     return;
   std::vector<QString> items = makeItems();
   if (items.empty()) {
-    progress_->setText(QStringLiteral("There is nothing to copy in \"%1\" yet.").arg(material_->currentText()));
+    progress_->setText(
+        QStringLiteral("There is nothing to copy in \"%1\" yet.").arg(material_->currentText()));
     return;
   }
   CopyRunOptions options;
@@ -338,8 +365,9 @@ void CopyPracticeWindow::playItem() {
   itemOverallWpm_ = speeds.overallSpeed;
   player_->stop();
   const QString& item = run_->item();
-  const int first = QueueAtSpeeds(*player_, sound_, speeds, static_cast<Spacing>(spacing_->currentData().toInt()),
-                                  item.toLatin1().toStdString());
+  const int first =
+      QueueAtSpeeds(*player_, sound_, speeds, static_cast<Spacing>(spacing_->currentData().toInt()),
+                    item.toLatin1().toStdString());
   lastId_ = first + static_cast<int>(item.size()) - 1;
 }
 
@@ -370,14 +398,17 @@ void CopyPracticeWindow::handIn(bool timedOut) {
   recorder_->itemCopied(result, {material_->currentText(), itemCharWpm_, itemOverallWpm_,
                                  record::recordedConditions(liveConditions().settings())});
   const QString marks = DescribeMarks(result.alignment.marks);
-  const QString typed = result.typed.trimmed().isEmpty() ? QStringLiteral("nothing") : result.typed.toHtmlEscaped();
+  const QString typed =
+      result.typed.trimmed().isEmpty() ? QStringLiteral("nothing") : result.typed.toHtmlEscaped();
   const QString said = QStringLiteral("%1: %2. %3").arg(result.sent, marks, Percent(result.score));
   result_->setText(QStringLiteral("<big>%1</big> &nbsp; %2<br>You typed %3%4. %5")
                        .arg(ColouredMarks(result.alignment.marks), Percent(result.score), typed,
-                            timedOut ? QStringLiteral(" when the answer time ran out") : QString(), marks.toHtmlEscaped()));
+                            timedOut ? QStringLiteral(" when the answer time ran out") : QString(),
+                            marks.toHtmlEscaped()));
   result_->setAccessibleDescription(said);
-  QString line = QStringLiteral("%1. %2 &nbsp; %3 &nbsp; %4").arg(QString::number(run_->index() + 1), ColouredMarks(result.alignment.marks),
-                                                            Percent(result.score), marks.toHtmlEscaped());
+  QString line = QStringLiteral("%1. %2 &nbsp; %3 &nbsp; %4")
+                     .arg(QString::number(run_->index() + 1), ColouredMarks(result.alignment.marks),
+                          Percent(result.score), marks.toHtmlEscaped());
   if (result.repeats > 0)
     line += QStringLiteral(" (repeated %1)").arg(result.repeats);
   if (run_->speedMode())
@@ -435,16 +466,23 @@ void CopyPracticeWindow::showState() {
   speedMode_->setEnabled(!running && callsigns);
   start_->setEnabled(!running);
   stop_->setEnabled(running);
-  repeat_->setEnabled(running && (run_->phase() == CopyRun::Phase::Playing || run_->phase() == CopyRun::Phase::Answering));
+  repeat_->setEnabled(
+      running && (run_->phase() == CopyRun::Phase::Playing || run_->phase() == CopyRun::Phase::Answering));
   if (!running)
     return;
-  QString progress = QStringLiteral("Item %1 of %2").arg(std::min(run_->index() + 1, run_->count())).arg(run_->count());
+  QString progress =
+      QStringLiteral("Item %1 of %2").arg(std::min(run_->index() + 1, run_->count())).arg(run_->count());
   if (run_->speedMode())
     progress += QStringLiteral(" at %1 wpm").arg(run_->speed());
   switch (run_->phase()) {
-  case CopyRun::Phase::Playing: progress += QStringLiteral(": listen"); break;
-  case CopyRun::Phase::Answering: progress += QStringLiteral(": type your copy and press Enter"); break;
-  default: break;
+  case CopyRun::Phase::Playing:
+    progress += QStringLiteral(": listen");
+    break;
+  case CopyRun::Phase::Answering:
+    progress += QStringLiteral(": type your copy and press Enter");
+    break;
+  default:
+    break;
   }
   progress_->setText(progress);
   score_->setText(ScoreText(*run_));

@@ -68,8 +68,8 @@ private:
   std::unique_ptr<CopyRecorder> recorder_;
   QTimer ticker_;
   std::optional<CopyRun> run_;
-  QStringList myList_; // the items of the list file picked last
-  int lastId_ = 0;     // the player's id of the current item's last character
+  QStringList myList_;                              // the items of the list file picked last
+  int lastId_ = 0;                                  // the player's id of the current item's last character
   double itemCharWpm_ = 0.0, itemOverallWpm_ = 0.0; // what the current item plays at
 
   QComboBox* material_;

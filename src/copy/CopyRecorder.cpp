@@ -10,7 +10,9 @@ namespace lerno {
 using namespace record;
 
 namespace {
-QString recordFile() { return QString::fromLatin1(RecordFileName); }
+QString recordFile() {
+  return QString::fromLatin1(RecordFileName);
+}
 const QString Source = QStringLiteral("copy");
 } // namespace
 
@@ -21,7 +23,8 @@ CopyRecorder::~CopyRecorder() = default; // the writer finishes what is queued
 
 void CopyRecorder::report(const QString& message) {
   // After the handler has returned, so that the box never holds up an item.
-  QMetaObject::invokeMethod(this, [message] { dialogs().warning(message); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [message] { dialogs().warning(message); }, Qt::QueuedConnection);
 }
 
 bool CopyRecorder::startWriting() {
@@ -52,7 +55,8 @@ bool CopyRecorder::startWriting() {
       },
       [this](Recovery recovery) {
         QMetaObject::invokeMethod(
-            this, [this, recovery] { report(recoveryMessage(recordFile(), recovery)); }, Qt::QueuedConnection);
+            this, [this, recovery] { report(recoveryMessage(recordFile(), recovery)); },
+            Qt::QueuedConnection);
       });
   return true;
 }
@@ -115,7 +119,8 @@ void CopyRecorder::runEnded(int score) {
   const std::int64_t id = *session_, endedMs = wallClock();
   session_.reset();
   // The session's rating is the score shown at its end, as the drill's is its mastery rating.
-  writer_->post([id, endedMs, score](RecordStore& store) { return store.endSession(id, endedMs, QString(), score); });
+  writer_->post(
+      [id, endedMs, score](RecordStore& store) { return store.endSession(id, endedMs, QString(), score); });
 }
 
 void CopyRecorder::finishWrites() {

@@ -19,9 +19,9 @@ namespace lerno {
 
 // What an item was played with.
 struct CopyItemSettings {
-  QString material;         // as the "Material" box says it
-  double charWpm = 0.0;     // words per minute
-  double overallWpm = 0.0;  // words per minute
+  QString material;        // as the "Material" box says it
+  double charWpm = 0.0;    // words per minute
+  double overallWpm = 0.0; // words per minute
   record::RecordedConditions conditions;
 };
 

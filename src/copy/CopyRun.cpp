@@ -59,7 +59,8 @@ const CopyItemResult& CopyRun::submit(const QString& typed, bool timedOut, std::
 }
 
 bool CopyRun::nextItemDue(std::uint32_t now) const {
-  return phase_ == Phase::Between && now - resultAt_ >= static_cast<std::uint32_t>(std::max(0, options_.pauseMs));
+  return phase_ == Phase::Between &&
+         now - resultAt_ >= static_cast<std::uint32_t>(std::max(0, options_.pauseMs));
 }
 
 void CopyRun::next() {
@@ -70,7 +71,9 @@ void CopyRun::next() {
   phase_ = index_ < count() ? Phase::Playing : Phase::Finished;
 }
 
-double CopyRun::score() const { return RunScore(alignments_); }
+double CopyRun::score() const {
+  return RunScore(alignments_);
+}
 
 namespace {
 constexpr QStringView RecordedCharacters = u"abcdefghijklmnopqrstuvwxyz0123456789,./?";
@@ -94,7 +97,8 @@ std::vector<SentCharacterOutcome> SentCharacterOutcomes(const CopyAlignment& ali
       continue;
     // A blank typed in its place leaves the character uncopied: missed, not confused.
     const bool missed = mark.kind == CopyMarkKind::Missed || mark.typed == QLatin1Char(' ');
-    outcomes.push_back({sent, missed ? QChar() : LowCase(mark.typed), mark.kind == CopyMarkKind::Right, missed});
+    outcomes.push_back(
+        {sent, missed ? QChar() : LowCase(mark.typed), mark.kind == CopyMarkKind::Right, missed});
   }
   return outcomes;
 }

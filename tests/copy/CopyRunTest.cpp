@@ -16,9 +16,9 @@ TEST(CopyRun, TakesEachItemThroughPlayingAnsweringAndThePause) {
     Step step;
     std::uint32_t tick;
     const char* typed;
-    Phase phase;          // after the step
+    Phase phase;       // after the step
     bool answerTimeUp; // at the step's tick + 1
-    bool nextItemDue;     // at the step's tick + 1
+    bool nextItemDue;  // at the step's tick + 1
     int index;
   } steps[] = {
       // K1A: answered in time with a repeat; the repeat restarts the answer time.
@@ -43,10 +43,17 @@ TEST(CopyRun, TakesEachItemThroughPlayingAnsweringAndThePause) {
   for (const auto& s : steps) {
     SCOPED_TRACE(s.tick);
     switch (s.step) {
-    case Heard: run.heard(s.tick); break;
-    case Repeat: run.repeat(); break;
-    case Submit: run.submit(QString::fromLatin1(s.typed), run.answerTimeUp(s.tick), s.tick); break;
-    case Wait: break;
+    case Heard:
+      run.heard(s.tick);
+      break;
+    case Repeat:
+      run.repeat();
+      break;
+    case Submit:
+      run.submit(QString::fromLatin1(s.typed), run.answerTimeUp(s.tick), s.tick);
+      break;
+    case Wait:
+      break;
     case Next:
       EXPECT_TRUE(run.nextItemDue(s.tick));
       EXPECT_FALSE(run.nextItemDue(s.tick - 1));
@@ -92,11 +99,11 @@ TEST(CopyRun, SpeedModeRisesAfterExactCopiesAndFallsAfterMissesToFive) {
     int playedAt; // words per minute
     long score;   // after the copy
   } copies[] = {
-      {"k1a", 6, 18},   // exact: + 3 characters x 6 wpm, next at 7
-      {"K1", 7, 18},    // a miss: back to 6
-      {"K1B", 6, 18},   // a wrong one: 5
-      {"", 5, 18},      // nothing: stays at 5
-      {"K1A", 5, 33},   // exact at 5
+      {"k1a", 6, 18}, // exact: + 3 characters x 6 wpm, next at 7
+      {"K1", 7, 18},  // a miss: back to 6
+      {"K1B", 6, 18}, // a wrong one: 5
+      {"", 5, 18},    // nothing: stays at 5
+      {"K1A", 5, 33}, // exact at 5
   };
   std::vector<QString> items(std::size(copies), QStringLiteral("K1A"));
   CopyRun run(items, {.answerTimeMs = 0, .pauseMs = 0, .startSpeed = 6});
@@ -129,11 +136,13 @@ TEST(PlayableCopy, UpperCaseWithoutWhatHasNoCode) {
 }
 
 TEST(SentCharacterOutcomes, OneAnswerPerRecordedCharacterSent) {
-  const auto outcomes = SentCharacterOutcomes(AlignCopy(QStringLiteral("CQ G4/P?"), QStringLiteral("CQQ G5 P?")));
+  const auto outcomes =
+      SentCharacterOutcomes(AlignCopy(QStringLiteral("CQ G4/P?"), QStringLiteral("CQQ G5 P?")));
   const std::vector<SentCharacterOutcome> expected{
-      {u'c', u'c', true, false},  {u'q', u'q', true, false}, // the extra Q and the space say nothing
-      {u'g', u'g', true, false},  {u'4', u'5', false, false}, {u'/', QChar(), false, true}, // a blank in its place
-      {u'p', u'p', true, false},  {u'?', u'?', true, false},
+      {u'c', u'c', true, false},    {u'q', u'q', true, false}, // the extra Q and the space say nothing
+      {u'g', u'g', true, false},    {u'4', u'5', false, false},
+      {u'/', QChar(), false, true}, // a blank in its place
+      {u'p', u'p', true, false},    {u'?', u'?', true, false},
   };
   EXPECT_EQ(outcomes, expected);
   EXPECT_TRUE(SentCharacterOutcomes(AlignCopy(QStringLiteral("& =!"), QStringLiteral("&"))).empty())
