@@ -210,7 +210,7 @@ CopyPracticeWindow::CopyPracticeWindow(TfrmTester& tester, TfrmSoundUnit& sound)
   answerTime_->setSpecialValueText(QStringLiteral("No limit"));
   answerTime_->setToolTip(QStringLiteral(
       "After an item has been heard, the copy counts as it stands once this time has passed."));
-  speedMode_ = named(new QCheckBox(QStringLiteral("Callsign s&peed mode")), "CopySpeedMode",
+  speedMode_ = named(new QCheckBox(QStringLiteral("Callsign spee&d mode")), "CopySpeedMode",
                      QStringLiteral("Callsign speed mode"));
   speedMode_->setToolTip(
       QStringLiteral("Each exact copy raises the speed by 1 wpm, each miss lowers it by 1 (not below 5)."));
@@ -263,7 +263,8 @@ CopyPracticeWindow::CopyPracticeWindow(TfrmTester& tester, TfrmSoundUnit& sound)
   ticker_.setInterval(TickMs);
   connect(&ticker_, &QTimer::timeout, this, handler(&CopyPracticeWindow::tick));
   // The player must go before the sound engine does; the window outlives the event loop.
-  connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { endRun(); });
+  connect(qApp, &QCoreApplication::aboutToQuit, this, handler(&CopyPracticeWindow::stopClicked));
+  resize(460, 540); // room for a run's results
   showState();
 }
 
@@ -406,9 +407,9 @@ void CopyPracticeWindow::handIn(bool timedOut) {
                             timedOut ? QStringLiteral(" when the answer time ran out") : QString(),
                             marks.toHtmlEscaped()));
   result_->setAccessibleDescription(said);
-  QString line = QStringLiteral("%1. %2 &nbsp; %3 &nbsp; %4")
-                     .arg(QString::number(run_->index() + 1), ColouredMarks(result.alignment.marks),
-                          Percent(result.score), marks.toHtmlEscaped());
+  QString line = QStringLiteral("%1. %2: %3 &nbsp; %4 &nbsp; %5")
+                     .arg(QString::number(run_->index() + 1), result.sent.toHtmlEscaped(),
+                          ColouredMarks(result.alignment.marks), Percent(result.score), marks.toHtmlEscaped());
   if (result.repeats > 0)
     line += QStringLiteral(" (repeated %1)").arg(result.repeats);
   if (run_->speedMode())
