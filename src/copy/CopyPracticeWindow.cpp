@@ -324,6 +324,8 @@ std::vector<QString> CopyPracticeWindow::makeItems() {
 void CopyPracticeWindow::startClicked() {
   if (run_)
     return;
+  // Speeds the engine cannot use stop the run before it starts, not at its first item.
+  const SpeedResult speeds = SpeedsOf(ListeningSettingsOf(tester_));
   std::vector<QString> items = makeItems();
   if (items.empty()) {
     progress_->setText(
@@ -333,7 +335,7 @@ void CopyPracticeWindow::startClicked() {
   CopyRunOptions options;
   options.answerTimeMs = answerTime_->value() * 1000;
   if (speedMode_->isChecked() && speedMode_->isEnabled())
-    options.startSpeed = qRound(SpeedsOf(ListeningSettingsOf(tester_)).charSpeed);
+    options.startSpeed = qRound(speeds.charSpeed);
   run_.emplace(std::move(items), options);
   player_ = std::make_unique<NonBlockingPlayer>(sound_);
   connect(player_.get(), &NonBlockingPlayer::toneEnded, this, [this](int id, std::uint32_t tick) {
