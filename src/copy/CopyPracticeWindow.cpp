@@ -30,6 +30,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTextEdit>
@@ -119,24 +120,17 @@ int QueueAtSpeeds(NonBlockingPlayer& player, TfrmSoundUnit& sound, const SpeedRe
   // render it; the box offers it greyed out until then.
   (void)spacing;
   const std::array<std::int32_t, 4> kept{sound.DitLen, sound.DahLen, sound.CharGapLen, sound.WordGapLen};
-  sound.DitLen = speeds.ditLen;
-  sound.DahLen = speeds.dahLen;
-  sound.CharGapLen = speeds.charGapLen;
-  sound.WordGapLen = speeds.wordGapLen;
-  const auto restore = [&] {
+  const auto restore = qScopeGuard([&] {
     sound.DitLen = kept[0];
     sound.DahLen = kept[1];
     sound.CharGapLen = kept[2];
     sound.WordGapLen = kept[3];
-  };
-  try {
-    const int first = player.queue(text);
-    restore();
-    return first;
-  } catch (...) {
-    restore();
-    throw;
-  }
+  });
+  sound.DitLen = speeds.ditLen;
+  sound.DahLen = speeds.dahLen;
+  sound.CharGapLen = speeds.charGapLen;
+  sound.WordGapLen = speeds.wordGapLen;
+  return player.queue(text);
 }
 
 QString Escaped(QChar c) {
