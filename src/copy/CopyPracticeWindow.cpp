@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -269,6 +270,14 @@ CopyPracticeWindow::~CopyPracticeWindow() {
     (void)player_.release(); // the engine is gone already: nothing is left to stop
 }
 
+void CopyPracticeWindow::keyPressEvent(QKeyEvent* event) {
+  // As the other side windows: Esc closes, which ends a run as Stop does.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+    close();
+  else
+    QWidget::keyPressEvent(event);
+}
+
 void CopyPracticeWindow::closeEvent(QCloseEvent* event) {
   guarded([this] { stopClicked(); });
   event->accept();
@@ -403,9 +412,10 @@ void CopyPracticeWindow::handIn(bool timedOut) {
                             timedOut ? QStringLiteral(" when the answer time ran out") : QString(),
                             marks.toHtmlEscaped()));
   result_->setAccessibleDescription(said);
-  QString line = QStringLiteral("%1. %2: %3 &nbsp; %4 &nbsp; %5")
-                     .arg(QString::number(run_->index() + 1), result.sent.toHtmlEscaped(),
-                          ColouredMarks(result.alignment.marks), Percent(result.score), marks.toHtmlEscaped());
+  QString line =
+      QStringLiteral("%1. %2: %3 &nbsp; %4 &nbsp; %5")
+          .arg(QString::number(run_->index() + 1), result.sent.toHtmlEscaped(),
+               ColouredMarks(result.alignment.marks), Percent(result.score), marks.toHtmlEscaped());
   if (result.repeats > 0)
     line += QStringLiteral(" (repeated %1)").arg(result.repeats);
   if (run_->speedMode())

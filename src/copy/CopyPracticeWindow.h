@@ -50,6 +50,7 @@ public:
   static constexpr int TickMs = 100;
 
 protected:
+  void keyPressEvent(class QKeyEvent* event) override;
   void closeEvent(class QCloseEvent* event) override;
 
 private:

@@ -172,5 +172,19 @@ TEST_F(CopyPractice, ARunOfCallsignsInSpeedModeIsHeardScoredShownAndRecorded) {
             QStringList{QString::number(third.size())});
 }
 
+TEST_F(CopyPractice, EscClosesTheWindowAndEndsTheRunInTheRecord) {
+  window->show();
+  control<QPushButton>("CopyStart")->click();
+  runUntilPhase(CopyRun::Phase::Answering);
+  type(QStringLiteral("K"));
+  QTest::keyClick(control<QLineEdit>("CopyText"), Qt::Key_Escape);
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_FALSE(window->run());
+  EXPECT_FALSE(window->player()) << "nothing more plays";
+  EXPECT_FALSE(sound().practising());
+  EXPECT_EQ(query("SELECT source, ended_ms IS NOT NULL, (SELECT COUNT(*) FROM copies) FROM sessions"),
+            QStringList{QStringLiteral("copy|1|1")});
+}
+
 } // namespace
 } // namespace lerno::test
