@@ -7,12 +7,14 @@
 #include "conditions/LiveConditions.h"
 #include "copy/CopyRecorder.h"
 #include "material/Material.h"
+#include "material/TextItems.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Random.h"
+#include "record/DrillRecorder.h"
+#include "record/RecordQueries.h"
 #include "sound/SoundUnit.h"
-#include "text/PracticeTexts.h"
 #include "timing/ListeningControls.h"
 
 #include <QAction>
@@ -20,8 +22,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
+#include <QDir>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -30,10 +31,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QScopeGuard>
 #include <QSpinBox>
-#include <QStandardItemModel>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -54,11 +52,6 @@ constexpr MaterialChoice Materials[] = {
     {"My List", MaterialKind::MyList},
 };
 
-enum class Spacing { Standard, Wordsworth };
-
-// A list file is read whole; a longer one is no list of items to copy.
-constexpr qint64 MaxListBytes = 1 << 20;
-
 // Labelled with its caption as buddy and accessible name.
 template <typename Control>
 Control* labelled(QFormLayout* form, Control* control, const char* name, const QString& caption) {
@@ -75,63 +68,6 @@ Control* named(Control* control, const char* name, const QString& accessibleName
   control->setObjectName(QLatin1String(name));
   control->setAccessibleName(accessibleName);
   return control;
-}
-
-// The items of a list file, one a line; blank lines are left to the material to skip.
-QStringList ReadListFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    raise(openFailedMessage(QFileInfo(path).fileName()));
-  if (file.size() > MaxListBytes)
-    raise(QStringLiteral("\"%1\" is too long for a list of items to copy (at most 1 MB).")
-              .arg(QFileInfo(path).fileName()));
-  const QStringList lines =
-      QString::fromUtf8(file.readAll()).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
-  for (const QString& line : lines)
-    if (!line.trimmed().isEmpty())
-      return lines;
-  raise(QStringLiteral("\"%1\" has no items: write one item to copy on each line.")
-            .arg(QFileInfo(path).fileName()));
-}
-
-// The practice texts of the page files P0 to P9 that can be read.
-QStringList PracticeTexts() {
-  QStringList texts;
-  for (int page = 0; page < PracticeTextCount / TextsPerPage + 1; ++page) {
-    QFile file(practicePageFileName(page));
-    if (file.open(QIODevice::ReadOnly))
-      texts += QString::fromLatin1(file.readAll())
-                   .split(QRegularExpression(QStringLiteral("\r\n|\r|\n")), Qt::SkipEmptyParts);
-  }
-  return texts;
-}
-
-// How often each character comes up in callsigns: the learner's weak characters more often.
-// The record's per-character figures give these weights once they can be turned into them;
-// until then every character is even.
-CharacterWeights CallsignWeights() {
-  return EvenCharacterWeights();
-}
-
-// The engine's lengths for `speeds` while `text` is queued (the player renders as it
-// queues), then those of the main window again.
-int QueueAtSpeeds(NonBlockingPlayer& player, TfrmSoundUnit& sound, const SpeedResult& speeds, Spacing spacing,
-                  const std::string& text) {
-  // Wordsworth spacing (only the word gaps stretched) is chosen here once the player can
-  // render it; the box offers it greyed out until then.
-  (void)spacing;
-  const std::array<std::int32_t, 4> kept{sound.DitLen, sound.DahLen, sound.CharGapLen, sound.WordGapLen};
-  const auto restore = qScopeGuard([&] {
-    sound.DitLen = kept[0];
-    sound.DahLen = kept[1];
-    sound.CharGapLen = kept[2];
-    sound.WordGapLen = kept[3];
-  });
-  sound.DitLen = speeds.ditLen;
-  sound.DahLen = speeds.dahLen;
-  sound.CharGapLen = speeds.charGapLen;
-  sound.WordGapLen = speeds.wordGapLen;
-  return player.queue(text);
 }
 
 QString Escaped(QChar c) {
@@ -194,10 +130,11 @@ CopyPracticeWindow::CopyPracticeWindow(TfrmTester& tester, TfrmSoundUnit& sound)
   items_->setRange(1, 500);
   items_->setValue(20);
   spacing_ = labelled(form, new QComboBox, "CopySpacing", QStringLiteral("S&pacing"));
-  spacing_->addItem(QStringLiteral("Standard"), static_cast<int>(Spacing::Standard));
-  spacing_->addItem(QStringLiteral("Wordsworth"), static_cast<int>(Spacing::Wordsworth));
-  if (auto* model = qobject_cast<QStandardItemModel*>(spacing_->model()))
-    model->item(1)->setEnabled(false);
+  spacing_->addItem(QStringLiteral("Standard"), static_cast<int>(WordSpacing::Standard));
+  spacing_->addItem(QStringLiteral("Wordsworth"), static_cast<int>(WordSpacing::Wordsworth));
+  spacing_->setToolTip(
+      QStringLiteral("Wordsworth: characters keep their spacing at the character speed; only the "
+                     "gaps between words are stretched to meet the overall speed."));
   answerTime_ = labelled(form, new QSpinBox, "CopyAnswerTime", QStringLiteral("&Answer time"));
   answerTime_->setRange(0, 120);
   answerTime_->setValue(10);
@@ -310,12 +247,16 @@ std::vector<QString> CopyPracticeWindow::makeItems() {
   MaterialRequest request;
   request.kind = materialKind();
   request.items = items_->value();
-  if (request.kind == MaterialKind::Callsigns)
-    request.weights = CallsignWeights();
-  else if (request.kind == MaterialKind::Sentences)
-    request.source = PracticeTexts();
-  else if (request.kind == MaterialKind::MyList)
+  if (request.kind == MaterialKind::Callsigns) {
+    // The learner's weak characters come up more often, this practice's own answers counted.
+    recorder_->finishWrites();
+    if (auto* store = tester_.LearningRecord ? tester_.LearningRecord->reader() : nullptr)
+      request.weights = record::weakCharacterWeights(*store);
+  } else if (request.kind == MaterialKind::Sentences) {
+    request.source = ReadPracticeTexts(QDir::currentPath());
+  } else if (request.kind == MaterialKind::MyList) {
     request.source = myList_;
+  }
   RandomizeFromClock();
   std::vector<QString> items;
   for (const QString& item : MakeMaterial(request, RandomDraw))
@@ -366,15 +307,13 @@ void CopyPracticeWindow::playItem() {
   ListeningSettings settings = ListeningSettingsOf(tester_);
   if (run_->speedMode())
     settings.charSpeedText = settings.overallSpeedText = QString::number(run_->speed());
+  settings.spacing = static_cast<WordSpacing>(spacing_->currentData().toInt());
   const SpeedResult speeds = SpeedsOf(settings);
   itemCharWpm_ = speeds.charSpeed;
   itemOverallWpm_ = speeds.overallSpeed;
   player_->stop();
   const QString& item = run_->item();
-  const int first =
-      QueueAtSpeeds(*player_, sound_, speeds, static_cast<Spacing>(spacing_->currentData().toInt()),
-                    item.toLatin1().toStdString());
-  lastId_ = first + static_cast<int>(item.size()) - 1;
+  lastId_ = player_->queue(item.toLatin1().toStdString(), speeds) + static_cast<int>(item.size()) - 1;
 }
 
 void CopyPracticeWindow::itemHeard(std::uint32_t tick) {

@@ -47,6 +47,7 @@ public:
   Phase phase() const { return phase_; }
   int index() const { return index_; } // of the current item, from 0
   int count() const { return static_cast<int>(items_.size()); }
+  const std::vector<QString>& items() const { return items_; }
   const QString& item() const; // the current one; empty when finished
 
   bool speedMode() const { return options_.startSpeed.has_value(); }

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -65,11 +66,8 @@ protected:
     QTest::keyClicks(copy, text);
     QTest::keyClick(copy, Qt::Key_Return);
   }
-  // `text` as the engine renders it at `wpm` for characters and overall.
-  std::vector<std::int16_t> renderedAt(int wpm, const QString& text) {
-    SpeedInput input;
-    input.charSpeedText = input.overallSpeedText = QString::number(wpm);
-    const SpeedResult speeds = CalculateSpeed(input);
+  // `text` as the engine renders it with the lengths of `speeds`.
+  std::vector<std::int16_t> renderedWith(const SpeedResult& speeds, const QString& text) {
     TfrmSoundUnit& s = sound();
     const auto kept = std::array{s.DitLen, s.DahLen, s.CharGapLen, s.WordGapLen};
     s.DitLen = speeds.ditLen, s.DahLen = speeds.dahLen, s.CharGapLen = speeds.charGapLen,
@@ -77,6 +75,17 @@ protected:
     const auto samples = renderedText(s, text.toLatin1().constData());
     s.DitLen = kept[0], s.DahLen = kept[1], s.CharGapLen = kept[2], s.WordGapLen = kept[3];
     return samples;
+  }
+  static SpeedResult speedsAt(int charWpm, int overallWpm, WordSpacing spacing = WordSpacing::Standard) {
+    SpeedInput input;
+    input.charSpeedText = QString::number(charWpm);
+    input.overallSpeedText = QString::number(overallWpm);
+    return WithWordSpacing(CalculateSpeed(input), spacing);
+  }
+  bool heard(const std::vector<std::int16_t>& samples) {
+    capture->drain();
+    return std::search(capture->output.begin(), capture->output.end(), samples.begin(), samples.end()) !=
+           capture->output.end();
   }
   QStringList query(const char* sql) {
     window->recorder().finishWrites();
@@ -139,7 +148,7 @@ TEST_F(CopyPractice, ARunOfCallsignsInSpeedModeIsHeardScoredShownAndRecorded) {
   const std::vector<std::pair<int, QString>> heard{{12, first}, {13, second}, {13, second}, {12, third}};
   auto from = capture->output.begin();
   for (const auto& [wpm, item] : heard) {
-    const auto samples = renderedAt(wpm, item);
+    const auto samples = renderedWith(speedsAt(wpm, wpm), item);
     const auto at = std::search(from, capture->output.end(), samples.begin(), samples.end());
     ASSERT_NE(at, capture->output.end()) << item.toStdString() << " at " << wpm << " wpm";
     from = at + static_cast<std::ptrdiff_t>(samples.size());
@@ -170,6 +179,70 @@ TEST_F(CopyPractice, ARunOfCallsignsInSpeedModeIsHeardScoredShownAndRecorded) {
             QStringList{QStringLiteral("%1|%2|0|0").arg(last.toLower(), typed.back().toLower())});
   EXPECT_EQ(query("SELECT COUNT(*) FROM answers WHERE timed_out = 1"),
             QStringList{QString::number(third.size())});
+}
+
+TEST_F(CopyPractice, MyListIsReadFromTheFilePickedAndPlayedWithWordsworthSpacing) {
+  auto* material = control<QComboBox>("CopyMaterial");
+  const auto pick = [&](const char* name, const QByteArray& content) {
+    QFile file(QString::fromLatin1(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    dialogs.fileToOpen = file.fileName();
+    // As the learner picks it: through the guarded handler.
+    material->setCurrentText(QStringLiteral("My List"));
+    Q_EMIT material->activated(material->currentIndex());
+  };
+  pick("empty.txt", "\n  \n");
+  ASSERT_EQ(dialogs.errors.size(), 1);
+  EXPECT_TRUE(dialogs.errors[0].contains(QLatin1String("empty.txt"))) << dialogs.errors[0].toStdString();
+  EXPECT_EQ(material->currentText(), QStringLiteral("Callsigns")) << "no list to copy from";
+
+  pick("list.txt", "cq de g4xyz\n");
+  EXPECT_EQ(material->currentText(), QStringLiteral("My List"));
+  tester().SpeedEdit->setText(QStringLiteral("15"));
+  tester().CSpeedEdit->setText(QStringLiteral("8"));
+  control<QComboBox>("CopySpacing")->setCurrentText(QStringLiteral("Wordsworth"));
+  control<QPushButton>("CopyStart")->click();
+  ASSERT_TRUE(window->run());
+  EXPECT_EQ(window->run()->item(), QStringLiteral("CQ DE G4XYZ"));
+  runUntilPhase(CopyRun::Phase::Answering);
+  // Only the word gaps are stretched: the characters keep the spacing of 15 wpm.
+  EXPECT_TRUE(heard(renderedWith(speedsAt(15, 8, WordSpacing::Wordsworth), QStringLiteral("CQ DE G4XYZ"))));
+  EXPECT_FALSE(heard(renderedWith(speedsAt(15, 8), QStringLiteral("CQ DE G4XYZ"))));
+  type(QStringLiteral("cq de g4xyz"));
+  EXPECT_EQ(query("SELECT material, sent, char_wpm, overall_wpm FROM copies"),
+            QStringList{QStringLiteral("My List|CQ DE G4XYZ|15.0|8.0")});
+}
+
+TEST_F(CopyPractice, CallsignsBringUpTheCharactersMissedMost) {
+  control<QComboBox>("CopyMaterial")->setCurrentText(QStringLiteral("Callsigns"));
+  control<QSpinBox>("CopyItems")->setValue(300);
+  // The same draws each time: the generator is seeded from the clock.
+  const auto xsInARun = [&] {
+    clock.now = 5000;
+    control<QPushButton>("CopyStart")->click();
+    long xs = 0;
+    for (const QString& item : window->run()->items())
+      xs += item.count(QLatin1Char('X'));
+    control<QPushButton>("CopyStop")->click();
+    return xs;
+  };
+  const long before = xsInARun();
+  {
+    record::RecordStore store(QString::fromLatin1(record::RecordFileName));
+    ASSERT_TRUE(store.open());
+    std::vector<record::AnswerRecord> missed(40);
+    for (auto& a : missed) {
+      a.sessionId = 1;
+      a.atMs = Start;
+      a.day = record::dayOf(Start);
+      a.sent = u'x';
+      a.timedOut = true;
+    }
+    ASSERT_TRUE(store.addAnswers(missed));
+  }
+  EXPECT_GT(xsInARun(), 2 * before) << before;
 }
 
 TEST_F(CopyPractice, EscClosesTheWindowAndEndsTheRunInTheRecord) {
