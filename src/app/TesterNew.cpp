@@ -2,6 +2,7 @@
 
 #include "app/ClickableImage.h"
 #include "app/KeyboardAccess.h"
+#include "copy/CopyPracticeWindow.h"
 #include "drill/ProgressChart.h"
 #include "export/ExportDialog.h"
 #include "platform/Errors.h"
@@ -123,6 +124,7 @@ TfrmTester::TfrmTester(QWidget* parent) : QMainWindow(parent) {
   connectHandlers();
   LearningRecord = lerno::record::installLearningRecord(*this);
   lerno::review::installDailyPractice(*this);
+  lerno::installCopyPractice(*this);
   // The client area of the design: 786 x 582 below the menu bar, the status bar included.
   resize(DesignedClientWidth, menuBar()->sizeHint().height() + DesignedClientHeight);
   // Key preview: the window sees every typed character before the focused control does.

@@ -36,7 +36,7 @@ StatisticsData loadStatistics(RecordStore& store, const QString& order, std::int
 }
 
 std::optional<QString> weakCharacterText(RecordStore& store, const DrawSource& draw) {
-  const auto last = store.lastSession();
+  const auto last = store.lastSessionOf(QStringLiteral("drill")); // other practice keeps no characters in use
   if (!last)
     return std::nullopt;
   const QString characters = last->charsAtEnd.isEmpty() ? last->charsAtStart : last->charsAtEnd;

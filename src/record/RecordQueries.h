@@ -17,7 +17,7 @@ struct StatisticsData {
 StatisticsData loadStatistics(RecordStore& store, const QString& order, std::int64_t nowMs);
 
 // Groups for the weak-characters practice, from the characters in use at the end of the
-// last drill; none when nothing has been recorded for them yet.
+// last drill (other practice since does not count); none when nothing has been recorded for them yet.
 std::optional<QString> weakCharacterText(RecordStore& store, const DrawSource& draw);
 
 // The learner's weak characters, to come up more often in callsigns (weakCharacterWeights).

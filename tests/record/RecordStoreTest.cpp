@@ -698,6 +698,11 @@ TEST_F(Store, StatisticsAndWeakCharactersComeFromTheRecord) {
   ASSERT_EQ(data.days.size(), static_cast<std::size_t>(ProgressDays));
   EXPECT_DOUBLE_EQ(*data.days[ProgressDays - 3].accuracy, 0.65);
 
+  // Copy practice since keeps no characters in use: the drill's still count.
+  SessionRecord copy = session(QString());
+  copy.source = QStringLiteral("copy");
+  ASSERT_TRUE(store.beginSession(copy));
+
   // '7' is weak, 'q' is known: with evenly spread draws '7' fills most of the groups.
   double d = 0.0;
   const QString text = *weakCharacterText(store, [&d] { return d = std::fmod(d + 0.0137, 1.0); });
