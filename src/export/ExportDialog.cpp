@@ -31,17 +31,6 @@ QString settingsPath() {
   return QDir::current().filePath(ConditionsFileName);
 }
 
-std::optional<QString> chooseExportFile(QWidget* parent) {
-  if (fileChooser)
-    return fileChooser();
-  const QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Export Audio"),
-                                                    QDir::current().filePath(QStringLiteral("morse.mp3")),
-                                                    QStringLiteral("Audio files (*.mp3 *.ogg *.flac *.wav)"));
-  if (path.isEmpty())
-    return std::nullopt;
-  return path;
-}
-
 // The bytes the text sender would hand to the sound engine, one per character of the box's
 // lines (where the box folded a long line there is none).
 std::string sentBytes(const QStringList& lines) {
@@ -61,15 +50,31 @@ void setExportFileChooser(ExportFileChooser chooser) {
   fileChooser = std::move(chooser);
 }
 
-void ExportAudio(TfrmTester& tester) {
-  const auto chosen = chooseExportFile(&tester);
+std::optional<QString> ChooseAudioFile(QWidget* parent, const QString& title, const QString& suggestedName) {
+  std::optional<QString> chosen;
+  if (fileChooser) {
+    chosen = fileChooser();
+  } else {
+    const QString path = QFileDialog::getSaveFileName(parent, title, QDir::current().filePath(suggestedName),
+                                                      QStringLiteral("Audio files (*.mp3 *.ogg *.flac *.wav)"));
+    if (!path.isEmpty())
+      chosen = path;
+  }
   if (!chosen)
-    return;
+    return std::nullopt;
   QString path = *chosen;
   if (QFileInfo(path).suffix().isEmpty())
     path += QStringLiteral(".mp3");
   if (!AudioFileTypeFor(path))
     raise(QStringLiteral("\"%1\" is not a %2 file").arg(path, SupportedAudioFiles()));
+  return path;
+}
+
+void ExportAudio(TfrmTester& tester) {
+  const auto chosen = ChooseAudioFile(&tester, QStringLiteral("Export Audio"), QStringLiteral("morse.mp3"));
+  if (!chosen)
+    return;
+  const QString path = *chosen;
 
   ExportSettings settings;
   settings.listening = ListeningSettingsOf(tester);

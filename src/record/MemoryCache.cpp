@@ -29,12 +29,19 @@ review::ReplaySettings replaySettings(RecordStore& store) {
   return settings;
 }
 
-std::optional<std::vector<review::CharacterMemory>> rebuildCharacterMemory(RecordStore& store) {
-  const review::ReplaySettings settings = replaySettings(store);
-  review::MemoryReplay replay(settings);
+std::optional<std::vector<review::CharacterMemory>> replayCharacterMemory(RecordStore& store) {
+  review::MemoryReplay replay(replaySettings(store));
   if (!store.forEachReviewAnswer([&replay](const review::ReviewAnswer& answer) { replay.add(answer); }))
     return std::nullopt;
-  auto memories = replay.take();
+  return replay.take();
+}
+
+std::optional<std::vector<review::CharacterMemory>> rebuildCharacterMemory(RecordStore& store) {
+  const review::ReplaySettings settings = replaySettings(store);
+  auto replayed = replayCharacterMemory(store);
+  if (!replayed)
+    return std::nullopt;
+  auto memories = std::move(*replayed);
   std::vector<CharacterMemoryRecord> rows;
   for (const auto& memory : memories) {
     const auto own = memoryRecordsOf(memory, settings.parameters);
