@@ -26,23 +26,28 @@ struct BusyCursor {
   BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
-std::vector<ReviewAudioPart> todaysParts(TfrmTester& tester) {
-  auto* recorder = tester.LearningRecord;
-  auto* store = recorder ? recorder->reader() : nullptr;
-  const auto memories = store ? record::replayCharacterMemory(*store) : std::nullopt;
+std::vector<CharacterMemory> recordedMemories(TfrmTester& tester) {
+  auto* store = tester.LearningRecord ? tester.LearningRecord->reader() : nullptr;
+  auto memories = store ? record::replayCharacterMemory(*store) : std::nullopt;
   if (!memories)
     raise(QStringLiteral("The learning record cannot be read, so the characters due today are not known"));
-  PlanRequest request;
-  request.memories = *memories;
-  request.today = record::dateOfDay(record::dayOf(recorder->wallClock()));
-  request.order = tester.LernoMethodIndex() == 0 ? tester.VardenOrder : tester.KochOrder;
-  return planReviewAudio(request);
+  return std::move(*memories);
 }
 
 } // namespace
 
 void ExportReviewAudioFile(TfrmTester& tester) {
-  const auto parts = todaysParts(tester);
+  const auto memories = recordedMemories(tester);
+  PlanRequest request;
+  request.memories = memories;
+  request.today = record::dateOfDay(record::dayOf(tester.LearningRecord->wallClock()));
+  request.order = tester.LernoMethodIndex() == 0 ? tester.VardenOrder : tester.KochOrder;
+  const auto parts = planReviewAudio(request);
+  if (memories.empty()) {
+    dialogs().information(QStringLiteral("Nothing recorded yet, so nothing is due for review: practise first "
+                                         "(a drill or Daily Practice), then export what falls due."));
+    return;
+  }
   if (parts.empty()) {
     dialogs().information(QStringLiteral("Nothing is due for review today: every character you have met "
                                          "is still well remembered. There is no review audio to export."));

@@ -65,12 +65,14 @@ TEST_F(ReviewAudioMenu, SaysSoWhenNothingIsDue) {
     asked = true;
     return std::nullopt;
   });
+  exportReviewAudio();
   answered('k', 0); // met today: well remembered
   exportReviewAudio();
   EXPECT_FALSE(asked);
   EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
-  ASSERT_EQ(dialogs.informations.size(), 1);
-  EXPECT_TRUE(dialogs.informations[0].startsWith(QLatin1String("Nothing is due for review today")));
+  ASSERT_EQ(dialogs.informations.size(), 2);
+  EXPECT_TRUE(dialogs.informations[0].startsWith(QLatin1String("Nothing recorded yet")));
+  EXPECT_TRUE(dialogs.informations[1].startsWith(QLatin1String("Nothing is due for review today")));
 }
 
 TEST_F(ReviewAudioMenu, WritesTheDueCharactersToTheFileChosen) {
