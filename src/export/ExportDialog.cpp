@@ -7,6 +7,7 @@
 #include "conditions/ConditionsWindow.h"
 #include "conditions/LiveConditions.h"
 #include "export/AudioFile.h"
+#include "export/AudioFileDialog.h"
 #include "export/TextExport.h"
 #include "platform/Errors.h"
 #include "side/TextBox.h"
@@ -31,6 +32,23 @@ QString settingsPath() {
   return QDir::current().filePath(ConditionsFileName);
 }
 
+std::optional<QString> chooseExportFile(QWidget* parent, const QString& title = QStringLiteral("Export Audio"),
+                                        const QString& suggestedName = QStringLiteral("morse.mp3")) {
+  std::optional<QString> chosen;
+  if (fileChooser) {
+    chosen = fileChooser();
+  } else {
+    const QString path = QFileDialog::getSaveFileName(parent, title, QDir::current().filePath(suggestedName),
+                                                      QStringLiteral("Audio files (*.mp3 *.ogg *.flac *.wav)"));
+    if (!path.isEmpty())
+      chosen = path;
+  }
+  if (!chosen)
+    return std::nullopt;
+  const QString path = *chosen;
+  return path;
+}
+
 // The bytes the text sender would hand to the sound engine, one per character of the box's
 // lines (where the box folded a long line there is none).
 std::string sentBytes(const QStringList& lines) {
@@ -50,28 +68,8 @@ void setExportFileChooser(ExportFileChooser chooser) {
   fileChooser = std::move(chooser);
 }
 
-std::optional<QString> ChooseAudioFile(QWidget* parent, const QString& title, const QString& suggestedName) {
-  std::optional<QString> chosen;
-  if (fileChooser) {
-    chosen = fileChooser();
-  } else {
-    const QString path = QFileDialog::getSaveFileName(parent, title, QDir::current().filePath(suggestedName),
-                                                      QStringLiteral("Audio files (*.mp3 *.ogg *.flac *.wav)"));
-    if (!path.isEmpty())
-      chosen = path;
-  }
-  if (!chosen)
-    return std::nullopt;
-  QString path = *chosen;
-  if (QFileInfo(path).suffix().isEmpty())
-    path += QStringLiteral(".mp3");
-  if (!AudioFileTypeFor(path))
-    raise(QStringLiteral("\"%1\" is not a %2 file").arg(path, SupportedAudioFiles()));
-  return path;
-}
-
 void ExportAudio(TfrmTester& tester) {
-  const auto chosen = ChooseAudioFile(&tester, QStringLiteral("Export Audio"), QStringLiteral("morse.mp3"));
+  const auto chosen = chooseExportFile(&tester);
   if (!chosen)
     return;
   const QString path = *chosen;
@@ -120,6 +118,10 @@ void AddBandMenu(TfrmTester& tester, QMenu& menu) {
   });
   QObject::connect(exportAudio, &QAction::triggered, &tester,
                    [&tester] { guarded([&] { ExportAudio(tester); }); });
+}
+
+std::optional<QString> ChooseAudioFile(QWidget* parent, const QString& title, const QString& suggestedName) {
+  return chooseExportFile(parent, title, suggestedName);
 }
 
 } // namespace lerno

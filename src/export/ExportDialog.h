@@ -5,7 +5,6 @@
 #include <optional>
 
 class QMenu;
-class QWidget;
 class TfrmTester;
 
 namespace lerno {
@@ -18,12 +17,8 @@ void AddBandMenu(TfrmTester& tester, QMenu& menu);
 // conditions, to a file the learner names; a progress dialog can cancel it.
 void ExportAudio(TfrmTester& tester);
 
-// Where the exports ask for their file name; tests answer instead of a person.
+// Where the export asks for its file name; tests answer instead of a person.
 using ExportFileChooser = std::function<std::optional<QString>()>;
 void setExportFileChooser(ExportFileChooser chooser);
-
-// The save dialog of the audio exports (or the test's chooser): ".mp3" is added to a name
-// without an extension; none when cancelled. Throws an AppError for a type it cannot write.
-std::optional<QString> ChooseAudioFile(QWidget* parent, const QString& title, const QString& suggestedName);
 
 } // namespace lerno

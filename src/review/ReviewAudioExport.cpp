@@ -2,7 +2,7 @@
 
 #include "app/PracticeMenu.h"
 #include "app/TesterNew.h"
-#include "export/ExportDialog.h"
+#include "export/AudioFileDialog.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "record/DrillRecorder.h"
