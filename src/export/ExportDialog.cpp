@@ -45,7 +45,11 @@ std::optional<QString> chooseExportFile(QWidget* parent, const QString& title = 
   }
   if (!chosen)
     return std::nullopt;
-  const QString path = *chosen;
+  QString path = *chosen;
+  if (QFileInfo(path).suffix().isEmpty())
+    path += QStringLiteral(".mp3");
+  if (!AudioFileTypeFor(path))
+    raise(QStringLiteral("\"%1\" is not a %2 file").arg(path, SupportedAudioFiles()));
   return path;
 }
 
