@@ -8,6 +8,7 @@
 #include "platform/Errors.h"
 #include "record/DrillRecorder.h"
 #include "review/DailyPracticeWindow.h"
+#include "review/ReviewAudioExport.h"
 #include "side/TextBox.h"
 
 #include <QAction>
@@ -125,6 +126,7 @@ TfrmTester::TfrmTester(QWidget* parent) : QMainWindow(parent) {
   LearningRecord = lerno::record::installLearningRecord(*this);
   lerno::review::installDailyPractice(*this);
   lerno::installCopyPractice(*this);
+  lerno::review::AddReviewAudioMenu(*this);
   // The client area of the design: 786 x 582 below the menu bar, the status bar included.
   resize(DesignedClientWidth, menuBar()->sizeHint().height() + DesignedClientHeight);
   // Key preview: the window sees every typed character before the focused control does.

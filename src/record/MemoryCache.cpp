@@ -58,6 +58,10 @@ std::vector<CharacterMemoryRecord> cacheRowsOf(std::span<const review::Character
 
 } // namespace
 
+std::optional<std::vector<review::CharacterMemory>> replayCharacterMemory(RecordStore& store) {
+  return replayRecord(store, replaySettings(store));
+}
+
 std::optional<std::vector<review::CharacterMemory>> rebuildCharacterMemory(RecordStore& store) {
   const review::ReplaySettings settings = replaySettings(store);
   auto memories = replayRecord(store, settings);

@@ -18,6 +18,10 @@ memoryRecordsOf(const review::CharacterMemory& memory,
 // The typing latency of the latest calibration, or the default before the first.
 review::ReplaySettings replaySettings(RecordStore& store);
 
+// Every character's memory from every answer of the record, with replaySettings(); the
+// cache is neither read nor written. None when the record could not be read.
+std::optional<std::vector<review::CharacterMemory>> replayCharacterMemory(RecordStore& store);
+
 // Replays every answer of the record with replaySettings() and writes the whole cache anew.
 // Returns every character's memory; none when the record could not be read or written.
 std::optional<std::vector<review::CharacterMemory>> rebuildCharacterMemory(RecordStore& store);
