@@ -25,6 +25,8 @@ const Row Rows[] = {
      QStringLiteral("%")},
     {QStringLiteral("Median reaction"), [](const DayProgress& d) { return d.medianReactionMs; },
      QStringLiteral(" ms")},
+    {QStringLiteral("Characters known"),
+     [](const DayProgress& d) -> std::optional<double> { return d.known; }, QString()},
 };
 } // namespace
 

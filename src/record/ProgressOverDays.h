@@ -1,6 +1,6 @@
 #pragma once
-// The progress-over-days chart of the statistics window: practice minutes, accuracy and
-// median reaction time per day, three rows of bars drawn like the drill's progress chart.
+// The progress-over-days chart of the statistics window: practice minutes, accuracy, median
+// reaction time and characters known per day, rows of bars drawn like the drill's progress chart.
 #include "record/RecordStats.h"
 
 #include <QWidget>

@@ -1,5 +1,8 @@
 #include "record/RecordQueries.h"
 
+#include "record/MemoryCache.h"
+#include "record/MemoryStatistics.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <map>
@@ -14,11 +17,20 @@ QString dayBefore(std::int64_t nowMs, int days) {
 
 StatisticsData loadStatistics(RecordStore& store, const QString& order, std::int64_t nowMs) {
   StatisticsData data;
+  const QString firstDay = dayBefore(nowMs, ProgressDays - 1);
+  const QDate today = QDateTime::fromMSecsSinceEpoch(nowMs).date();
+  review::ReplaySettings settings = replaySettings(store);
+  if (const auto calibration = store.latestCalibration())
+    data.typingLatencyMs = calibration->medianMs;
+  MemoryStatistics memory(settings, dateOfDay(firstDay), today);
+  store.forEachReviewAnswer([&memory](const review::ReviewAnswer& a) { memory.add(a); });
+  MemoryFigures figures = memory.take();
+
   std::map<QChar, CharacterTotals> totals;
   for (const CharacterTotals& t : store.characterTotals())
     totals[t.character] = t;
   // One read of the recent days serves both the trends (14 days) and the progress chart.
-  const std::vector<AnswerRecord> recentDays = store.answersFrom(dayBefore(nowMs, ProgressDays - 1));
+  const std::vector<AnswerRecord> recentDays = store.answersFrom(firstDay);
   std::map<QChar, std::vector<AnswerRecord>> byCharacter;
   for (const AnswerRecord& a : recentDays)
     byCharacter[a.sent].push_back(a);
@@ -28,10 +40,13 @@ StatisticsData loadStatistics(RecordStore& store, const QString& order, std::int
     const auto latest =
         t.answers > 0 ? store.latestAnswers(c, LatestPerCharacter) : std::vector<AnswerRecord>();
     data.characters.push_back(characterStats(t, latest, byCharacter[c], nowMs));
+    data.characters.back().memory = figures.columns[c];
   }
   data.confusions = confusions(store.mistakes(), ConfusionsShown);
-  const auto sessions = store.sessionsFrom(dayBefore(nowMs, ProgressDays - 1));
-  data.days = progressByDay(recentDays, sessions, dayBefore(nowMs, ProgressDays - 1), dayOf(nowMs));
+  const auto sessions = store.sessionsFrom(firstDay);
+  data.days = progressByDay(recentDays, sessions, firstDay, dayOf(nowMs));
+  for (std::size_t i = 0; i < data.days.size() && i < figures.knownPerDay.size(); ++i)
+    data.days[i].known = figures.knownPerDay[i];
   return data;
 }
 

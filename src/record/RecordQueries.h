@@ -13,6 +13,7 @@ struct StatisticsData {
   std::vector<CharacterStats> characters; // one per character of the order, in its order
   std::vector<Confusion> confusions;
   std::vector<DayProgress> days; // the last ProgressDays days, today last
+  std::optional<double> typingLatencyMs; // the latest calibration; none before the first
 };
 StatisticsData loadStatistics(RecordStore& store, const QString& order, std::int64_t nowMs);
 

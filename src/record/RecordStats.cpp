@@ -197,15 +197,19 @@ std::vector<DayProgress> progressByDay(std::span<const AnswerRecord> answers,
 QString describeProgress(std::span<const DayProgress> days) {
   QStringList sentences;
   for (const DayProgress& d : days) {
+    QString s = d.day + QStringLiteral(": ");
     if (d.minutes <= 0 && !d.accuracy) {
-      sentences << QStringLiteral("%1: no practice.").arg(d.day);
-      continue;
+      s += QStringLiteral("no practice");
+    } else {
+      s += QStringLiteral("%1 minutes").arg(spoken(d.minutes));
+      if (d.accuracy)
+        s += QStringLiteral(", %1% right").arg(spoken(*d.accuracy * 100));
+      if (d.medianReactionMs)
+        s += QStringLiteral(", median reaction %1 ms").arg(spoken(*d.medianReactionMs));
     }
-    QString s = QStringLiteral("%1: %2 minutes").arg(d.day).arg(spoken(d.minutes));
-    if (d.accuracy)
-      s += QStringLiteral(", %1% right").arg(spoken(*d.accuracy * 100));
-    if (d.medianReactionMs)
-      s += QStringLiteral(", median reaction %1 ms").arg(spoken(*d.medianReactionMs));
+    if (d.known > 0)
+      s += d.known == 1 ? QStringLiteral(", 1 character known")
+                        : QStringLiteral(", %1 characters known").arg(d.known);
     sentences << s + QLatin1Char('.');
   }
   return sentences.join(QLatin1Char(' '));

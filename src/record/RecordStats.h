@@ -41,6 +41,15 @@ struct CharacterTotals {
   int correct = 0;
 };
 
+// A character's figures from the memory model.
+struct MemoryColumns {
+  std::optional<double> recall;        // clean band, today, 0 to 1; none before a review
+  std::optional<QDate> nextReview;     // today when it is due already
+  std::optional<double> recognitionMs; // median of the latest right clean answers, typing taken away
+  std::optional<double> recallInNoise; // adverse band, today; none when never heard in noise
+  bool operator==(const MemoryColumns&) const = default;
+};
+
 struct CharacterStats {
   QChar character;
   int answers = 0;                      // counted answers, all time
@@ -48,6 +57,7 @@ struct CharacterStats {
   std::optional<double> overallAccuracy;
   Reaction reaction;
   Trend trend = Trend::Unknown;
+  MemoryColumns memory;
 };
 constexpr int RecentAnswers = 20;
 // recent: the character's latest rows, newest first (at least RecentAnswers counted ones
@@ -69,6 +79,7 @@ struct DayProgress {
   double minutes = 0.0; // practice time
   std::optional<double> accuracy;
   std::optional<double> medianReactionMs;
+  int known = 0; // characters known at the end of the day
 };
 // One entry per day from firstDay to lastDay ("yyyy-MM-dd", both included), in order.
 // Practice time is the length of the sessions started that day (a session never stopped

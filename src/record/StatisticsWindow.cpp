@@ -3,6 +3,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "record/ProgressOverDays.h"
+#include "review/CharacterMemory.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -50,6 +51,8 @@ QString shown(QChar c) {
   return QString(c).toUpper();
 }
 
+constexpr int RecallColumn = 7; // the memory model's columns follow
+
 std::optional<double> percent(std::optional<double> share) {
   return share ? std::optional<double>(*share * 100) : std::nullopt;
 }
@@ -69,7 +72,8 @@ StatisticsWindow::StatisticsWindow(StoreSource store, std::function<QString()> o
   characters_ = table(QStringLiteral("Character statistics"),
                       {QStringLiteral("Character"), QStringLiteral("Answers"), QStringLiteral("Last 20 %"),
                        QStringLiteral("All %"), QStringLiteral("Median ms"), QStringLiteral("Median dits"),
-                       QStringLiteral("Trend")},
+                       QStringLiteral("Trend"), QStringLiteral("Recall %"), QStringLiteral("Next review"),
+                       QStringLiteral("Recognition ms"), QStringLiteral("In noise %")},
                       this);
   // The medians come from a character's latest answers only, so that they follow the learner.
   const QString median = QStringLiteral("Median reaction time of the right answers among the last %1 "
@@ -78,6 +82,19 @@ StatisticsWindow::StatisticsWindow(StoreSource store, std::function<QString()> o
   characters_->horizontalHeaderItem(4)->setToolTip(median.arg(QStringLiteral("in milliseconds")));
   characters_->horizontalHeaderItem(5)->setToolTip(
       median.arg(QStringLiteral("in dit lengths at the speed each was sent at")));
+  characters_->horizontalHeaderItem(RecallColumn)
+      ->setToolTip(QStringLiteral("The chance of recognising the character today without noise, as the "
+                                  "memory model reckons it from every answer"));
+  characters_->horizontalHeaderItem(RecallColumn + 1)
+      ->setToolTip(QStringLiteral("The day the recall falls below 90 %, when Daily Practice asks the "
+                                  "character again"));
+  characters_->horizontalHeaderItem(RecallColumn + 2)
+      ->setToolTip(QStringLiteral("Median time to recognise the character over its last %1 right answers "
+                                  "without noise: the reaction time less the time a key press takes")
+                       .arg(lerno::review::KnownRightAnswers));
+  characters_->horizontalHeaderItem(RecallColumn + 3)
+      ->setToolTip(QStringLiteral("The chance of recognising the character today in noise, fading or "
+                                  "interference; empty when never heard in them"));
   // Rows come in the order of the characters until the learner sorts by a column.
   characters_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
   characters_->setSortingEnabled(true);
@@ -87,6 +104,9 @@ StatisticsWindow::StatisticsWindow(StoreSource store, std::function<QString()> o
   progress_->setObjectName(QStringLiteral("Progress"));
   progress_->setAccessibleName(QStringLiteral("Progress"));
   summary_ = new QLabel(this);
+  typingNote_ = new QLabel(this);
+  typingNote_->setObjectName(QStringLiteral("TypingNote"));
+  typingNote_->setWordWrap(true);
   export_ = new QPushButton(QStringLiteral("Export CSV…"), this);
   export_->setObjectName(QStringLiteral("ExportCsvButton"));
   chooseExportFile = [this] {
@@ -104,6 +124,7 @@ StatisticsWindow::StatisticsWindow(StoreSource store, std::function<QString()> o
   bottom->addWidget(export_);
   auto* layout = new QVBoxLayout(content);
   layout->addWidget(characters_, 3);
+  layout->addWidget(typingNote_);
   layout->addLayout(lower, 2);
   layout->addLayout(bottom);
   resize(780, 680);
@@ -140,6 +161,11 @@ void StatisticsWindow::fill(const StatisticsData& figures) {
     characters_->setItem(row, 4, number(c.reaction.ms));
     characters_->setItem(row, 5, number(c.reaction.dits, 1));
     characters_->setItem(row, 6, text(trendName(c.trend)));
+    characters_->setItem(row, RecallColumn, number(percent(c.memory.recall)));
+    characters_->setItem(row, RecallColumn + 1,
+                         text(c.memory.nextReview ? dayText(*c.memory.nextReview) : QString()));
+    characters_->setItem(row, RecallColumn + 2, number(c.memory.recognitionMs));
+    characters_->setItem(row, RecallColumn + 3, number(percent(c.memory.recallInNoise)));
   }
   characters_->setSortingEnabled(true);
 
@@ -151,6 +177,13 @@ void StatisticsWindow::fill(const StatisticsData& figures) {
     confusions_->setItem(row, 2, number(c.count));
   }
   progress_->setDays(figures.days);
+  typingNote_->setText(
+      figures.typingLatencyMs
+          ? QStringLiteral("Recognition times take away your typing time of %1 ms.")
+                .arg(qRound(*figures.typingLatencyMs))
+          : QStringLiteral("Recognition times take away %1 ms for the key press, the default until you "
+                           "calibrate your typing: Practice > \"Calibrate Typing…\".")
+                .arg(qRound(lerno::review::DefaultTypingLatencyMs)));
   summary_->setText(answers == 0   ? QStringLiteral("Nothing recorded yet: run a drill.")
                     : answers == 1 ? QStringLiteral("1 answer recorded.")
                                    : QStringLiteral("%1 answers recorded.").arg(answers));

@@ -44,5 +44,6 @@ private:
   QTableWidget* confusions_ = nullptr;
   ProgressOverDays* progress_ = nullptr;
   QLabel* summary_ = nullptr;
+  QLabel* typingNote_ = nullptr; // which typing time the recognition times take away
   QPushButton* export_ = nullptr;
 };

@@ -11,8 +11,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -144,11 +146,28 @@ TEST_F(DrillRecord, StatisticsWindowReadsAsTablesAndAChart) {
   EXPECT_TRUE(window->characterTable()->horizontalHeaderItem(4)->toolTip().contains(
       QStringLiteral("among the last 100 answers")));
   // 7: one answer (the repeat left out), right after 800 ms; z: one wrong key (its time-out
-  // left out); q: never sent.
-  EXPECT_EQ(rowText(cells, 0), QStringLiteral("Q|0|||||"));
+  // left out); q: never sent. Both reviewed today: recalled now; 7 was slow (Hard, due in
+  // two days), z missed (Again, due tomorrow); the key press takes 250 ms until calibrated.
+  const QDate today = QDateTime::fromMSecsSinceEpoch(Start).date();
+  const auto day = [&today](int days) { return record::dayText(today.addDays(days)); };
+  EXPECT_EQ(rowText(cells, 0), QStringLiteral("Q|0|||||||||"));
   const double dits = std::round(800 / (1200.0 / t().CharSpeed) * 10) / 10; // a dit is 1200 / wpm ms
-  EXPECT_EQ(rowText(cells, 1), QStringLiteral("7|1|100|100|800|%1|").arg(dits));
-  EXPECT_EQ(rowText(cells, 2), QStringLiteral("Z|1|0|0|||"));
+  EXPECT_EQ(rowText(cells, 1), QStringLiteral("7|1|100|100|800|%1||100|%2|550|").arg(dits).arg(day(2)));
+  EXPECT_EQ(rowText(cells, 2), QStringLiteral("Z|1|0|0||||100|%1||").arg(day(1)));
+  QStringList headers;
+  for (int column = 0; column < cells->columnCount(); ++column)
+    headers << cells->cellAt(0, column)->tableCellInterface()->columnHeaderCells().value(0)->text(
+        QAccessible::Name);
+  EXPECT_EQ(headers.mid(7), (QStringList{QStringLiteral("Recall %"), QStringLiteral("Next review"),
+                                         QStringLiteral("Recognition ms"), QStringLiteral("In noise %")}));
+  const auto* typingNote = window->findChild<QLabel*>(QStringLiteral("TypingNote"));
+  EXPECT_TRUE(typingNote->text().contains(QStringLiteral("250 ms")));
+  EXPECT_TRUE(typingNote->text().contains(QStringLiteral("Practice > \"Calibrate Typing…\"")));
+  // Once calibrated, the learner's own typing time is taken away.
+  query("INSERT INTO calibrations (at_ms, day, median_ms, trials) VALUES (1, '2027-01-01', 180, 15)");
+  window->refresh();
+  EXPECT_EQ(rowText(cells, 1).section(QLatin1Char('|'), 9, 9), QStringLiteral("620"));
+  EXPECT_EQ(typingNote->text(), QStringLiteral("Recognition times take away your typing time of 180 ms."));
 
   QAccessibleInterface* confusions = QAccessible::queryAccessibleInterface(window->confusionTable());
   EXPECT_EQ(confusions->text(QAccessible::Name), QStringLiteral("Confusions"));
