@@ -7,12 +7,12 @@
 //   bench_record                      run the measurements (about a minute to generate)
 //   bench_record --seed FILE DAYS N   add one drill session of N generated answers, DAYS days
 //                                     ago, to the record FILE (for screenshots and trials)
+#include "OffscreenBenchmarks.h"
 #include "platform/Random.h"
 #include "record/MemoryCache.h"
 #include "record/RecordQueries.h"
 #include "record/RecordWriter.h"
 #include "record/StatisticsWindow.h"
-#include "OffscreenBenchmarks.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -175,9 +175,11 @@ void CommitOneAnswer(benchmark::State& state) {
 BENCHMARK(CommitOneAnswer)->Iterations(100)->Unit(benchmark::kMicrosecond);
 
 // Opening the window: a fresh connection, every query, the tables filled, the window shown
-// and painted.
+// and painted; with the memory model's figures (worked out on a thread beside the window's)
+// shown too, or without waiting for them.
 void OpenStatistics(benchmark::State& state) {
   generated();
+  const bool withMemory = state.range(0) != 0;
   for (auto _ : state) {
     RecordStore store(generated().path);
     store.open();
@@ -187,12 +189,25 @@ void OpenStatistics(benchmark::State& state) {
     window.show();
     QApplication::processEvents();
     benchmark::DoNotOptimize(window.grab());
+    state.PauseTiming();
+    if (!withMemory)
+      window.finishMemory(); // the thread ends outside the measured time
+    state.ResumeTiming();
+    if (withMemory) {
+      window.finishMemory();
+      benchmark::DoNotOptimize(window.grab());
+    }
   }
   state.counters["answers"] = Answers;
   state.counters["database_MB"] = generated().megabytes();
   state.counters["generate_s"] = generated().generateSeconds;
 }
-BENCHMARK(OpenStatistics)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(OpenStatistics)
+    ->ArgName("with_memory")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 // The parts of opening the window, one by one.
 void StatisticsQueries(benchmark::State& state) {
@@ -214,12 +229,23 @@ void StatisticsQueries(benchmark::State& state) {
       for (const QChar c : Order)
         benchmark::DoNotOptimize(store.latestAnswers(c, LatestPerCharacter));
       break;
+    case 4:
+      // The memory model's columns and the characters known per day: every answer replayed.
+      benchmark::DoNotOptimize(loadMemoryFigures(store, generated().nowMs));
+      break;
+    case 5: {
+      // The read of every answer alone, what the replay above waits for.
+      int n = 0;
+      store.forEachReviewAnswer([&n](const lerno::review::ReviewAnswer&) { ++n; });
+      benchmark::DoNotOptimize(n);
+      break;
+    }
     default:
       benchmark::DoNotOptimize(loadStatistics(store, Order, generated().nowMs));
     }
   }
 }
-BENCHMARK(StatisticsQueries)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(StatisticsQueries)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void WeakCharactersDraw(benchmark::State& state) {
   RecordStore store(generated().path);

@@ -1,7 +1,6 @@
 #include "record/RecordQueries.h"
 
 #include "record/MemoryCache.h"
-#include "record/MemoryStatistics.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -18,13 +17,8 @@ QString dayBefore(std::int64_t nowMs, int days) {
 StatisticsData loadStatistics(RecordStore& store, const QString& order, std::int64_t nowMs) {
   StatisticsData data;
   const QString firstDay = dayBefore(nowMs, ProgressDays - 1);
-  const QDate today = QDateTime::fromMSecsSinceEpoch(nowMs).date();
-  review::ReplaySettings settings = replaySettings(store);
   if (const auto calibration = store.latestCalibration())
     data.typingLatencyMs = calibration->medianMs;
-  MemoryStatistics memory(settings, dateOfDay(firstDay), today);
-  store.forEachReviewAnswer([&memory](const review::ReviewAnswer& a) { memory.add(a); });
-  MemoryFigures figures = memory.take();
 
   std::map<QChar, CharacterTotals> totals;
   for (const CharacterTotals& t : store.characterTotals())
@@ -40,14 +34,28 @@ StatisticsData loadStatistics(RecordStore& store, const QString& order, std::int
     const auto latest =
         t.answers > 0 ? store.latestAnswers(c, LatestPerCharacter) : std::vector<AnswerRecord>();
     data.characters.push_back(characterStats(t, latest, byCharacter[c], nowMs));
-    data.characters.back().memory = figures.columns[c];
   }
   data.confusions = confusions(store.mistakes(), ConfusionsShown);
   const auto sessions = store.sessionsFrom(firstDay);
   data.days = progressByDay(recentDays, sessions, firstDay, dayOf(nowMs));
-  for (std::size_t i = 0; i < data.days.size() && i < figures.knownPerDay.size(); ++i)
-    data.days[i].known = figures.knownPerDay[i];
   return data;
+}
+
+std::optional<MemoryFigures> loadMemoryFigures(RecordStore& store, std::int64_t nowMs) {
+  MemoryStatistics memory(replaySettings(store), dateOfDay(dayBefore(nowMs, ProgressDays - 1)),
+                          QDateTime::fromMSecsSinceEpoch(nowMs).date());
+  if (!store.forEachReviewAnswer([&memory](const review::ReviewAnswer& a) { memory.add(a); }))
+    return std::nullopt;
+  return memory.take();
+}
+
+void addMemoryFigures(StatisticsData& data, const MemoryFigures& figures) {
+  for (CharacterStats& c : data.characters) {
+    const auto it = figures.columns.find(c.character);
+    c.memory = it != figures.columns.end() ? it->second : MemoryColumns{};
+  }
+  for (std::size_t i = 0; i < data.days.size(); ++i)
+    data.days[i].known = i < figures.knownPerDay.size() ? figures.knownPerDay[i] : 0;
 }
 
 std::optional<QString> weakCharacterText(RecordStore& store, const DrawSource& draw) {

@@ -5,6 +5,7 @@
 #include "record/ProgressOverDays.h"
 #include "review/CharacterMemory.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -137,14 +138,55 @@ void StatisticsWindow::keyPressEvent(QKeyEvent* event) {
     QMainWindow::keyPressEvent(event);
 }
 
+StatisticsWindow::~StatisticsWindow() {
+  if (memoryWorker_.joinable())
+    memoryWorker_.join();
+}
+
 void StatisticsWindow::refresh() {
+  ++memoryRequest_;
   RecordStore* record = store_();
   if (!record) {
-    fill(StatisticsData{});
+    figures_ = StatisticsData{};
+    fill(figures_);
     summary_->setText(QStringLiteral("The learning record cannot be read."));
     return;
   }
-  fill(loadStatistics(*record, order_(), wallClock_()));
+  const std::int64_t now = wallClock_();
+  figures_ = loadStatistics(*record, order_(), now);
+  fill(figures_);
+  startMemory(record->path(), now);
+}
+
+void StatisticsWindow::startMemory(const QString& path, std::int64_t nowMs) {
+  if (memoryWorker_.joinable())
+    memoryWorker_.join();
+  // A connection of the thread's own, reading only: a damaged record is mended by the window's.
+  memoryWorker_ = std::thread([this, path, nowMs, request = memoryRequest_] {
+    std::optional<MemoryFigures> memory;
+    RecordStore store(path, RecordStore::Access::ReadOnly);
+    if (store.open())
+      memory = loadMemoryFigures(store, nowMs);
+    QMetaObject::invokeMethod(
+        this, [this, request, memory] { showMemory(request, memory); }, Qt::QueuedConnection);
+  });
+}
+
+void StatisticsWindow::showMemory(int request, const std::optional<MemoryFigures>& memory) {
+  if (request != memoryRequest_)
+    return; // a later refresh has its own thread
+  if (memoryWorker_.joinable())
+    memoryWorker_.join();
+  if (!memory)
+    return;
+  addMemoryFigures(figures_, *memory);
+  fill(figures_);
+}
+
+void StatisticsWindow::finishMemory() {
+  if (memoryWorker_.joinable())
+    memoryWorker_.join();
+  QCoreApplication::sendPostedEvents(this);
 }
 
 void StatisticsWindow::fill(const StatisticsData& figures) {

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <functional>
+#include <thread>
 
 class QLabel;
 class QPushButton;
@@ -19,9 +20,14 @@ public:
   using StoreSource = std::function<lerno::record::RecordStore*()>;
   StatisticsWindow(StoreSource store, std::function<QString()> order, std::function<std::int64_t()> wallClock,
                    QWidget* parent = nullptr);
+  ~StatisticsWindow() override;
 
-  // Reads the record again.
+  // Reads the record again. The memory model's figures take every answer: they are worked
+  // out on a thread of their own and shown when ready, so a big record opens at once.
   void refresh();
+  bool memoryPending() const { return memoryWorker_.joinable(); }
+  // Waits for the memory model's figures and shows them.
+  void finishMemory();
   // Writes every answer to the file the learner chooses.
   void exportCsv();
   // Where the export goes; the program asks with a file dialog, tests answer themselves.
@@ -36,6 +42,8 @@ protected:
 
 private:
   void fill(const lerno::record::StatisticsData& figures);
+  void startMemory(const QString& path, std::int64_t nowMs);
+  void showMemory(int request, const std::optional<lerno::record::MemoryFigures>& memory);
 
   StoreSource store_;
   std::function<QString()> order_;
@@ -46,4 +54,7 @@ private:
   QLabel* summary_ = nullptr;
   QLabel* typingNote_ = nullptr; // which typing time the recognition times take away
   QPushButton* export_ = nullptr;
+  lerno::record::StatisticsData figures_; // as shown
+  std::thread memoryWorker_;
+  int memoryRequest_ = 0; // figures of an earlier request are not shown
 };

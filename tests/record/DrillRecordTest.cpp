@@ -127,6 +127,8 @@ TEST_F(DrillRecord, StatisticsWindowReadsAsTablesAndAChart) {
   t().findChild<QAction*>(QStringLiteral("StatisticsMenuItem"))->trigger();
   StatisticsWindow* window = recorder().statisticsWindow();
   ASSERT_NE(window, nullptr);
+  window->finishMemory();
+  EXPECT_FALSE(window->memoryPending());
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Statistics"));
 
@@ -166,6 +168,7 @@ TEST_F(DrillRecord, StatisticsWindowReadsAsTablesAndAChart) {
   // Once calibrated, the learner's own typing time is taken away.
   query("INSERT INTO calibrations (at_ms, day, median_ms, trials) VALUES (1, '2027-01-01', 180, 15)");
   window->refresh();
+  window->finishMemory();
   EXPECT_EQ(rowText(cells, 1).section(QLatin1Char('|'), 9, 9), QStringLiteral("620"));
   EXPECT_EQ(typingNote->text(), QStringLiteral("Recognition times take away your typing time of 180 ms."));
 
