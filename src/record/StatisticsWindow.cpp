@@ -128,7 +128,7 @@ StatisticsWindow::StatisticsWindow(StoreSource store, std::function<QString()> o
   layout->addWidget(typingNote_);
   layout->addLayout(lower, 2);
   layout->addLayout(bottom);
-  resize(780, 680);
+  resize(1000, 720);
 }
 
 void StatisticsWindow::keyPressEvent(QKeyEvent* event) {
