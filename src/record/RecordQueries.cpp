@@ -38,6 +38,9 @@ StatisticsData loadStatistics(RecordStore& store, const QString& order, std::int
   data.confusions = confusions(store.mistakes(), ConfusionsShown);
   const auto sessions = store.sessionsFrom(firstDay);
   data.days = progressByDay(recentDays, sessions, firstDay, dayOf(nowMs));
+  const auto sendings = store.sendingsFrom(firstDay);
+  addCopyAndSending(data.days, store.copiesFrom(firstDay), sendings);
+  data.sending = sendingMistakes(sendings);
   return data;
 }
 

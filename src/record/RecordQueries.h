@@ -14,6 +14,7 @@ struct StatisticsData {
   std::vector<CharacterStats> characters; // one per character of the order, in its order
   std::vector<Confusion> confusions;
   std::vector<DayProgress> days;         // the last ProgressDays days, today last
+  std::vector<SendingMistake> sending;   // of sending practice's last ProgressDays days
   std::optional<double> typingLatencyMs; // the latest calibration; none before the first
 };
 // Everything but the memory model's figures, which take every answer.

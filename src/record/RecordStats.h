@@ -79,7 +79,10 @@ struct DayProgress {
   double minutes = 0.0; // practice time
   std::optional<double> accuracy;
   std::optional<double> medianReactionMs;
-  int known = 0; // characters known at the end of the day
+  int known = 0;                         // characters known at the end of the day
+  std::optional<double> copyScore = {};  // mean item score of copy practice, 0 to 100
+  std::optional<double> sendingWpm = {}; // mean measured speed of the words sent
+  std::optional<double> fistRating = {}; // mean fist rating of the words sent, 0 to 100
 };
 // One entry per day from firstDay to lastDay ("yyyy-MM-dd", both included), in order.
 // Practice time is the length of the sessions started that day (a session never stopped
@@ -87,8 +90,22 @@ struct DayProgress {
 std::vector<DayProgress> progressByDay(std::span<const AnswerRecord> answers,
                                        std::span<const SessionRecord> sessions, const QString& firstDay,
                                        const QString& lastDay);
+// Adds each day's copy score and sending speed and rating to the days progressByDay gave.
+void addCopyAndSending(std::vector<DayProgress>& days, std::span<const CopyRecord> copies,
+                       std::span<const SendingRecord> sendings);
 // What a screen reader says for the chart: one sentence per day.
 QString describeProgress(std::span<const DayProgress> days);
+
+// A character of sending practice's targets and how often it came out wrong: its word's
+// decoded text aligned with the target as copy practice aligns a copy.
+struct SendingMistake {
+  QChar character;   // as in the target, upper case
+  int sent = 0;      // times it was in a target
+  int wrong = 0;     // times it was missed or decoded as another
+  QChar mostOftenAs; // its most frequent wrong decoding; null when missed more often
+};
+// The characters sent wrong at least once, most often wrong first (ties by character).
+std::vector<SendingMistake> sendingMistakes(std::span<const SendingRecord> sendings);
 
 // How weak a character is, for the weak-characters practice: low recent accuracy and slow
 // reactions raise it; a character never answered counts as weak as one always missed.

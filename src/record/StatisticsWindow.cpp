@@ -101,6 +101,16 @@ StatisticsWindow::StatisticsWindow(StoreSource store, std::function<QString()> o
   characters_->setSortingEnabled(true);
   confusions_ = table(QStringLiteral("Confusions"),
                       {QStringLiteral("Sent"), QStringLiteral("Typed"), QStringLiteral("Count")}, this);
+  // Sending is judged apart from receiving: its own table, never in the columns above.
+  sending_ = table(QStringLiteral("Sending"),
+                   {QStringLiteral("Character"), QStringLiteral("Sent"), QStringLiteral("Wrong"),
+                    QStringLiteral("Decoded as")},
+                   this);
+  sending_->setToolTip(QStringLiteral("Characters of sending practice's last %1 days that were decoded "
+                                      "wrong or not at all")
+                           .arg(ProgressDays));
+  auto* sendingCaption = new QLabel(QStringLiteral("&Sending: characters sent wrong"), this);
+  sendingCaption->setBuddy(sending_);
   progress_ = new ProgressOverDays(this);
   progress_->setObjectName(QStringLiteral("Progress"));
   progress_->setAccessibleName(QStringLiteral("Progress"));
@@ -117,18 +127,22 @@ StatisticsWindow::StatisticsWindow(StoreSource store, std::function<QString()> o
   };
   connect(export_, &QPushButton::clicked, this, [this] { lerno::guarded([this] { exportCsv(); }); });
 
+  auto* tables = new QVBoxLayout;
+  tables->addWidget(confusions_, 1);
+  tables->addWidget(sendingCaption);
+  tables->addWidget(sending_, 1);
   auto* lower = new QHBoxLayout;
-  lower->addWidget(confusions_, 1);
+  lower->addLayout(tables, 1);
   lower->addWidget(progress_, 2);
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(summary_, 1);
   bottom->addWidget(export_);
   auto* layout = new QVBoxLayout(content);
-  layout->addWidget(characters_, 3);
+  layout->addWidget(characters_, 2);
   layout->addWidget(typingNote_);
   layout->addLayout(lower, 2);
   layout->addLayout(bottom);
-  resize(1000, 720);
+  resize(1000, 740);
 }
 
 void StatisticsWindow::keyPressEvent(QKeyEvent* event) {
@@ -217,6 +231,14 @@ void StatisticsWindow::fill(const StatisticsData& figures) {
     confusions_->setItem(row, 0, text(shown(c.sent)));
     confusions_->setItem(row, 1, text(shown(c.typed)));
     confusions_->setItem(row, 2, number(c.count));
+  }
+  sending_->setRowCount(static_cast<int>(figures.sending.size()));
+  for (int row = 0; row < static_cast<int>(figures.sending.size()); ++row) {
+    const SendingMistake& m = figures.sending[static_cast<std::size_t>(row)];
+    sending_->setItem(row, 0, text(shown(m.character)));
+    sending_->setItem(row, 1, number(m.sent));
+    sending_->setItem(row, 2, number(m.wrong));
+    sending_->setItem(row, 3, text(m.mostOftenAs.isNull() ? QStringLiteral("missed") : shown(m.mostOftenAs)));
   }
   progress_->setDays(figures.days);
   typingNote_->setText(

@@ -1,6 +1,7 @@
 #pragma once
-// The "Statistics" window: per-character statistics, the confusions and the progress over
-// days, read from the learning record each time the window is shown; and the CSV export.
+// The "Statistics" window: per-character statistics, the confusions, the characters sent
+// wrong and the progress over days, read from the learning record each time the window is shown; and the CSV
+// export.
 #include "record/RecordQueries.h"
 
 #include <QMainWindow>
@@ -35,6 +36,7 @@ public:
 
   QTableWidget* characterTable() const { return characters_; }
   QTableWidget* confusionTable() const { return confusions_; }
+  QTableWidget* sendingTable() const { return sending_; }
   ProgressOverDays* progressChart() const { return progress_; }
 
 protected:
@@ -50,6 +52,7 @@ private:
   std::function<std::int64_t()> wallClock_;
   QTableWidget* characters_ = nullptr;
   QTableWidget* confusions_ = nullptr;
+  QTableWidget* sending_ = nullptr;
   ProgressOverDays* progress_ = nullptr;
   QLabel* summary_ = nullptr;
   QLabel* typingNote_ = nullptr; // which typing time the recognition times take away

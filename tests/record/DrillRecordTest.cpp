@@ -191,6 +191,55 @@ TEST_F(DrillRecord, StatisticsWindowReadsAsTablesAndAChart) {
   EXPECT_EQ(window->characterTable()->item(1, 0)->text(), QStringLiteral("Z"));
 }
 
+// Sending practice is judged apart: its mistakes have a table of their own and leave the
+// receiving columns as they were; copy and sending join the progress chart.
+TEST_F(DrillRecord, SendingAndCopyPracticeJoinTheStatisticsApartFromReceiving) {
+  drillOnce();
+  {
+    record::RecordStore store(QString::fromLatin1(record::RecordFileName));
+    ASSERT_TRUE(store.open());
+    record::SessionRecord session;
+    session.startedMs = wall;
+    session.day = record::dayOf(wall);
+    session.source = QStringLiteral("sending");
+    const auto id = store.beginSession(session);
+    ASSERT_TRUE(id);
+    record::SendingRecord word;
+    word.sessionId = *id;
+    word.atMs = wall;
+    word.day = session.day;
+    word.target = QStringLiteral("7z7");
+    word.decoded = QStringLiteral("7E7");
+    word.wpm = 18;
+    word.rating = 64;
+    ASSERT_TRUE(store.addSending(word));
+    record::CopyRecord copy;
+    copy.sessionId = *id;
+    copy.atMs = wall;
+    copy.day = session.day;
+    copy.score = 75;
+    ASSERT_TRUE(store.addCopy(copy));
+  }
+  t().findChild<QAction*>(QStringLiteral("StatisticsMenuItem"))->trigger();
+  StatisticsWindow* window = recorder().statisticsWindow();
+  window->finishMemory();
+
+  QAccessibleInterface* sending = QAccessible::queryAccessibleInterface(window->sendingTable());
+  EXPECT_EQ(sending->text(QAccessible::Name), QStringLiteral("Sending"));
+  ASSERT_EQ(sending->tableInterface()->rowCount(), 1);
+  QStringList cells;
+  for (int column = 0; column < 4; ++column)
+    cells << sending->tableInterface()->cellAt(0, column)->text(QAccessible::Name);
+  EXPECT_EQ(cells.join(QLatin1Char('|')), QStringLiteral("Z|1|1|E"));
+  // Z's receiving: still the one wrong answer of the drill, none of the sending.
+  EXPECT_EQ(window->characterTable()->item(2, 0)->text(), QStringLiteral("Z"));
+  EXPECT_EQ(window->characterTable()->item(2, 1)->text(), QStringLiteral("1"));
+  EXPECT_EQ(window->confusionTable()->rowCount(), 1);
+  EXPECT_TRUE(window->progressChart()->accessibleDescription().contains(
+      QStringLiteral("copy score 75, sent at 18 wpm, fist rating 64")))
+      << window->progressChart()->accessibleDescription().toStdString();
+}
+
 // A window of its own to a screen reader; Esc closes it, and it never keeps the program
 // running once the main window is closed.
 TEST_F(DrillRecord, StatisticsWindowIsAWindowThatClosesWithTheProgram) {
