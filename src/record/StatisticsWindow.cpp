@@ -142,7 +142,7 @@ StatisticsWindow::StatisticsWindow(StoreSource store, std::function<QString()> o
   layout->addWidget(typingNote_);
   layout->addLayout(lower, 2);
   layout->addLayout(bottom);
-  resize(1000, 740);
+  resize(1080, 740);
 }
 
 void StatisticsWindow::keyPressEvent(QKeyEvent* event) {
