@@ -1,7 +1,7 @@
 #pragma once
 // The "Statistics" window: per-character statistics, the confusions, the characters sent
-// wrong and the progress over days, read from the learning record each time the window is shown; and the CSV
-// export.
+// wrong and the progress over days, read from the learning record each time the window is
+// shown; and the CSV export.
 #include "record/RecordQueries.h"
 
 #include <QMainWindow>
