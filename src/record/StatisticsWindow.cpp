@@ -44,6 +44,21 @@ QTableWidgetItem* number(std::optional<double> value, int decimals = 0) {
   return item;
 }
 
+// Holds a table's column widths while its cells are set: fitting the columns to their contents
+// after every cell of a shown table took over a second for forty rows.
+class ColumnsHeld {
+public:
+  explicit ColumnsHeld(QTableWidget* table) : header_(table->horizontalHeader()) {
+    header_->setSectionResizeMode(QHeaderView::Interactive);
+  }
+  ~ColumnsHeld() { header_->setSectionResizeMode(QHeaderView::ResizeToContents); }
+  ColumnsHeld(const ColumnsHeld&) = delete;
+  ColumnsHeld& operator=(const ColumnsHeld&) = delete;
+
+private:
+  QHeaderView* header_;
+};
+
 QTableWidgetItem* text(const QString& value) {
   return new QTableWidgetItem(value);
 }
@@ -204,6 +219,7 @@ void StatisticsWindow::finishMemory() {
 }
 
 void StatisticsWindow::fill(const StatisticsData& figures) {
+  const ColumnsHeld heldCharacters(characters_), heldConfusions(confusions_), heldSending(sending_);
   characters_->setSortingEnabled(false);
   characters_->setRowCount(static_cast<int>(figures.characters.size()));
   int answers = 0;

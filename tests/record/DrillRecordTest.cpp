@@ -157,9 +157,13 @@ TEST_F(DrillRecord, StatisticsWindowReadsAsTablesAndAChart) {
   EXPECT_EQ(rowText(cells, 1), QStringLiteral("7|1|100|100|800|%1||100|%2|550|").arg(dits).arg(day(2)));
   EXPECT_EQ(rowText(cells, 2), QStringLiteral("Z|1|0|0||||100|%1||").arg(day(1)));
   QStringList headers;
-  for (int column = 0; column < cells->columnCount(); ++column)
-    headers << cells->cellAt(0, column)->tableCellInterface()->columnHeaderCells().value(0)->text(
-        QAccessible::Name);
+  for (int column = 0; column < cells->columnCount(); ++column) {
+    QAccessibleInterface* header =
+        cells->cellAt(0, column)->tableCellInterface()->columnHeaderCells().value(0);
+    headers << header->text(QAccessible::Name);
+    // Qt makes the header cell anew for the caller: registered, it can be deleted.
+    QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(header));
+  }
   EXPECT_EQ(headers.mid(7), (QStringList{QStringLiteral("Recall %"), QStringLiteral("Next review"),
                                          QStringLiteral("Recognition ms"), QStringLiteral("In noise %")}));
   const auto* typingNote = window->findChild<QLabel*>(QStringLiteral("TypingNote"));
