@@ -130,6 +130,7 @@ StatisticsWindow::StatisticsWindow(StoreSource store, std::function<QString()> o
   progress_->setObjectName(QStringLiteral("Progress"));
   progress_->setAccessibleName(QStringLiteral("Progress"));
   summary_ = new QLabel(this);
+  summary_->setObjectName(QStringLiteral("Summary"));
   typingNote_ = new QLabel(this);
   typingNote_->setObjectName(QStringLiteral("TypingNote"));
   typingNote_->setWordWrap(true);
@@ -185,6 +186,7 @@ void StatisticsWindow::refresh() {
   figures_ = loadStatistics(*record, order_(), now);
   fill(figures_);
   startMemory(record->path(), now);
+  summary_->setText(summary_->text() + QStringLiteral(" Working out recall and recognition…"));
 }
 
 void StatisticsWindow::startMemory(const QString& path, std::int64_t nowMs) {
@@ -206,10 +208,9 @@ void StatisticsWindow::showMemory(int request, const std::optional<MemoryFigures
     return; // a later refresh has its own thread
   if (memoryWorker_.joinable())
     memoryWorker_.join();
-  if (!memory)
-    return;
-  addMemoryFigures(figures_, *memory);
-  fill(figures_);
+  if (memory)
+    addMemoryFigures(figures_, *memory);
+  fill(figures_); // without them when the record could not be read: nothing left to wait for
 }
 
 void StatisticsWindow::finishMemory() {

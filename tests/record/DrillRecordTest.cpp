@@ -127,8 +127,12 @@ TEST_F(DrillRecord, StatisticsWindowReadsAsTablesAndAChart) {
   t().findChild<QAction*>(QStringLiteral("StatisticsMenuItem"))->trigger();
   StatisticsWindow* window = recorder().statisticsWindow();
   ASSERT_NE(window, nullptr);
+  // The memory model's figures follow from a thread of their own; the window says so.
+  const auto* summary = window->findChild<QLabel*>(QStringLiteral("Summary"));
+  EXPECT_EQ(summary->text(), QStringLiteral("2 answers recorded. Working out recall and recognition…"));
   window->finishMemory();
   EXPECT_FALSE(window->memoryPending());
+  EXPECT_EQ(summary->text(), QStringLiteral("2 answers recorded."));
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Statistics"));
 
