@@ -29,4 +29,7 @@ void addMemoryFigures(StatisticsData& data, const MemoryFigures& figures);
 // last drill; none when nothing has been recorded for them yet.
 std::optional<QString> weakCharacterText(RecordStore& store, const DrawSource& draw);
 
+// The learner's weak characters, to come up more often in callsigns (weakCharacterWeights).
+CharacterWeights weakCharacterWeights(RecordStore& store);
+
 } // namespace lerno::record
