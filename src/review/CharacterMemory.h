@@ -86,6 +86,8 @@ class MemoryReplay {
 public:
   explicit MemoryReplay(const ReplaySettings& settings = {}) : settings_(settings) {}
   void add(const ReviewAnswer& answer);
+  // The memories so far, in the order their characters were first met.
+  const std::vector<CharacterMemory>& memories() const { return memories_; }
   // Sorted by character; the replay is spent.
   std::vector<CharacterMemory> take();
 
