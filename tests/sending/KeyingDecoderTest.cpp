@@ -1,6 +1,8 @@
 #include "sending/KeyingDecoder.h"
 #include "sending/KeyingTiming.h"
 
+#include "copy/CopyScoring.h"
+
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +54,67 @@ TEST(KeyingDecoder, ReadsJitteredDriftingAndStretchedKeying) {
     const QString expected = c.expected ? QString::fromLatin1(c.expected) : text;
     EXPECT_EQ(Decode(decoder, KeyText(text, c.style, 1000, &random)), expected + QLatin1Char(' ')) << c.name;
   }
+}
+
+// A session of keying: the text once in each style in turn, each time one word gap after the
+// last, read by one decoder starting at 12 wpm. The alignment of each round.
+std::vector<CopyAlignment> ReadRounds(const QString& text, const std::vector<KeyingStyle>& rounds) {
+  std::mt19937 random(3);
+  KeyingDecoder decoder(DitAt(12));
+  std::vector<CopyAlignment> alignments;
+  std::int64_t start = 0;
+  for (const KeyingStyle& style : rounds) {
+    const std::vector<ToneEdge> edges = KeyText(text, style, start, &random);
+    const qsizetype before = decoder.Text().size();
+    for (const ToneEdge& edge : edges)
+      edge.down ? decoder.KeyDown(edge.at) : decoder.KeyUp(edge.at);
+    const double lastDit = style.endDitLength > 0 ? style.endDitLength : style.ditLength;
+    start = edges.back().at + std::llround(style.wordGap * lastDit);
+    decoder.AdvanceTo(start - 1);
+    alignments.push_back(AlignCopy(text, decoder.Text().mid(before)));
+  }
+  return alignments;
+}
+
+// Sixteen rounds, the speed drifting by `drift` either way: quicker over one round, slower
+// over the next. The share of characters read right, as copy practice scores a run.
+double ReadDrifting(const QString& text, const KeyingStyle& style, double drift) {
+  std::vector<KeyingStyle> rounds(16, style);
+  for (std::size_t round = 0; round < rounds.size(); ++round) {
+    rounds[round].ditLength = style.ditLength / (round % 2 ? 1 + drift : 1 - drift);
+    rounds[round].endDitLength = style.ditLength / (round % 2 ? 1 - drift : 1 + drift);
+  }
+  return RunScore(ReadRounds(text, rounds)) / 100.0;
+}
+
+const QString Pangram = QStringLiteral("THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG 0123456789 CQ DE G4XYZ/P K");
+// The program's own stretched spacing with characters at 18 wpm for 5 wpm: character and
+// word gaps of 23.5 and 32.4 dits, so 15 % of jitter leaves less than 2 % between them; with
+// characters at 20 wpm for 10 wpm: 10.9 and 15.5 dits.
+const KeyingStyle AsPlayedAt5{DitAt(18), 0, 3, 23.53, 32.37, 0.15};
+const KeyingStyle AsPlayedAt10{DitAt(20), 0, 3, 10.89, 15.52, 0.15};
+
+TEST(KeyingDecoder, ReadsLongSessionsOfJitteredKeying) {
+  const struct {
+    const char* name;
+    KeyingStyle style;
+    double drift;
+  } cases[] = {
+      {"as the program plays 5 wpm", AsPlayedAt5, 0},
+      {"as the program plays 10 wpm, drifting", AsPlayedAt10, 0.15},
+      {"40 wpm from a guess of 12, drifting", {DitAt(40), 0, 3, 3, 7, 0.15}, 0.15},
+  };
+  for (const auto& c : cases)
+    EXPECT_GE(ReadDrifting(Pangram, c.style, c.drift), 0.99) << c.name;
+}
+
+TEST(KeyingDecoder, FollowsALearnerWhoStretchesTheSpacing) {
+  std::vector<KeyingStyle> rounds(4, KeyingStyle{DitAt(20), 0, 3, 3, 7, 0.15});
+  rounds.insert(rounds.end(), 4, AsPlayedAt10);
+  const std::vector<CopyAlignment> alignments = ReadRounds(Pangram, rounds);
+  // The first stretched round still reads some character gaps as word gaps.
+  for (std::size_t round = 5; round < alignments.size(); ++round)
+    EXPECT_EQ(alignments[round].distance, 0) << round;
 }
 
 TEST(KeyingDecoder, ShowsEachCharacterTwoDitsAfterItAndEachWordAfterItsGap) {
