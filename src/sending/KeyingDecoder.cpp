@@ -27,6 +27,7 @@ constexpr std::size_t LatestGaps = 16;
 constexpr std::uint32_t LatestGapsMask = (1u << LatestGaps) - 1;
 constexpr int WordGapsOfChange = 12;
 constexpr double DistinctGapRatio = 1.3;     // word gaps at least this much longer than character gaps
+constexpr double OneKindRatio = 1.6;         // the split this far from gaps all of one kind
 constexpr int LongestPattern = 6;
 constexpr double ShortestMarkLearnt = 12.0; // samples, a millisecond
 
@@ -255,9 +256,11 @@ double KeyingDecoder::LearntWordGapThreshold() const {
   }
   if (bestSeparation >= 0.0 && longMean - shortMean >= std::log(DistinctGapRatio))
     return std::exp((shortMean + longMean) / 2.0);
-  // One kind of gap only: character gaps, standard, cramped or stretched; a word gap will
-  // be longer.
-  return 1.6 * std::exp(total / n);
+  // One kind of gap only. Shorter than the first guess's split: character gaps, standard,
+  // cramped or stretched, and a word gap will be longer. Else word gaps between characters
+  // sent one at a time, and a character gap will be shorter.
+  const double usual = std::exp(total / n);
+  return usual < startWordGapThreshold_ ? OneKindRatio * usual : usual / OneKindRatio;
 }
 
 } // namespace lerno

@@ -33,6 +33,7 @@ TEST(KeyingDecoder, ReadsJitteredDriftingAndStretchedKeying) {
     double startWpm = 12;
     std::pair<double, double> startGaps{3, 7}; // dits
     const char* expected = nullptr;            // the text when null
+    const char* keyed = nullptr;               // the pangram when null
   } cases[] = {
       {"ideal 20 wpm", {DitAt(20)}},
       {"5 wpm, 15 %", {DitAt(5), 0, 3, 3, 7, 0.15}},
@@ -43,16 +44,20 @@ TEST(KeyingDecoder, ReadsJitteredDriftingAndStretchedKeying) {
       {"slowing down from 30 to 10 wpm, 10 %", {DitAt(30), DitAt(10), 3, 3, 7, 0.10}},
       {"stretched gaps: 20 wpm characters at 6 wpm, 15 %", {DitAt(20), 0, 3, 3 * 8.86, 7 * 8.86, 0.15}, 20,
        {3 * 8.86, 7 * 8.86}},
-      // Told nothing, the very first gap has only standard spacing to be judged against.
+      // Told nothing, the first gaps have only standard spacing to be judged against, until
+      // the first word gap shows both kinds.
       {"stretched gaps, standard guess", {DitAt(20), 0, 3, 3 * 8.86, 7 * 8.86, 0.15}, 20, {3, 7},
-       "T HE QUICK BROWN FOX JUMPS OVER THE LAZY DOG 0123456789 CQ DE G4XYZ/P K"},
+       "T H E QUICK BROWN FOX JUMPS OVER THE LAZY DOG 0123456789 CQ DE G4XYZ/P K"},
       {"heavy dahs and cramped gaps", {DitAt(18), 0, 4.2, 2.4, 5, 0.10}},
+      // Weak characters sent one at a time: every gap is a word gap.
+      {"characters one at a time", {DitAt(20), 0, 3, 3, 7, 0.15}, 20, {3, 7}, nullptr, "K M R S U A P T L O W I"},
   };
   for (const auto& c : cases) {
     std::mt19937 random(7);
     KeyingDecoder decoder(DitAt(c.startWpm), c.startGaps.first, c.startGaps.second);
-    const QString expected = c.expected ? QString::fromLatin1(c.expected) : text;
-    EXPECT_EQ(Decode(decoder, KeyText(text, c.style, 1000, &random)), expected + QLatin1Char(' ')) << c.name;
+    const QString keyed = c.keyed ? QString::fromLatin1(c.keyed) : text;
+    const QString expected = c.expected ? QString::fromLatin1(c.expected) : keyed;
+    EXPECT_EQ(Decode(decoder, KeyText(keyed, c.style, 1000, &random)), expected + QLatin1Char(' ')) << c.name;
   }
 }
 
