@@ -118,8 +118,8 @@ void KeyingDecoder::LearnMark(double length) {
     return;
   const double dahMark = dahRatio_ * ditMark_;
   if (length < 0.5 * ditMark_ || length > 1.6 * dahMark) {
-    // Much quicker or much slower than before: a dit or a dah at a new speed. The gaps
-    // remembered were measured in the old dits.
+    // Much quicker or much slower than before: a dit or a dah at a new speed. The pace and
+    // the gaps remembered belong to the old one.
     ditMark_ = length < ditMark_ ? length : length / dahRatio_;
     ResetPace(ditMark_);
     interCharacterGaps_.clear();
