@@ -22,6 +22,7 @@ constexpr std::size_t GapsRemembered = 384;
 // the remembered gaps are measured against the mean of the elements on either side.
 constexpr double PaceFollow = 0.05;
 constexpr std::int64_t ElementsAroundGap = 30;
+constexpr double RatioFollow = 0.02; // share of a new dah or element gap taken into its ratio to the pace
 // Of the latest 16 gaps, this many word gaps mean that the spacing has changed.
 constexpr std::size_t LatestGaps = 16;
 constexpr std::uint32_t LatestGapsMask = (1u << LatestGaps) - 1;
@@ -131,14 +132,19 @@ void KeyingDecoder::LearnMark(double length) {
     LearnPace(length);
     ditMark_ += Follow * (length - ditMark_);
   } else {
-    LearnPace(length / dahRatio_);
+    LearnPace(length, &dahPaceRatio_);
     ditMark_ += Follow / 2.0 * (length / dahRatio_ - ditMark_);
     dahRatio_ = std::clamp(dahRatio_ + FollowRatio * (length / ditMark_ - dahRatio_), LowestDahRatio,
                            HighestDahRatio);
   }
 }
 
-void KeyingDecoder::LearnPace(double units) {
+void KeyingDecoder::LearnPace(double length, double* ratio) {
+  // Dahs and element gaps count by the learner's own ratio to the pace, learnt slowly: the
+  // quick dah ratio that tells marks apart would carry its own wobble into the pace.
+  if (ratio)
+    *ratio += RatioFollow * (length / pace_ - *ratio);
+  const double units = ratio ? length / *ratio : length;
   ++paceElements_;
   pace_ += std::max(PaceFollow, 1.0 / paceElements_) * (units - pace_);
   elementSums_.push_back(elementSums_.back() + units);
@@ -155,6 +161,7 @@ void KeyingDecoder::LearnPace(double units) {
 
 void KeyingDecoder::ResetPace(double ditLength) {
   pace_ = ditLength;
+  dahPaceRatio_ = dahRatio_;
   paceElements_ = 1; // the mark that told the new speed
   firstElement_ += static_cast<std::int64_t>(elementSums_.size()) - 1;
   elementSums_ = {0.0};
@@ -190,7 +197,7 @@ void KeyingDecoder::CloseCharacter() {
         span.kind = KeyedSpanKind::CharacterGap;
         RememberGap(span.length, false);
       } else {
-        LearnPace(static_cast<double>(span.length));
+        LearnPace(static_cast<double>(span.length), &elementGapPaceRatio_);
       }
       continue;
     }

@@ -58,7 +58,8 @@ private:
   void CloseCharacter();
   void CloseWord();
   void LearnMark(double length);
-  void LearnPace(double units);
+  // A dit (no ratio), a dah or an element gap, in samples.
+  void LearnPace(double length, double* ratio = nullptr);
   void ResetPace(double ditLength);
   void RememberGap(std::int64_t gap, bool wordGap);
   double PaceAround(std::int64_t element) const;
@@ -69,9 +70,11 @@ private:
 
   double ditMark_;                          // samples, the usual dit
   double dahRatio_ = 3.0;                   // the usual dah in dits
-  // The pace: each mark and element gap in dits (a dah by the usual ratio) gives a dit
-  // length; their running mean, then a slow average of the latest.
+  // The pace: each mark and element gap gives a dit length (dahs and element gaps by their
+  // usual ratio to it); their running mean, then a slow average of the latest.
   double pace_;                             // samples
+  double dahPaceRatio_ = 3.0;                // dits of the pace in the usual dah
+  double elementGapPaceRatio_ = 1.0;         // and in the usual element gap
   int paceElements_ = 0;                    // since the pace was last reset
   // The elements' dit lengths added up from the reset on (element k is entry k - firstElement_),
   // kept as far back as the remembered gaps need them.
