@@ -140,6 +140,8 @@ void KeyingDecoder::LearnMark(double length) {
 }
 
 void KeyingDecoder::LearnPace(double length, double* ratio) {
+  if (length < ShortestMarkLearnt) // the key bouncing, no element
+    return;
   // Dahs and element gaps count by the learner's own ratio to the pace, learnt slowly: the
   // quick dah ratio that tells marks apart would carry its own wobble into the pace.
   if (ratio)

@@ -176,6 +176,13 @@ TEST(KeyingDecoder, AnUnknownPatternShowsAsAStarAndAGlitchTeachesNothing) {
   edges.insert(edges.end(), word.begin(), word.end());
   EXPECT_EQ(Decode(decoder, edges), QStringLiteral("*ETEST "));
   EXPECT_DOUBLE_EQ(decoder.DitLength(), 1200);
+
+  // A bounce as the key first goes down: a glitch, then no gap at all before the dah.
+  KeyingDecoder bounced(1200);
+  std::vector<ToneEdge> bounce{{0, true}, {2, false}};
+  const std::vector<ToneEdge> words = KeyText(QStringLiteral("TEST TEST"), {1200}, 2);
+  bounce.insert(bounce.end(), words.begin(), words.end());
+  EXPECT_EQ(Decode(bounced, bounce), QStringLiteral("AEST TEST "));
 }
 
 } // namespace
