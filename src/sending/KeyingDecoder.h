@@ -51,7 +51,7 @@ public:
   // The words closed since the last call.
   std::vector<DecodedWord> TakeWords();
   double DitLength() const { return ditMark_; } // samples
-  // Silence between characters and words is told apart at this many dits.
+  // Silence between characters and words is told apart at this many dits of the pace.
   double WordGapThreshold() const { return wordGapThreshold_; } // dits
 
 private:
@@ -73,8 +73,8 @@ private:
   // The pace: each mark and element gap gives a dit length (dahs and element gaps by their
   // usual ratio to it); their running mean, then a slow average of the latest.
   double pace_;                             // samples
-  double dahPaceRatio_ = 3.0;                // dits of the pace in the usual dah
-  double elementGapPaceRatio_ = 1.0;         // and in the usual element gap
+  double dahPaceRatio_ = 3.0;               // dits of the pace in the usual dah
+  double elementGapPaceRatio_ = 1.0;        // and in the usual element gap
   int paceElements_ = 0;                    // since the pace was last reset
   // The elements' dit lengths added up from the reset on (element k is entry k - firstElement_),
   // kept as far back as the remembered gaps need them.
