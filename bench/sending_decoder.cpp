@@ -1,15 +1,26 @@
-// How well the sending-practice decoder reads synthetic learners: the 950 practice texts
-// keyed at 5, 10, 20, 30 and 40 wpm with every mark and gap jittered by up to 15 % (uniform,
-// fixed seed), with standard gaps and with stretched gaps. The decoder starts from a guess of
-// 12 wpm and reads all texts of one keying in a row, as a learner's session would go on;
-// each text starts one word gap after the last. A character is right when the alignment of
-// the decoded text with the keyed one marks it right; blanks between words count as
-// characters. Characters without a pattern are not keyed. Goal: 99 % right.
+// How well the sending-practice decoder reads synthetic learners, side by side with libcw's
+// adaptive receiver on the very same keyings: the 950 practice texts keyed at 5, 10, 20, 30
+// and 40 wpm with every mark and gap jittered by up to 15 % (uniform, fixed seed), with
+// standard gaps and with stretched gaps, each at a steady and at a drifting speed. Both
+// decoders start from a guess of 12 wpm with standard gaps and read all texts of one keying
+// in a row, as a learner's session would go on; each text starts one word gap after the
+// last. Both are asked at the start of each mark and once just before the next text starts,
+// so neither loses anything to the moment it is asked. libcw's patterns are looked up in
+// this program's code table ('*' when it has none), so only the reading of the timing
+// differs. Characters are scored as copy practice scores a run: the alignment of the
+// decoded text with the keyed one, 100 (1 - errors / the longer length), where missed, wrong
+// and extra characters are errors and blanks between words count as characters: a word run
+// into the next or split in two costs one. Characters without a pattern are not keyed.
+// Goal: 99 % right.
 //
 // Stretched gaps: characters at the higher of 18 wpm and the speed + 10, the gaps making up
 // the speed. "standard Farnsworth" keeps character and word gaps in the ratio 3 : 7; "as the
-// program plays" uses the program's own stretched spacing, whose word gap is shorter. A last
-// keying with standard gaps and a jitter of 25 % shows the margin.
+// program plays" uses the program's own stretched spacing, whose word gap is shorter (at
+// 5 wpm 23.5 and 32.4 dits: 15 % of jitter leaves less than 2 % between them). Drifting: the
+// learner's speed runs evenly from 15 % slower to 15 % quicker over one text and back over
+// the next. A last keying with standard gaps and a jitter of 25 % shows the margin.
+//
+//   build/bench/bench_sending_decoder [SPACING]   only the spacings whose name holds SPACING
 #include "copy/CopyScoring.h"
 #include "sending/KeyingDecoder.h"
 #include "sending/KeyingTiming.h"
@@ -21,6 +32,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <random>
+
+#ifdef LERNO_HAVE_LIBCW
+#include <libcw2.h>
+#endif
 
 namespace {
 
@@ -54,17 +69,18 @@ QString Keyable(const QString& text) {
 struct Spacing {
   const char* name;
   KeyingStyle (*style)(int wpm);
+  bool drifting = false;
   double jitter = 0.15;
 };
 
-KeyingStyle Standard(int wpm) { return {14400.0 / wpm}; }
+KeyingStyle Standard(int wpm) { return {DitSamplesAtOneWpm / wpm}; }
 
 int StretchedCharacterSpeed(int wpm) { return std::max(18, wpm + 10); }
 
 KeyingStyle Farnsworth(int wpm) {
   const double c = StretchedCharacterSpeed(wpm);
   const double spare = 50.0 * c / wpm - 31.0; // dits of spacing in the standard word
-  return {14400.0 / c, 0.0, 3.0, 3.0 * spare / 19.0, 7.0 * spare / 19.0};
+  return {DitSamplesAtOneWpm / c, 0.0, 3.0, 3.0 * spare / 19.0, 7.0 * spare / 19.0};
 }
 
 KeyingStyle AsTheProgramPlays(int wpm) {
@@ -78,53 +94,161 @@ KeyingStyle AsTheProgramPlays(int wpm) {
   return {dit, 0.0, 3.0, 1.0 + speed.charGapLen / dit, 1.0 + (speed.charGapLen + speed.wordGapLen) / dit};
 }
 
-struct Score {
-  long right = 0, characters = 0;
-  int exactTexts = 0;
+// The style of the `index`th text: drifting alternately quicker and slower.
+KeyingStyle StyleOfText(KeyingStyle style, const Spacing& spacing, qsizetype index) {
+  style.jitter = spacing.jitter;
+  if (spacing.drifting) {
+    constexpr double Drift = 0.15;
+    const double slow = style.ditLength / (1.0 - Drift), quick = style.ditLength / (1.0 + Drift);
+    style.ditLength = index % 2 ? quick : slow;
+    style.endDitLength = index % 2 ? slow : quick;
+  }
+  return style;
+}
+
+// A decoder under test: fed edges, asked for its text so far at a moment.
+class Reader {
+public:
+  virtual ~Reader() = default;
+  virtual void Edge(const ToneEdge& edge) = 0;
+  virtual QString TextAt(std::int64_t now) = 0;
 };
 
-Score Read(const QStringList& texts, KeyingStyle style, double jitter, std::uint32_t seed) {
-  style.jitter = jitter;
-  std::mt19937 random(seed);
-  KeyingDecoder decoder(1200.0);
-  Score score;
-  std::int64_t start = 0;
-  for (const QString& text : texts) {
-    const QString keyed = Keyable(text);
-    const std::vector<ToneEdge> edges = KeyText(keyed, style, start, &random);
-    const qsizetype before = decoder.Text().size();
-    for (const ToneEdge& edge : edges)
-      edge.down ? decoder.KeyDown(edge.at) : decoder.KeyUp(edge.at);
-    start = edges.back().at + std::llround(style.wordGap * style.ditLength);
-    decoder.AdvanceTo(start - 1);
-    const CopyAlignment alignment = AlignCopy(keyed, decoder.Text().mid(before));
-    score.right += std::count_if(alignment.marks.begin(), alignment.marks.end(),
-                                 [](const CopyMark& mark) { return mark.kind == CopyMarkKind::Right; });
-    score.characters += alignment.sentLength;
-    score.exactTexts += alignment.distance == 0;
+class OwnReader final : public Reader {
+public:
+  void Edge(const ToneEdge& edge) override { edge.down ? decoder_.KeyDown(edge.at) : decoder_.KeyUp(edge.at); }
+  QString TextAt(std::int64_t now) override {
+    decoder_.AdvanceTo(now);
+    return decoder_.Text();
   }
-  return score;
+
+private:
+  KeyingDecoder decoder_{DitSamplesAtOneWpm / 12.0};
+};
+
+#ifdef LERNO_HAVE_LIBCW
+// libcw's receiver as its polling interface is meant to be used: before each mark (and at the
+// end) it is asked for a finished character and whether a word gap followed it, and the
+// character is then cleared from its buffer.
+class LibcwReader final : public Reader {
+public:
+  LibcwReader() : receiver_(cw_rec_new()) {
+    if (!receiver_)
+      qFatal("libcw: no receiver");
+    cw_rec_set_speed(receiver_, 12);
+    cw_rec_enable_adaptive_mode(receiver_);
+  }
+  ~LibcwReader() override { cw_rec_delete(&receiver_); }
+  LibcwReader(const LibcwReader&) = delete;
+  LibcwReader& operator=(const LibcwReader&) = delete;
+
+  void Edge(const ToneEdge& edge) override {
+    const timeval at = Time(edge.at);
+    if (edge.down) {
+      Poll(edge.at);
+      cw_rec_mark_begin(receiver_, &at);
+    } else {
+      cw_rec_mark_end(receiver_, &at);
+    }
+  }
+  QString TextAt(std::int64_t now) override {
+    Poll(now);
+    return text_;
+  }
+
+private:
+  static timeval Time(std::int64_t samples) {
+    const std::int64_t micro = samples * 1000000 / 12000;
+    return {static_cast<time_t>(micro / 1000000), static_cast<suseconds_t>(micro % 1000000)};
+  }
+  void Poll(std::int64_t now) {
+    const timeval at = Time(now);
+    char representation[64] = {};
+    bool endOfWord = false, error = false;
+    if (cw_rec_poll_representation(receiver_, &at, representation, &endOfWord, &error) != CW_SUCCESS)
+      return;
+    text_ += error ? QChar(QLatin1Char('*')) : CharacterForPattern(QString::fromLatin1(representation));
+    if (endOfWord)
+      text_ += QLatin1Char(' ');
+    cw_rec_reset_state(receiver_);
+  }
+
+  cw_rec_t* receiver_;
+  QString text_;
+};
+#endif
+
+struct Score {
+  int errors = 0, longer = 0, exactTexts = 0;
+  double Right() const { return 100.0 * (1.0 - static_cast<double>(errors) / std::max(longer, 1)); }
+};
+
+// Keys every text and reads it with each reader; one score per reader.
+std::vector<Score> Read(const QStringList& texts, const Spacing& spacing, int wpm, std::uint32_t seed,
+                        const std::vector<Reader*>& readers) {
+  std::mt19937 random(seed);
+  std::vector<Score> scores(readers.size());
+  std::vector<qsizetype> before(readers.size(), 0);
+  std::int64_t start = 0;
+  for (qsizetype i = 0; i < texts.size(); ++i) {
+    const QString keyed = Keyable(texts[i]);
+    const KeyingStyle style = StyleOfText(spacing.style(wpm), spacing, i);
+    const std::vector<ToneEdge> edges = KeyText(keyed, style, start, &random);
+    const double lastDit = style.endDitLength > 0.0 ? style.endDitLength : style.ditLength;
+    start = edges.back().at + std::llround(style.wordGap * lastDit);
+    for (std::size_t r = 0; r < readers.size(); ++r) {
+      for (const ToneEdge& edge : edges)
+        readers[r]->Edge(edge);
+      const QString text = readers[r]->TextAt(start - 1);
+      const CopyAlignment alignment = AlignCopy(keyed, text.mid(before[r]));
+      before[r] = text.size();
+      scores[r].errors += alignment.distance;
+      scores[r].longer += std::max(alignment.sentLength, alignment.typedLength);
+      scores[r].exactTexts += alignment.distance == 0;
+    }
+  }
+  return scores;
 }
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
   const QStringList texts = PracticeTexts();
   const Spacing spacings[] = {{"standard", Standard},
+                              {"standard, drifting", Standard, true},
                               {"standard Farnsworth", Farnsworth},
+                              {"Farnsworth, drifting", Farnsworth, true},
                               {"as the program plays", AsTheProgramPlays},
-                              {"standard, +-25 %", Standard, 0.25}};
-  std::printf("%zu practice texts, jitter +-15 %%, decoder starting at 12 wpm\n\n",
+                              {"as it plays, drifting", AsTheProgramPlays, true},
+                              {"standard, +-25 %", Standard, false, 0.25}};
+  std::printf("%zu practice texts, jitter +-15 %%, both decoders starting at 12 wpm\n",
               static_cast<std::size_t>(texts.size()));
-  std::printf("%-22s %5s %6s %10s %9s %12s\n", "spacing", "wpm", "chars", "characters", "right", "exact texts");
+#ifdef LERNO_HAVE_LIBCW
+  std::printf("right: characters right, as copy practice scores; exact: texts read without an error\n\n");
+  std::printf("%-22s %4s %5s %9s %9s %9s %9s\n", "spacing", "wpm", "chars", "right", "exact", "libcw", "exact");
+#else
+  std::printf("libcw: not built in (libcw-dev was missing)\n\n");
+  std::printf("%-22s %4s %5s %9s %9s\n", "spacing", "wpm", "chars", "right", "exact");
+#endif
   std::uint32_t seed = 1;
   for (const Spacing& spacing : spacings) {
     for (const int wpm : {5, 10, 20, 30, 40}) {
-      const Score score = Read(texts, spacing.style(wpm), spacing.jitter, seed++);
-      std::printf("%-22s %5d %6d %10ld %8.3f%% %8d/%zu\n", spacing.name, wpm,
-                  spacing.style == &Standard ? wpm : StretchedCharacterSpeed(wpm), score.characters,
-                  100.0 * static_cast<double>(score.right) / static_cast<double>(score.characters),
-                  score.exactTexts, static_cast<std::size_t>(texts.size()));
+      const std::uint32_t keyingSeed = seed++;
+      if (!only.isEmpty() && !QString::fromLatin1(spacing.name).contains(only))
+        continue;
+      OwnReader own;
+      std::vector<Reader*> readers{&own};
+#ifdef LERNO_HAVE_LIBCW
+      LibcwReader libcw;
+      readers.push_back(&libcw);
+#endif
+      const int characterSpeed = spacing.style == &Standard ? wpm : StretchedCharacterSpeed(wpm);
+      std::printf("%-22s %4d %5d", spacing.name, wpm, characterSpeed);
+      for (const Score& score : Read(texts, spacing, wpm, keyingSeed, readers))
+        std::printf(" %8.3f%% %5d/%zu", score.Right(), score.exactTexts, static_cast<std::size_t>(texts.size()));
+      std::printf("\n");
+      std::fflush(stdout);
     }
   }
   return 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 
 namespace lerno {
@@ -14,8 +15,20 @@ constexpr double DitsToCloseCharacter = 2.0;
 constexpr double Follow = 0.25;      // share of a new mark taken into the dit length
 constexpr double FollowRatio = 0.25; // share of a new dah taken into the dah/dit ratio
 constexpr double LowestDahRatio = 2.0, HighestDahRatio = 5.0;
-constexpr std::size_t GapsRemembered = 48;
+// A long memory of gaps, since word gaps come only every few characters and the split
+// between the two kinds must be sure to a few per cent.
+constexpr std::size_t GapsRemembered = 384;
+// The pace follows the latest elements at this share each (about the last 20 elements), and
+// the remembered gaps are measured against the mean of the elements on either side.
+constexpr double PaceFollow = 0.05;
+constexpr std::int64_t ElementsAroundGap = 30;
+constexpr double RatioFollow = 0.02; // share of a new dah or element gap taken into its ratio to the pace
+// Of the latest 16 gaps, this many word gaps mean that the spacing has changed.
+constexpr std::size_t LatestGaps = 16;
+constexpr std::uint32_t LatestGapsMask = (1u << LatestGaps) - 1;
+constexpr int WordGapsOfChange = 12;
 constexpr double DistinctGapRatio = 1.3;     // word gaps at least this much longer than character gaps
+constexpr double OneKindRatio = 1.6;         // the split this far from gaps all of one kind
 constexpr int LongestPattern = 6;
 constexpr double ShortestMarkLearnt = 12.0; // samples, a millisecond
 
@@ -59,7 +72,7 @@ QChar CharacterForPattern(const QString& pattern) {
 }
 
 KeyingDecoder::KeyingDecoder(double startDitLength, double characterGap, double wordGap)
-    : ditMark_(startDitLength), startWordGapThreshold_(std::sqrt(characterGap * wordGap)),
+    : ditMark_(startDitLength), pace_(startDitLength), startWordGapThreshold_(std::sqrt(characterGap * wordGap)),
       wordGapThreshold_(startWordGapThreshold_) {}
 
 void KeyingDecoder::KeyDown(std::int64_t at) {
@@ -71,7 +84,7 @@ void KeyingDecoder::KeyDown(std::int64_t at) {
     if (characterOpen_) {
       characterSpans_.push_back({KeyedSpanKind::ElementGap, gap});
     } else {
-      RememberGap(gap);
+      RememberGap(gap, !wordOpen_);
       word_.spans.push_back({wordOpen_ ? KeyedSpanKind::CharacterGap : KeyedSpanKind::WordGap, gap});
     }
   }
@@ -95,7 +108,7 @@ void KeyingDecoder::AdvanceTo(std::int64_t now) {
   const double silence = static_cast<double>(now - lastEdge_);
   if (characterOpen_ && silence >= DitsToCloseCharacter * ditMark_)
     CloseCharacter();
-  if (!characterOpen_ && wordOpen_ && silence >= wordGapThreshold_ * ditMark_)
+  if (!characterOpen_ && wordOpen_ && silence >= wordGapThreshold_ * pace_)
     CloseWord();
 }
 
@@ -106,21 +119,64 @@ void KeyingDecoder::LearnMark(double length) {
     return;
   const double dahMark = dahRatio_ * ditMark_;
   if (length < 0.5 * ditMark_ || length > 1.6 * dahMark) {
-    // Much quicker or much slower than before: a dit or a dah at a new speed. The gaps
-    // remembered were measured in the old dits.
+    // Much quicker or much slower than before: a dit or a dah at a new speed. The pace and
+    // the gaps remembered belong to the old one.
     ditMark_ = length < ditMark_ ? length : length / dahRatio_;
+    ResetPace(ditMark_);
     interCharacterGaps_.clear();
     wordGapThreshold_ = LearntWordGapThreshold();
     return;
   }
   // Dits follow the speed; dahs follow the learner's own ratio and, less, the speed.
   if (length < DahFrom()) {
+    LearnPace(length);
     ditMark_ += Follow * (length - ditMark_);
   } else {
+    LearnPace(length, &dahPaceRatio_);
     ditMark_ += Follow / 2.0 * (length / dahRatio_ - ditMark_);
     dahRatio_ = std::clamp(dahRatio_ + FollowRatio * (length / ditMark_ - dahRatio_), LowestDahRatio,
                            HighestDahRatio);
   }
+}
+
+void KeyingDecoder::LearnPace(double length, double* ratio) {
+  if (length < ShortestMarkLearnt) // the key bouncing, no element
+    return;
+  // Dahs and element gaps count by the learner's own ratio to the pace, learnt slowly: the
+  // quick dah ratio that tells marks apart would carry its own wobble into the pace.
+  if (ratio)
+    *ratio += RatioFollow * (length / pace_ - *ratio);
+  const double units = ratio ? length / *ratio : length;
+  ++paceElements_;
+  pace_ += std::max(PaceFollow, 1.0 / paceElements_) * (units - pace_);
+  elementSums_.push_back(elementSums_.back() + units);
+  // Only as far back as the oldest remembered gap looks.
+  const std::int64_t keepFrom =
+      (interCharacterGaps_.empty() ? firstElement_ + static_cast<std::int64_t>(elementSums_.size())
+                                   : interCharacterGaps_.front().element) -
+      ElementsAroundGap;
+  while (firstElement_ < keepFrom && elementSums_.size() > 1) {
+    elementSums_.pop_front();
+    ++firstElement_;
+  }
+}
+
+void KeyingDecoder::ResetPace(double ditLength) {
+  pace_ = ditLength;
+  dahPaceRatio_ = dahRatio_;
+  paceElements_ = 1; // the mark that told the new speed
+  firstElement_ += static_cast<std::int64_t>(elementSums_.size()) - 1;
+  elementSums_ = {0.0};
+}
+
+double KeyingDecoder::PaceAround(std::int64_t element) const {
+  const std::int64_t last = firstElement_ + static_cast<std::int64_t>(elementSums_.size()) - 1;
+  const std::int64_t from = std::max(firstElement_, element - ElementsAroundGap);
+  const std::int64_t to = std::min(last, element + ElementsAroundGap);
+  if (to <= from)
+    return pace_;
+  const auto sumAt = [&](std::int64_t k) { return elementSums_[static_cast<std::size_t>(k - firstElement_)]; };
+  return (sumAt(to) - sumAt(from)) / static_cast<double>(to - from);
 }
 
 void KeyingDecoder::CloseCharacter() {
@@ -141,7 +197,9 @@ void KeyingDecoder::CloseCharacter() {
       if (static_cast<double>(span.length) >= characterGapFrom) {
         finishCharacter();
         span.kind = KeyedSpanKind::CharacterGap;
-        RememberGap(span.length);
+        RememberGap(span.length, false);
+      } else {
+        LearnPace(static_cast<double>(span.length), &elementGapPaceRatio_);
       }
       continue;
     }
@@ -155,10 +213,19 @@ void KeyingDecoder::CloseCharacter() {
   characterOpen_ = false;
 }
 
-void KeyingDecoder::RememberGap(std::int64_t gap) {
-  interCharacterGaps_.push_back(static_cast<double>(gap) / ditMark_);
+void KeyingDecoder::RememberGap(std::int64_t gap, bool wordGap) {
+  interCharacterGaps_.push_back(
+      {static_cast<double>(gap), firstElement_ + static_cast<std::int64_t>(elementSums_.size()) - 1});
   if (interCharacterGaps_.size() > GapsRemembered)
     interCharacterGaps_.pop_front();
+  // Word after word of a single character: the learner has stretched the spacing since the
+  // remembered gaps, so only the latest ones tell the split.
+  latestGapKinds_ = latestGapKinds_ << 1 | (wordGap ? 1u : 0u);
+  if (std::popcount(latestGapKinds_ & LatestGapsMask) >= WordGapsOfChange) {
+    while (interCharacterGaps_.size() > LatestGaps)
+      interCharacterGaps_.pop_front();
+    latestGapKinds_ = 0;
+  }
   wordGapThreshold_ = LearntWordGapThreshold();
 }
 
@@ -173,8 +240,10 @@ double KeyingDecoder::LearntWordGapThreshold() const {
     return startWordGapThreshold_;
   std::vector<double> logs;
   logs.reserve(interCharacterGaps_.size());
-  for (const double gap : interCharacterGaps_)
-    logs.push_back(std::log(gap));
+  // In dits of the pace around each gap: a speed that drifted since is taken out, and the
+  // elements keyed after a gap steady its measure.
+  for (const RememberedGap& gap : interCharacterGaps_)
+    logs.push_back(std::log(gap.length / PaceAround(gap.element)));
   std::sort(logs.begin(), logs.end());
   // The split into short and long gaps that best separates them (Otsu's method on the
   // logarithms, since keying errors grow with the length).
@@ -196,9 +265,11 @@ double KeyingDecoder::LearntWordGapThreshold() const {
   }
   if (bestSeparation >= 0.0 && longMean - shortMean >= std::log(DistinctGapRatio))
     return std::exp((shortMean + longMean) / 2.0);
-  // One kind of gap only: character gaps, standard, cramped or stretched; a word gap will
-  // be longer.
-  return 1.6 * std::exp(total / n);
+  // One kind of gap only. Shorter than the first guess's split: character gaps, standard,
+  // cramped or stretched, and a word gap will be longer. Else word gaps between characters
+  // sent one at a time, and a character gap will be shorter.
+  const double usual = std::exp(total / n);
+  return usual < startWordGapThreshold_ ? OneKindRatio * usual : usual / OneKindRatio;
 }
 
 } // namespace lerno

@@ -2,7 +2,9 @@
 // Reading Morse from the learner's own key-down and key-up times, with no fixed speed: the
 // lengths of a dit and a dah are estimated from the marks and followed as the speed drifts,
 // and the gap between characters and words is learnt from the gaps themselves, so stretched
-// spacing reads as well as standard spacing.
+// spacing reads as well as standard spacing. Character and word gaps can lie close together
+// (the program's own stretched spacing at 5 wpm keeps them 1.4 : 1 apart), so gaps are
+// measured against a steadier unit than the marks: the pace, averaged over many elements.
 #include "sending/Keyer.h"
 
 #include <QString>
@@ -49,14 +51,18 @@ public:
   // The words closed since the last call.
   std::vector<DecodedWord> TakeWords();
   double DitLength() const { return ditMark_; } // samples
-  // Silence between characters and words is told apart at this many dits.
+  // Silence between characters and words is told apart at this many dits of the pace.
   double WordGapThreshold() const { return wordGapThreshold_; } // dits
 
 private:
   void CloseCharacter();
   void CloseWord();
   void LearnMark(double length);
-  void RememberGap(std::int64_t gap);
+  // A dit (no ratio), a dah or an element gap, in samples.
+  void LearnPace(double length, double* ratio = nullptr);
+  void ResetPace(double ditLength);
+  void RememberGap(std::int64_t gap, bool wordGap);
+  double PaceAround(std::int64_t element) const;
   double LearntWordGapThreshold() const;
 
   // A mark is a dah from halfway between the usual dit and the usual dah.
@@ -64,7 +70,22 @@ private:
 
   double ditMark_;                          // samples, the usual dit
   double dahRatio_ = 3.0;                   // the usual dah in dits
-  std::deque<double> interCharacterGaps_;   // dits, the latest ones
+  // The pace: each mark and element gap gives a dit length (dahs and element gaps by their
+  // usual ratio to it); their running mean, then a slow average of the latest.
+  double pace_;                             // samples
+  double dahPaceRatio_ = 3.0;               // dits of the pace in the usual dah
+  double elementGapPaceRatio_ = 1.0;        // and in the usual element gap
+  int paceElements_ = 0;                    // since the pace was last reset
+  // The elements' dit lengths added up from the reset on (element k is entry k - firstElement_),
+  // kept as far back as the remembered gaps need them.
+  std::deque<double> elementSums_{0.0};     // samples
+  std::int64_t firstElement_ = 0;
+  struct RememberedGap {
+    double length;         // samples
+    std::int64_t element;  // elements timed before it
+  };
+  std::deque<RememberedGap> interCharacterGaps_; // the latest ones
+  std::uint32_t latestGapKinds_ = 0;        // a bit for each gap, the latest lowest: 1 for a word gap
   double startWordGapThreshold_;            // dits, from the first guesses
   double wordGapThreshold_;                 // dits, learnt from the gaps
   bool keyDown_ = false;
