@@ -58,6 +58,10 @@ template <class Where> void placeNearMainWindow(QWidget* window, const Where& wh
     return;
   // A window not shown yet has no frame: the main window's stands in for it.
   const QSize extra = window->isVisible() ? frameExtra(window) : frameExtra(main);
+  // A window larger than the screen is made to fit it; its tables scroll.
+  const QSize room = screen->availableGeometry().size() - extra;
+  if (window->width() > room.width() || window->height() > room.height())
+    window->resize(window->size().boundedTo(room));
   window->move(where(main->frameGeometry(), window->size() + extra, screen->availableGeometry()));
 }
 
