@@ -17,6 +17,8 @@ public:
   virtual void release(KeyInput input) = 0;
   // The tone off at once and the keyer at rest, as if every key were up.
   virtual void stop() = 0;
+  // Whether the band conditions (noise, fading, filter) sound on the tone too; off at first.
+  virtual void setConditionsOn(bool) {}
 
   // The tone went on or off at `edge.at`, in samples of the output's clock (12,000 a
   // second), called on the window's thread soon after it sounded.
