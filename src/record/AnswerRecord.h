@@ -50,6 +50,47 @@ struct SessionRecord {
   QString charsAtStart; // the characters in use, in order
   QString charsAtEnd;
   std::optional<int> rating; // the mastery rating shown at the end
+  QString source = QStringLiteral("drill"); // the mode: "drill", "review", "copy" or "sending"
+};
+
+// One item of copy practice: what was sent, what the learner typed, and how well it matched.
+struct CopyRecord {
+  std::int64_t sessionId = 0;
+  std::int64_t atMs = 0; // UTC, milliseconds since 1970
+  QString day;           // local date of atMs
+  QString material;      // "Words", "Callsigns", "QSO Phrases", "Sentences" or "My List"
+  QString sent;
+  QString typed;
+  int distance = 0; // edits between the two
+  double score = 0; // 0 to 100
+  double charWpm = 0.0;
+  double overallWpm = 0.0;
+  RecordedConditions conditions;
+  int repeats = 0; // times the item was played again
+  bool operator==(const CopyRecord&) const = default;
+};
+
+// One word of sending practice: what was to be sent, what was decoded, and its timing.
+// Spans are in dits; spreads are coefficients of variation. A figure that could not be
+// measured (no dah, a single character) is empty.
+struct SendingRecord {
+  std::int64_t sessionId = 0;
+  std::int64_t atMs = 0; // UTC, milliseconds since 1970
+  QString day;           // local date of atMs
+  QString target;
+  QString decoded;
+  double wpm = 0.0; // the measured speed
+  std::optional<double> dahDitRatio;
+  std::optional<double> elementGap;
+  std::optional<double> characterGap;
+  std::optional<double> wordGap;
+  std::optional<double> ditSpread;
+  std::optional<double> dahSpread;
+  std::optional<double> elementGapSpread;
+  std::optional<double> characterGapSpread;
+  std::optional<double> wordGapSpread;
+  int rating = 0; // fist rating, 0 to 100
+  bool operator==(const SendingRecord&) const = default;
 };
 
 // One typing-latency calibration: the median of its trials.

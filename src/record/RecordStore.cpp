@@ -91,11 +91,56 @@ CREATE TABLE character_memory (
   PRIMARY KEY (character, band)
 ) WITHOUT ROWID;
 )sql",
+    // Sessions of every practice mode, copy practice's items and sending practice's words.
+    // Sessions recorded before were drills.
+    R"sql(
+ALTER TABLE sessions ADD COLUMN source TEXT NOT NULL DEFAULT 'drill';
+CREATE TABLE copies (
+  id           INTEGER PRIMARY KEY,
+  session_id   INTEGER NOT NULL REFERENCES sessions (id),
+  at_ms        INTEGER NOT NULL,
+  day          TEXT    NOT NULL,
+  material     TEXT    NOT NULL,
+  sent         TEXT    NOT NULL,
+  typed        TEXT    NOT NULL,
+  distance     INTEGER NOT NULL,
+  score        REAL    NOT NULL,
+  char_wpm     REAL    NOT NULL,
+  overall_wpm  REAL    NOT NULL,
+  snr_db       REAL,
+  fading       TEXT,
+  interference TEXT,
+  filter_hz    REAL,
+  repeats      INTEGER NOT NULL
+);
+CREATE INDEX copies_by_day ON copies (day);
+CREATE TABLE sendings (
+  id                   INTEGER PRIMARY KEY,
+  session_id           INTEGER NOT NULL REFERENCES sessions (id),
+  at_ms                INTEGER NOT NULL,
+  day                  TEXT    NOT NULL,
+  target               TEXT    NOT NULL,
+  decoded              TEXT    NOT NULL,
+  wpm                  REAL    NOT NULL,
+  dah_dit_ratio        REAL,
+  element_gap          REAL,
+  character_gap        REAL,
+  word_gap             REAL,
+  dit_spread           REAL,
+  dah_spread           REAL,
+  element_gap_spread   REAL,
+  character_gap_spread REAL,
+  word_gap_spread      REAL,
+  rating               INTEGER NOT NULL
+);
+CREATE INDEX sendings_by_day ON sendings (day);
+)sql",
 };
 static_assert(std::size(Migrations) == SchemaVersion);
 
 // A record of an older version that cannot be upgraded (a read-only file or mount) is read
-// through temporary views that give it the current tables; entry i reads version i. Views
+// through temporary views that give it the current tables; entry i reads version i as
+// version i + 1, and the entries from the file's version on are applied in turn. Views
 // cannot be written, so nothing written there passes for kept.
 constexpr const char* ReadAsCurrent[] = {
     nullptr, // version 0: an empty file, nothing to read
@@ -106,6 +151,16 @@ CREATE TEMP VIEW calibrations (id, at_ms, day, median_ms, trials) AS
   SELECT NULL, NULL, NULL, NULL, NULL WHERE 0;
 CREATE TEMP VIEW character_memory (character, band, stability, difficulty, last_review_day, due_day,
   model_version) AS SELECT NULL, NULL, NULL, NULL, NULL, NULL, NULL WHERE 0;
+)sql",
+    R"sql(
+CREATE TEMP VIEW sessions AS SELECT *, 'drill' AS source FROM main.sessions;
+CREATE TEMP VIEW copies (id, session_id, at_ms, day, material, sent, typed, distance, score, char_wpm,
+  overall_wpm, snr_db, fading, interference, filter_hz, repeats) AS
+  SELECT NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL WHERE 0;
+CREATE TEMP VIEW sendings (id, session_id, at_ms, day, target, decoded, wpm, dah_dit_ratio, element_gap,
+  character_gap, word_gap, dit_spread, dah_spread, element_gap_spread, character_gap_spread, word_gap_spread,
+  rating) AS SELECT NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
+  NULL, NULL WHERE 0;
 )sql",
 };
 static_assert(std::size(ReadAsCurrent) == SchemaVersion);
@@ -252,6 +307,61 @@ SessionRecord sessionAt(sqlite3_stmt* s) {
   r.charsAtEnd = columnText(s, 6);
   if (const auto rating = columnOptional(s, 7))
     r.rating = static_cast<int>(*rating);
+  r.source = columnText(s, 8);
+  return r;
+}
+
+// The columns of copies and sendings after their id, in the order the functions below read
+// and bind them.
+constexpr const char* CopyColumns =
+    "session_id, at_ms, day, material, sent, typed, distance, score, char_wpm, overall_wpm, snr_db, fading, "
+    "interference, filter_hz, repeats";
+constexpr const char* SendingColumns =
+    "session_id, at_ms, day, target, decoded, wpm, dah_dit_ratio, element_gap, character_gap, word_gap, "
+    "dit_spread, dah_spread, element_gap_spread, character_gap_spread, word_gap_spread, rating";
+
+// "?1, ?2, ..., ?n"
+QByteArray placeholders(int n) {
+  QByteArray list;
+  for (int i = 1; i <= n; ++i)
+    list += (i > 1 ? ", ?" : "?") + QByteArray::number(i);
+  return list;
+}
+
+CopyRecord copyAt(sqlite3_stmt* s, int first = 0) {
+  CopyRecord c;
+  c.sessionId = sqlite3_column_int64(s, first);
+  c.atMs = sqlite3_column_int64(s, first + 1);
+  c.day = columnText(s, first + 2);
+  c.material = columnText(s, first + 3);
+  c.sent = columnText(s, first + 4);
+  c.typed = columnText(s, first + 5);
+  c.distance = sqlite3_column_int(s, first + 6);
+  c.score = sqlite3_column_double(s, first + 7);
+  c.charWpm = sqlite3_column_double(s, first + 8);
+  c.overallWpm = sqlite3_column_double(s, first + 9);
+  c.conditions.snrDb = columnOptionalReal(s, first + 10);
+  c.conditions.fading = columnText(s, first + 11);
+  c.conditions.interference = columnText(s, first + 12);
+  c.conditions.filterHz = columnOptionalReal(s, first + 13);
+  c.repeats = sqlite3_column_int(s, first + 14);
+  return c;
+}
+
+SendingRecord sendingAt(sqlite3_stmt* s, int first = 0) {
+  SendingRecord r;
+  r.sessionId = sqlite3_column_int64(s, first);
+  r.atMs = sqlite3_column_int64(s, first + 1);
+  r.day = columnText(s, first + 2);
+  r.target = columnText(s, first + 3);
+  r.decoded = columnText(s, first + 4);
+  r.wpm = sqlite3_column_double(s, first + 5);
+  std::optional<double>* figures[] = {&r.dahDitRatio, &r.elementGap,       &r.characterGap,
+                                      &r.wordGap,     &r.ditSpread,        &r.dahSpread,
+                                      &r.elementGapSpread, &r.characterGapSpread, &r.wordGapSpread};
+  for (std::size_t i = 0; i < std::size(figures); ++i)
+    *figures[i] = columnOptionalReal(s, first + 6 + static_cast<int>(i));
+  r.rating = sqlite3_column_int(s, first + 15);
   return r;
 }
 
@@ -446,8 +556,14 @@ bool RecordStore::migrate() {
     return false;
   if (version == SchemaVersion)
     return true;
-  if (access_ == Access::ReadOnly)
-    return ReadAsCurrent[version] ? exec(ReadAsCurrent[version]) : fail(SQLITE_READONLY);
+  if (access_ == Access::ReadOnly) {
+    if (!ReadAsCurrent[version])
+      return fail(SQLITE_READONLY);
+    for (int v = version; v < SchemaVersion; ++v)
+      if (!exec(ReadAsCurrent[v]))
+        return false;
+    return true;
+  }
   // One transaction from the version found to the current one; user_version cannot be bound.
   if (!exec("BEGIN IMMEDIATE"))
     return false;
@@ -612,10 +728,11 @@ bool RecordStore::rebuilt() {
     written = store.open() && store.exec("PRAGMA synchronous = OFF; PRAGMA cache_size = -65536") &&
               store.exec("BEGIN IMMEDIATE");
     std::set<std::int64_t> known;
-    salvage(db_,
-            "SELECT id, started_ms, ended_ms, day, method, chars_at_start, chars_at_end, rating "
-            "FROM sessions WHERE id >= ?1 ORDER BY id",
-            "SELECT id FROM sessions WHERE id >= ?1 LIMIT 1", [&](sqlite3_stmt* row) {
+    // Sessions damaged before the upgrade that added their source were drills.
+    const QByteArray sessionSql =
+        QByteArray("SELECT id, started_ms, ended_ms, day, method, chars_at_start, chars_at_end, rating, ") +
+        (hasColumn(db_, "sessions", "source") ? "source" : "'drill'") + " FROM sessions WHERE id >= ?1 ORDER BY id";
+    salvage(db_, sessionSql.constData(), "SELECT id FROM sessions WHERE id >= ?1 LIMIT 1", [&](sqlite3_stmt* row) {
               const SessionRecord session = sessionAt(row);
               written = written && store.insertSession(session, true);
               known.insert(session.id);
@@ -639,6 +756,7 @@ bool RecordStore::rebuilt() {
                 standIn.id = a.sessionId;
                 standIn.startedMs = a.atMs;
                 standIn.day = a.day;
+                standIn.source = a.source;
                 written = written && store.insertSession(standIn, true);
               }
               written = written && store.insertAnswer(a);
@@ -648,6 +766,25 @@ bool RecordStore::rebuilt() {
     salvage(db_, "SELECT id, at_ms, day, median_ms, trials FROM calibrations WHERE id >= ?1 ORDER BY id",
             "SELECT id FROM calibrations WHERE id >= ?1 LIMIT 1",
             [&](sqlite3_stmt* row) { written = written && store.insertCalibration(calibrationAt(row, 1)); });
+    // Copies and sendings whose session was lost go with it: they are not answers.
+    if (hasColumn(db_, "copies", "id")) {
+      const QByteArray copySql = QByteArray("SELECT id, ") + CopyColumns + " FROM copies WHERE id >= ?1 ORDER BY id";
+      salvage(db_, copySql.constData(), "SELECT id FROM copies WHERE id >= ?1 LIMIT 1", [&](sqlite3_stmt* row) {
+        const CopyRecord copy = copyAt(row, 1);
+        if (known.count(copy.sessionId))
+          written = written && store.insertCopy(copy);
+      });
+    }
+    if (hasColumn(db_, "sendings", "id")) {
+      const QByteArray sendingSql =
+          QByteArray("SELECT id, ") + SendingColumns + " FROM sendings WHERE id >= ?1 ORDER BY id";
+      salvage(db_, sendingSql.constData(), "SELECT id FROM sendings WHERE id >= ?1 LIMIT 1",
+              [&](sqlite3_stmt* row) {
+                const SendingRecord sending = sendingAt(row, 1);
+                if (known.count(sending.sessionId))
+                  written = written && store.insertSending(sending);
+              });
+    }
     written = written && store.exec("COMMIT");
   }
   if (!written) {
@@ -683,7 +820,7 @@ int RecordStore::schemaVersion() {
 
 std::optional<std::int64_t> RecordStore::insertSession(const SessionRecord& session, bool keepId) {
   sqlite3_stmt* s = prepared("INSERT INTO sessions (id, started_ms, ended_ms, day, method, chars_at_start, "
-                             "chars_at_end, rating) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+                             "chars_at_end, rating, source) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
   if (!s)
     return std::nullopt;
   bindOptional(s, 1, keepId ? std::optional<std::int64_t>(session.id) : std::nullopt);
@@ -697,6 +834,7 @@ std::optional<std::int64_t> RecordStore::insertSession(const SessionRecord& sess
   else
     bindText(s, 7, session.charsAtEnd);
   bindOptional(s, 8, session.rating);
+  bindText(s, 9, session.source);
   const int rc = stepToEnd(s);
   if (rc != SQLITE_DONE) {
     fail(rc);
@@ -775,6 +913,15 @@ bool RecordStore::eachRow(sqlite3_stmt* s, const std::function<void(sqlite3_stmt
   return rc == SQLITE_DONE || fail(rc);
 }
 
+bool RecordStore::eachRowFrom(const char* sql, const QString& firstDay,
+                              const std::function<void(sqlite3_stmt*)>& visit) {
+  sqlite3_stmt* s = prepared(sql);
+  if (!s)
+    return false;
+  bindText(s, 1, firstDay);
+  return eachRow(s, visit);
+}
+
 std::vector<AnswerRecord> RecordStore::answers(sqlite3_stmt* s) {
   std::vector<AnswerRecord> rows;
   eachRow(s, [&rows](sqlite3_stmt* row) { rows.push_back(answerAt(row)); });
@@ -831,7 +978,7 @@ std::vector<AnswerRecord> RecordStore::mistakes() {
 
 namespace {
 constexpr const char* SessionColumns =
-    "id, started_ms, ended_ms, day, method, chars_at_start, chars_at_end, rating";
+    "id, started_ms, ended_ms, day, method, chars_at_start, chars_at_end, rating, source";
 }
 
 std::vector<SessionRecord> RecordStore::sessionsFrom(const QString& firstDay) {
@@ -839,22 +986,24 @@ std::vector<SessionRecord> RecordStore::sessionsFrom(const QString& firstDay) {
     static const QByteArray sql =
         QByteArray("SELECT ") + SessionColumns + " FROM sessions WHERE day >= ?1 ORDER BY id";
     std::vector<SessionRecord> rows;
-    sqlite3_stmt* s = prepared(sql.constData());
-    if (!s)
-      return rows;
-    bindText(s, 1, firstDay);
-    eachRow(s, [&rows](sqlite3_stmt* row) { rows.push_back(sessionAt(row)); });
+    eachRowFrom(sql.constData(), firstDay, [&rows](sqlite3_stmt* row) { rows.push_back(sessionAt(row)); });
     return rows;
   });
 }
 
-std::optional<SessionRecord> RecordStore::lastSession() {
+std::optional<SessionRecord> RecordStore::lastSession() { return lastSessionOf(QString()); }
+
+std::optional<SessionRecord> RecordStore::lastSessionOf(const QString& source) {
   return retried([&]() -> std::optional<SessionRecord> {
-    static const QByteArray sql =
-        QByteArray("SELECT ") + SessionColumns + " FROM sessions ORDER BY id DESC LIMIT 1";
+    // An empty source stands for any.
+    static const QByteArray sql = QByteArray("SELECT ") + SessionColumns +
+                                  " FROM sessions WHERE ?1 = '' OR source = ?1 ORDER BY id DESC LIMIT 1";
     sqlite3_stmt* s = prepared(sql.constData());
     if (!s)
       return std::nullopt;
+    sqlite3_bind_text(s, 1, "", 0, SQLITE_STATIC);
+    if (!source.isEmpty())
+      bindText(s, 1, source);
     std::optional<SessionRecord> last;
     const int rc = sqlite3_step(s);
     if (rc == SQLITE_ROW)
@@ -897,6 +1046,81 @@ bool RecordStore::insertCalibration(const CalibrationRecord& calibration) {
   sqlite3_bind_int(s, 4, calibration.trials);
   const int rc = stepToEnd(s);
   return rc == SQLITE_DONE || fail(rc);
+}
+
+bool RecordStore::insertCopy(const CopyRecord& c) {
+  static const QByteArray sql =
+      QByteArray("INSERT INTO copies (") + CopyColumns + ") VALUES (" + placeholders(15) + ")";
+  sqlite3_stmt* s = prepared(sql.constData());
+  if (!s)
+    return false;
+  sqlite3_bind_int64(s, 1, c.sessionId);
+  sqlite3_bind_int64(s, 2, c.atMs);
+  bindText(s, 3, c.day);
+  bindText(s, 4, c.material);
+  bindText(s, 5, c.sent);
+  // Typed is never NULL: an empty copy is an answer too.
+  bindText(s, 6, c.typed.isNull() ? QStringLiteral("") : c.typed);
+  sqlite3_bind_int(s, 7, c.distance);
+  sqlite3_bind_double(s, 8, c.score);
+  sqlite3_bind_double(s, 9, c.charWpm);
+  sqlite3_bind_double(s, 10, c.overallWpm);
+  bindOptionalReal(s, 11, c.conditions.snrDb);
+  bindOptionalText(s, 12, c.conditions.fading);
+  bindOptionalText(s, 13, c.conditions.interference);
+  bindOptionalReal(s, 14, c.conditions.filterHz);
+  sqlite3_bind_int(s, 15, c.repeats);
+  const int rc = stepToEnd(s);
+  return rc == SQLITE_DONE || fail(rc);
+}
+
+bool RecordStore::addCopy(const CopyRecord& copy) {
+  return retried([&] { return db_ && insertCopy(copy); });
+}
+
+std::vector<CopyRecord> RecordStore::copiesFrom(const QString& firstDay) {
+  return retried([&]() -> std::vector<CopyRecord> {
+    static const QByteArray sql = QByteArray("SELECT ") + CopyColumns + " FROM copies WHERE day >= ?1 ORDER BY id";
+    std::vector<CopyRecord> rows;
+    eachRowFrom(sql.constData(), firstDay, [&rows](sqlite3_stmt* row) { rows.push_back(copyAt(row)); });
+    return rows;
+  });
+}
+
+bool RecordStore::insertSending(const SendingRecord& r) {
+  static const QByteArray sql =
+      QByteArray("INSERT INTO sendings (") + SendingColumns + ") VALUES (" + placeholders(16) + ")";
+  sqlite3_stmt* s = prepared(sql.constData());
+  if (!s)
+    return false;
+  sqlite3_bind_int64(s, 1, r.sessionId);
+  sqlite3_bind_int64(s, 2, r.atMs);
+  bindText(s, 3, r.day);
+  bindText(s, 4, r.target);
+  bindText(s, 5, r.decoded.isNull() ? QStringLiteral("") : r.decoded);
+  sqlite3_bind_double(s, 6, r.wpm);
+  const std::optional<double> figures[] = {r.dahDitRatio, r.elementGap,       r.characterGap,
+                                           r.wordGap,     r.ditSpread,        r.dahSpread,
+                                           r.elementGapSpread, r.characterGapSpread, r.wordGapSpread};
+  for (std::size_t i = 0; i < std::size(figures); ++i)
+    bindOptionalReal(s, 7 + static_cast<int>(i), figures[i]);
+  sqlite3_bind_int(s, 16, r.rating);
+  const int rc = stepToEnd(s);
+  return rc == SQLITE_DONE || fail(rc);
+}
+
+bool RecordStore::addSending(const SendingRecord& sending) {
+  return retried([&] { return db_ && insertSending(sending); });
+}
+
+std::vector<SendingRecord> RecordStore::sendingsFrom(const QString& firstDay) {
+  return retried([&]() -> std::vector<SendingRecord> {
+    static const QByteArray sql =
+        QByteArray("SELECT ") + SendingColumns + " FROM sendings WHERE day >= ?1 ORDER BY id";
+    std::vector<SendingRecord> rows;
+    eachRowFrom(sql.constData(), firstDay, [&rows](sqlite3_stmt* row) { rows.push_back(sendingAt(row)); });
+    return rows;
+  });
 }
 
 bool RecordStore::addCalibration(const CalibrationRecord& calibration) {

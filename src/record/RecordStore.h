@@ -22,7 +22,7 @@ struct ReviewAnswer;
 namespace lerno::record {
 
 inline constexpr const char* RecordFileName = "lerno-record.sqlite";
-inline constexpr int SchemaVersion = 2;
+inline constexpr int SchemaVersion = 3;
 
 enum class Failure { None, Locked, ReadOnly, Full, Corrupt, TooNew, Other };
 
@@ -82,6 +82,8 @@ public:
   std::vector<AnswerRecord> mistakes();
   std::vector<SessionRecord> sessionsFrom(const QString& firstDay);
   std::optional<SessionRecord> lastSession();
+  // The latest session of one practice mode ("drill", "review", "copy", "sending").
+  std::optional<SessionRecord> lastSessionOf(const QString& source);
   // Every answer in the order it was made.
   bool forEachAnswer(const std::function<void(const AnswerRecord&)>& visit);
   // Every answer that counts, in the order it was made, as the memory model reads it: only
@@ -91,6 +93,13 @@ public:
   bool addCalibration(const CalibrationRecord& calibration);
   // The calibration made last; none before the first.
   std::optional<CalibrationRecord> latestCalibration();
+
+  bool addCopy(const CopyRecord& copy);
+  // Every copied item from the start of firstDay on, in the order they were copied.
+  std::vector<CopyRecord> copiesFrom(const QString& firstDay);
+  bool addSending(const SendingRecord& sending);
+  // Every sent word from the start of firstDay on, in the order they were sent.
+  std::vector<SendingRecord> sendingsFrom(const QString& firstDay);
 
   // The cache of the memory model: rows written over those of the same character and band.
   bool writeCharacterMemory(std::span<const CharacterMemoryRecord> rows);
@@ -114,11 +123,15 @@ private:
   sqlite3_stmt* prepared(const char* sql);
   bool insertAnswer(const AnswerRecord& answer);
   bool insertCalibration(const CalibrationRecord& calibration);
+  bool insertCopy(const CopyRecord& copy);
+  bool insertSending(const SendingRecord& sending);
   bool writeMemoryRows(std::span<const CharacterMemoryRecord> rows);
   // Runs the writes in one transaction, rolled back when one fails.
   bool inTransaction(const std::function<bool()>& writes);
   // Steps a query through its rows and leaves it ready for the next use.
   bool eachRow(sqlite3_stmt* statement, const std::function<void(sqlite3_stmt*)>& visit);
+  // eachRow over `sql` with the first day bound to ?1.
+  bool eachRowFrom(const char* sql, const QString& firstDay, const std::function<void(sqlite3_stmt*)>& visit);
   std::vector<AnswerRecord> answers(sqlite3_stmt* statement);
 
   QString path_;

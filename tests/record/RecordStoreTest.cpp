@@ -64,6 +64,17 @@ protected:
     return a;
   }
   QStringList query(const char* sql) const { return test::queryRecord(path(), sql); }
+  // "CQ" sent at 18 wpm and decoded as `decoded`, its timing not measured.
+  static SendingRecord sentWord(std::int64_t sessionId, std::int64_t atMs, const QString& decoded) {
+    SendingRecord word;
+    word.sessionId = sessionId;
+    word.atMs = atMs;
+    word.day = dayOf(atMs);
+    word.target = QStringLiteral("CQ");
+    word.decoded = decoded;
+    word.wpm = 18;
+    return word;
+  }
   // The answer given in Daily Practice, in noise and fading behind a narrow filter.
   static AnswerRecord inNoise(AnswerRecord a) {
     a.source = QStringLiteral("review");
@@ -86,10 +97,10 @@ TEST_F(Store, KeepsSessionsAndAnswersInTheDocumentedTables) {
     ASSERT_TRUE(store.addAnswer(inNoise(answer(*id, u'7', QChar(), Now + 2000))));
     ASSERT_TRUE(store.endSession(*id, Now + 60000, QStringLiteral("q7z"), 3));
   }
-  EXPECT_EQ(query("PRAGMA user_version"), QStringList{QStringLiteral("2")});
+  EXPECT_EQ(query("PRAGMA user_version"), QStringList{QStringLiteral("3")});
   EXPECT_EQ(query("PRAGMA journal_mode"), QStringList{QStringLiteral("wal")});
-  EXPECT_EQ(query("SELECT started_ms, ended_ms, method, chars_at_start, chars_at_end, rating FROM sessions"),
-            QStringList{QStringLiteral("1800000000000|1800000060000|Varden|q7|q7z|3")});
+  EXPECT_EQ(query("SELECT started_ms, ended_ms, method, chars_at_start, chars_at_end, rating, source FROM sessions"),
+            QStringList{QStringLiteral("1800000000000|1800000060000|Varden|q7|q7z|3|drill")});
   EXPECT_EQ(query("SELECT sent, typed, timed_out, correct, stray, reaction_ms, char_wpm, overall_wpm, "
                   "source, snr_db, fading, interference, filter_hz FROM answers ORDER BY at_ms"),
             (QStringList{QStringLiteral("q|x|0|0|0|640|18.0|12.5|drill|NULL|NULL|NULL|NULL"),
@@ -112,6 +123,47 @@ TEST_F(Store, KeepsSessionsAndAnswersInTheDocumentedTables) {
   EXPECT_EQ(noisy[0].source, QStringLiteral("review"));
   EXPECT_EQ(noisy[0].conditions, inNoise({}).conditions);
   EXPECT_EQ(latest[0].conditions, RecordedConditions{});
+}
+
+TEST_F(Store, KeepsCopiedItemsAndSentWordsWithTheirSessions) {
+  RecordStore store(path());
+  ASSERT_TRUE(store.open());
+  SessionRecord copying = session();
+  copying.source = QStringLiteral("copy");
+  const auto copyId = store.beginSession(copying);
+  SessionRecord sending = session();
+  sending.source = QStringLiteral("sending");
+  const auto sendId = store.beginSession(sending);
+  ASSERT_TRUE(copyId && sendId);
+  EXPECT_EQ(store.lastSessionOf(QStringLiteral("copy"))->id, *copyId);
+  EXPECT_EQ(store.lastSessionOf(QStringLiteral("sending"))->id, *sendId);
+  EXPECT_FALSE(store.lastSessionOf(QStringLiteral("review")));
+  EXPECT_EQ(store.lastSession()->id, *sendId);
+
+  const CopyRecord copy{*copyId, Now, dayOf(Now), QStringLiteral("Callsigns"), QStringLiteral("F/G4XYZ/P"),
+                        QString(), 9, 0.0, 25, 18, {10.0, {}, {}, 500.0}, 2};
+  const CopyRecord exact{*copyId, Now + 9000, dayOf(Now + 9000), QStringLiteral("Words"),
+                         QStringLiteral("the"), QStringLiteral("the"), 0, 100, 25, 18, {}, 0};
+  ASSERT_TRUE(store.addCopy(copy));
+  ASSERT_TRUE(store.addCopy(exact));
+  SendingRecord word = sentWord(*sendId, Now + 20000, QStringLiteral("C*"));
+  word.wpm = 17.5;
+  word.dahDitRatio = 3.2;
+  word.elementGap = 0.9;
+  word.characterGap = 3.4;
+  word.ditSpread = 0.08;
+  word.rating = 71;
+  ASSERT_TRUE(store.addSending(word));
+
+  // An empty copy is kept as an empty text, not as nothing.
+  EXPECT_EQ(query("SELECT typed IS NULL, typed FROM copies ORDER BY id"), (QStringList{"0|", "0|the"}));
+  CopyRecord emptyCopy = copy;
+  emptyCopy.typed = QStringLiteral("");
+  EXPECT_EQ(store.copiesFrom(dayOf(Now)), (std::vector<CopyRecord>{emptyCopy, exact}));
+  EXPECT_EQ(store.sendingsFrom(dayOf(Now)), std::vector<SendingRecord>{word});
+  EXPECT_TRUE(store.sendingsFrom(dayOf(Now + 2 * DayMs)).empty());
+  // Sending practice leaves the receiving statistics alone.
+  EXPECT_TRUE(store.characterTotals().empty());
 }
 
 TEST(RecordedConditions, OnlyTheConditionsSwitchedOnAreKept) {
@@ -151,41 +203,63 @@ TEST(RecordedConditions, OnlyTheConditionsSwitchedOnAreKept) {
   }
 }
 
-TEST_F(Store, AVersionOneRecordIsUpgradedInPlaceWithNothingLost) {
-  // Written by the release before: two drills (one never stopped), eight answers among them
-  // a wrong key, a stray one and a time-out.
-  ASSERT_TRUE(QFile::copy(QStringLiteral(LERNO_TEST_DATA "/record-v1.sqlite"), path()));
-  QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner);
-  ASSERT_EQ(query("PRAGMA user_version"), QStringList{QStringLiteral("1")});
-  const char* const tables[] = {"SELECT * FROM sessions ORDER BY id",
-                                "SELECT id, session_id, at_ms, day, sent, typed, timed_out, correct, stray, "
-                                "reaction_ms, char_wpm, overall_wpm FROM answers ORDER BY id",
-                                "SELECT * FROM character_totals ORDER BY sent"};
-  std::vector<QStringList> before;
-  for (const char* sql : tables)
-    before.push_back(query(sql));
-  ASSERT_EQ(before[1].size(), 8u);
+TEST_F(Store, AnOlderRecordIsUpgradedInPlaceWithNothingLost) {
+  // Written by the releases before: two drills (one never stopped), eight answers among them
+  // a wrong key, a stray one and a time-out; version 2 adds an answer of Daily Practice in
+  // noise and a typing calibration.
+  const struct {
+    const char* file;
+    const char* version;
+    int answers;
+    const char* sources; // what the answers came from, and in which band
+    const char* memory;  // the memory cache rebuilt after one more answer
+  } cases[] = {
+      {"/record-v1.sqlite", "1", 8, "drill|NULL|NULL|NULL|NULL", "7clean kadverse kclean mclean qclean zclean"},
+      {"/record-v2.sqlite", "2", 9, "drill|NULL|NULL|NULL|NULL review|10.0|NULL|NULL|500.0",
+       "7clean kadverse kclean mclean qclean zclean"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    QFile::remove(path());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LERNO_TEST_DATA) + QLatin1String(c.file), path()));
+    QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_EQ(query("PRAGMA user_version"), QStringList{QLatin1String(c.version)});
+    const char* const tables[] = {"SELECT id, started_ms, ended_ms, day, method, chars_at_start, chars_at_end, "
+                                  "rating FROM sessions ORDER BY id",
+                                  "SELECT id, session_id, at_ms, day, sent, typed, timed_out, correct, stray, "
+                                  "reaction_ms, char_wpm, overall_wpm FROM answers ORDER BY id",
+                                  "SELECT * FROM character_totals ORDER BY sent"};
+    std::vector<QStringList> before;
+    for (const char* sql : tables)
+      before.push_back(query(sql));
+    ASSERT_EQ(before[1].size(), static_cast<std::size_t>(c.answers));
 
-  RecordStore store(path());
-  ASSERT_TRUE(store.open());
-  EXPECT_EQ(query("PRAGMA user_version"), QStringList{QStringLiteral("2")});
-  for (std::size_t i = 0; i < std::size(tables); ++i)
-    EXPECT_EQ(query(tables[i]), before[i]) << tables[i];
-  EXPECT_EQ(query("SELECT DISTINCT source, snr_db, fading, interference, filter_hz FROM answers"),
-            QStringList{QStringLiteral("drill|NULL|NULL|NULL|NULL")});
-  EXPECT_EQ(query("PRAGMA integrity_check"), QStringList{QStringLiteral("ok")});
+    RecordStore store(path());
+    ASSERT_TRUE(store.open());
+    EXPECT_EQ(query("PRAGMA user_version"), QStringList{QStringLiteral("3")});
+    for (std::size_t i = 0; i < std::size(tables); ++i)
+      EXPECT_EQ(query(tables[i]), before[i]) << tables[i];
+    EXPECT_EQ(query("SELECT group_concat(s, ' ') FROM (SELECT DISTINCT source || '|' || ifnull(snr_db, 'NULL') || "
+                    "'|' || ifnull(fading, 'NULL') || '|' || ifnull(interference, 'NULL') || '|' || "
+                    "ifnull(filter_hz, 'NULL') AS s FROM answers ORDER BY 1)"),
+              QStringList{QLatin1String(c.sources)});
+    EXPECT_EQ(query("SELECT DISTINCT source FROM sessions"), QStringList{QStringLiteral("drill")});
+    EXPECT_EQ(query("SELECT count(*) FROM copies UNION ALL SELECT count(*) FROM sendings"), (QStringList{"0", "0"}));
+    EXPECT_EQ(query("PRAGMA integrity_check"), QStringList{QStringLiteral("ok")});
 
-  // The upgraded record is read and written like a new one.
-  int read = 0;
-  EXPECT_TRUE(
-      store.forEachAnswer([&read](const AnswerRecord& a) { read += a.source == QLatin1String("drill"); }));
-  EXPECT_EQ(read, 8);
-  EXPECT_TRUE(store.addAnswer(inNoise(answer(2, u'k', u'k'))));
-  EXPECT_TRUE(store.addCalibration({Now, dayOf(Now), 212, 15}));
-  EXPECT_TRUE(rebuildCharacterMemory(store));
-  EXPECT_EQ(query("SELECT group_concat(c, ' ') FROM (SELECT character || band AS c FROM character_memory "
-                  "ORDER BY 1)"),
-            QStringList{QStringLiteral("7clean kadverse kclean mclean qclean zclean")});
+    // The upgraded record is read and written like a new one.
+    int read = 0;
+    EXPECT_TRUE(store.forEachAnswer([&read](const AnswerRecord&) { ++read; }));
+    EXPECT_EQ(read, c.answers);
+    EXPECT_TRUE(store.addAnswer(inNoise(answer(2, u'k', u'k'))));
+    EXPECT_TRUE(store.addCalibration({Now, dayOf(Now), 212, 15}));
+    EXPECT_TRUE(store.addCopy({2, Now, dayOf(Now), QStringLiteral("Words"), QStringLiteral("a"),
+                               QStringLiteral("a"), 0, 100, 20, 20, {}, 0}));
+    EXPECT_TRUE(rebuildCharacterMemory(store));
+    EXPECT_EQ(query("SELECT group_concat(c, ' ') FROM (SELECT character || band AS c FROM character_memory "
+                    "ORDER BY 1)"),
+              QStringList{QLatin1String(c.memory)});
+  }
 }
 
 TEST_F(Store, BuildsTheTablesInAnEmptyFile) {
@@ -215,6 +289,9 @@ protected:
     }
     ASSERT_TRUE(store.addAnswers(rows));
     ASSERT_TRUE(store.addCalibration({Now, dayOf(Now), 205.5, 15}));
+    ASSERT_TRUE(store.addCopy({3, Now, dayOf(Now), QStringLiteral("Words"), QStringLiteral("the"),
+                               QStringLiteral("teh"), 2, 33.3, 20, 15, {}, 1}));
+    ASSERT_TRUE(store.addSending(sentWord(3, Now, QStringLiteral("CQ"))));
   } // closing the store writes the journal into the file
   // A leaf page of a table or index (the third, when there are so many), and the rows on it.
   std::pair<int, int> leafOf(const char* name) const {
@@ -305,6 +382,9 @@ TEST_F(DamagedStore, EveryReadableRowIsCarriedIntoANewRecord) {
               QStringList{QStringLiteral("review|-3.5|15 dB, 8 s|NULL|400.0")});
     EXPECT_EQ(query("SELECT at_ms, median_ms, trials FROM calibrations"),
               QStringList{QStringLiteral("%1|205.5|15").arg(Now)});
+    EXPECT_EQ(query("SELECT session_id, typed, repeats FROM copies UNION ALL SELECT session_id, decoded, rating "
+                    "FROM sendings"),
+              (QStringList{"3|teh|1", "3|CQ|0"}));
     // The drill writes on into the new record with its session's number.
     EXPECT_TRUE(store.addAnswer(answer(3, u'q', u'q')));
   }
@@ -466,11 +546,11 @@ TEST_F(Store, ARecordThatCannotBeWrittenIsStillRead) {
     }
     return file && folder;
   };
-  for (const bool older : {false, true}) {
-    SCOPED_TRACE(older ? "version 1" : "this version");
+  for (const char* older : {"", "/record-v1.sqlite", "/record-v2.sqlite"}) {
+    SCOPED_TRACE(*older ? older : "this version");
     QFile::remove(path());
-    if (older) {
-      ASSERT_TRUE(QFile::copy(QStringLiteral(LERNO_TEST_DATA "/record-v1.sqlite"), path()));
+    if (*older) {
+      ASSERT_TRUE(QFile::copy(QStringLiteral(LERNO_TEST_DATA) + QLatin1String(older), path()));
       QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner);
     } else {
       RecordStore store(path());
@@ -491,7 +571,11 @@ TEST_F(Store, ARecordThatCannotBeWrittenIsStillRead) {
     }
     const auto reader = openForReading(path());
     const auto rows = reader->latestAnswers(u'q', 10);
-    const bool nothingCached = reader->characterMemory().empty() && !reader->latestCalibration();
+    // Every table reads, those the file does not have yet as empty.
+    const bool nothingCached = reader->characterMemory().empty() && reader->copiesFrom(QString()).empty() &&
+                               reader->sendingsFrom(QString()).empty() &&
+                               reader->lastSessionOf(QStringLiteral("drill")).has_value();
+    const bool calibrated = reader->latestCalibration().has_value();
     const Failure failure = reader->failure();
     const bool cacheWritten = reader->replaceCharacterMemory({});
     RecordStore writer(path());
@@ -504,6 +588,7 @@ TEST_F(Store, ARecordThatCannotBeWrittenIsStillRead) {
     EXPECT_EQ(rows[0].source, QStringLiteral("drill"));
     EXPECT_EQ(failure, Failure::None);
     EXPECT_TRUE(nothingCached);
+    EXPECT_EQ(calibrated, QLatin1String(older) == QLatin1String("/record-v2.sqlite"));
     EXPECT_FALSE(cacheWritten);
     EXPECT_FALSE(written);
     EXPECT_EQ(writer.failure(), Failure::ReadOnly);
