@@ -6,6 +6,7 @@
 #include "export/ExportDialog.h"
 #include "platform/Errors.h"
 #include "record/DrillRecorder.h"
+#include "sending/SendingPractice.h"
 #include "side/TextBox.h"
 
 #include <QAction>
@@ -121,6 +122,7 @@ TfrmTester::TfrmTester(QWidget* parent) : QMainWindow(parent) {
   buildMenu();
   connectHandlers();
   LearningRecord = lerno::record::installLearningRecord(*this);
+  lerno::installSendingPractice(*this);
   // The client area of the design: 786 x 582 below the menu bar, the status bar included.
   resize(DesignedClientWidth, menuBar()->sizeHint().height() + DesignedClientHeight);
   // Key preview: the window sees every typed character before the focused control does.

@@ -45,6 +45,15 @@ constexpr BindingKey BindingKeys[] = {{"Keys/Straight", &KeyBindings::straight},
 
 } // namespace
 
+QString KeyerModeName(KeyerMode mode) {
+  switch (mode) {
+  case KeyerMode::Straight: return QStringLiteral("Straight Key");
+  case KeyerMode::IambicA: return QStringLiteral("Iambic A");
+  case KeyerMode::IambicB: break;
+  }
+  return QStringLiteral("Iambic B");
+}
+
 QString KeyName(const KeyStroke& stroke) {
   if (stroke.key == Qt::Key_Space)
     return QStringLiteral("Space");

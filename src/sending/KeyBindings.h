@@ -15,6 +15,9 @@ namespace lerno {
 
 inline const QString SendingFileName = QStringLiteral("lerno-sending.ini");
 
+// "Straight Key", "Iambic A", "Iambic B".
+QString KeyerModeName(KeyerMode mode);
+
 // One key as the keyboard reported it.
 struct KeyStroke {
   int key = 0;                       // Qt::Key

@@ -47,11 +47,48 @@ WordFeedback FeedbackOf(const QString& targetWord, const DecodedWord& word) {
   feedback.target = NormaliseCopy(targetWord);
   feedback.decoded = NormaliseCopy(word.text);
   feedback.alignment = AlignCopy(feedback.target, feedback.decoded);
-  feedback.timing = AnalyseTiming(word.spans);
-  feedback.learner = MarksOfSpans(word.spans);
+  std::span<const KeyedSpan> spans = word.spans;
+  if (!spans.empty() && spans.front().kind == KeyedSpanKind::WordGap) {
+    const double dit = AnalyseTiming(spans.subspan(1)).ditLength;
+    if (static_cast<double>(spans.front().length) > PauseFromDits * dit)
+      spans = spans.subspan(1);
+  }
+  feedback.timing = AnalyseTiming(spans);
+  feedback.learner = MarksOfSpans(spans);
   feedback.ideal = IdealMarks(feedback.target.isEmpty() ? feedback.decoded : feedback.target,
                               feedback.timing.ditLength);
   return feedback;
+}
+
+std::optional<double> DahDitRatio(const TimingAnalysis& timing) {
+  if (!timing.measured || timing.dits.count == 0 || timing.dahs.count == 0)
+    return std::nullopt;
+  return timing.dahs.mean;
+}
+
+record::SendingRecord SendingRecordOf(const WordFeedback& feedback) {
+  const TimingAnalysis& t = feedback.timing;
+  const auto mean = [](const SpanFigures& figures) {
+    return figures.count ? std::optional<double>(figures.mean) : std::nullopt;
+  };
+  const auto spread = [](const SpanFigures& figures) {
+    return figures.count >= 2 ? std::optional<double>(figures.variation) : std::nullopt;
+  };
+  record::SendingRecord row;
+  row.target = feedback.target;
+  row.decoded = feedback.decoded;
+  row.wpm = t.speed;
+  row.dahDitRatio = DahDitRatio(t);
+  row.elementGap = mean(t.elementGaps);
+  row.characterGap = mean(t.characterGaps);
+  row.wordGap = mean(t.wordGaps);
+  row.ditSpread = spread(t.dits);
+  row.dahSpread = spread(t.dahs);
+  row.elementGapSpread = spread(t.elementGaps);
+  row.characterGapSpread = spread(t.characterGaps);
+  row.wordGapSpread = spread(t.wordGaps);
+  row.rating = t.fistRating;
+  return row;
 }
 
 namespace {
@@ -80,8 +117,9 @@ QString TimingText(const TimingAnalysis& timing) {
   const double ditMs = timing.ditLength * 1000.0 / SampleRate;
   QStringList lines;
   lines << QStringLiteral("Speed %1 wpm, dit %2 ms%3").arg(Fixed(timing.speed), Fixed(ditMs, 0), Spread(timing.dits));
-  lines << (timing.dahs.count == 0 ? QStringLiteral("Dah/dit ratio not keyed")
-                                   : QStringLiteral("Dah/dit ratio %1 (ideal 3)%2").arg(Fixed(timing.dahs.mean), Spread(timing.dahs)));
+  const std::optional<double> ratio = DahDitRatio(timing);
+  lines << (ratio ? QStringLiteral("Dah/dit ratio %1 (ideal 3)%2").arg(Fixed(*ratio), Spread(timing.dahs))
+                  : QStringLiteral("Dah/dit ratio not measured"));
   lines << GapLine("Element gap", timing.elementGaps, 1);
   lines << GapLine("Character gap", timing.characterGaps, 3);
   lines << GapLine("Word gap", timing.wordGaps, 7);

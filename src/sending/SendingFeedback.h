@@ -3,6 +3,7 @@
 // was to be sent as copy practice aligns a copy; the timing figures and the fist rating; and
 // the learner's marks beside the ideal marks of the same word at the learner's own speed.
 #include "copy/CopyScoring.h"
+#include "record/AnswerRecord.h"
 #include "sending/KeyingDecoder.h"
 #include "sending/KeyingTiming.h"
 
@@ -10,6 +11,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -53,7 +55,18 @@ struct WordFeedback {
   std::vector<KeyedMark> ideal; // of the target word, else of the word decoded, at the learner's dit
 };
 
+// A silence before a word longer than this is a pause between attempts, not a word gap.
+inline constexpr double PauseFromDits = 21.0;
+
+// The word judged: a word gap longer than a pause is left out of its timing.
 WordFeedback FeedbackOf(const QString& targetWord, const DecodedWord& word);
+
+// The dah/dit ratio when both a dit and a dah were keyed.
+std::optional<double> DahDitRatio(const TimingAnalysis& timing);
+
+// The word as the learning record keeps it (session and time left to the caller); figures
+// not measured are empty.
+record::SendingRecord SendingRecordOf(const WordFeedback& feedback);
 
 // The timing figures, one line each: speed and dit, the dah/dit ratio, the element,
 // character and word gaps in dits with their ideals, and the spread of each measured twice.

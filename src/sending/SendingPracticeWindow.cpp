@@ -155,7 +155,8 @@ SendingPracticeWindow::SendingPracticeWindow(std::unique_ptr<KeyingOutput> outpu
 
   auto* keyer = new QGridLayout;
   modeBox_ = Named(new QComboBox, "SendingMode", QStringLiteral("Mode"));
-  modeBox_->addItems({QStringLiteral("Straight Key"), QStringLiteral("Iambic A"), QStringLiteral("Iambic B")});
+  for (const KeyerMode mode : {KeyerMode::Straight, KeyerMode::IambicA, KeyerMode::IambicB})
+    modeBox_->addItem(KeyerModeName(mode));
   modeBox_->setCurrentIndex(static_cast<int>(settings_.mode));
   speed_ = Named(new QSpinBox, "SendingSpeed", QStringLiteral("Keyer speed, wpm"));
   speed_->setRange(LowestWpm, HighestWpm);
@@ -371,7 +372,7 @@ void SendingPracticeWindow::judge(const DecodedWord& word) {
   rating_->setText(feedback.timing.measured ? QString::number(feedback.timing.fistRating) : QStringLiteral("–"));
   picture_->setWord(feedback);
   if (log)
-    log->wordSent(feedback, keyerWpm());
+    log->wordSent(feedback, mode());
   if (!target_.done() || target_.words().isEmpty())
     return;
   // The whole target was keyed: the next one, or the same typed text again.

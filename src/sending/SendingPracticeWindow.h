@@ -34,8 +34,8 @@ class KeyingPicture;
 class SendingLog {
 public:
   virtual ~SendingLog() = default;
-  // A word was keyed and judged; `keyerWpm` is the keyer's speed then.
-  virtual void wordSent(const WordFeedback& feedback, int keyerWpm) = 0;
+  // A word was keyed in `mode` and judged.
+  virtual void wordSent(const WordFeedback& feedback, KeyerMode mode) = 0;
   // The window was closed: the session ends.
   virtual void practiceEnded() = 0;
 };
@@ -55,7 +55,7 @@ public:
   std::function<std::optional<QString>()> weakCharacters = [] { return std::optional<QString>(); };
   DrawSource draw = RandomDraw;
   // Where each word goes once judged; none: nowhere.
-  SendingLog* log = nullptr;
+  std::unique_ptr<SendingLog> log;
 
   KeyingOutput& output() { return *output_; }
   // The decoding timer's handler: closes characters and words as the silence after them grows.

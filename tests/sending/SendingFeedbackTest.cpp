@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <limits>
+#include <random>
 
 namespace lerno {
 namespace {
@@ -74,10 +75,61 @@ TEST(SendingFeedback, WordsWithoutATargetAreDrawnAsKeyed) {
   EXPECT_EQ(feedback.ideal, feedback.learner);
   EXPECT_EQ(feedback.alignment.marks.size(), 1u);
   EXPECT_EQ(TimingText(feedback.timing),
-            QStringLiteral("Speed 12.0 wpm, dit 100 ms\nDah/dit ratio not keyed\nElement gap not keyed\n"
+            QStringLiteral("Speed 12.0 wpm, dit 100 ms\nDah/dit ratio not measured\nElement gap not keyed\n"
                            "Character gap not keyed\nWord gap not keyed"));
   EXPECT_EQ(FeedbackDescription(feedback).left(18), QStringLiteral("Keyed E. Fist rati"));
   EXPECT_EQ(TimingText(TimingAnalysis{}), QStringLiteral("Nothing keyed."));
+  const record::SendingRecord row = SendingRecordOf(feedback);
+  EXPECT_EQ(row.decoded, QStringLiteral("E"));
+  EXPECT_EQ(row.target, QString());
+  EXPECT_DOUBLE_EQ(row.wpm, 12);
+  EXPECT_EQ(row.rating, 100);
+  for (const auto& figure : {row.dahDitRatio, row.elementGap, row.characterGap, row.wordGap, row.ditSpread})
+    EXPECT_FALSE(figure.has_value());
+}
+
+TEST(SendingFeedback, APauseBeforeAWordIsNoWordGap) {
+  // Word gaps of 7, 21 and 22 dits before the second word.
+  for (const double gap : {7.0, 21.0, 22.0}) {
+    KeyingStyle style{600};
+    style.wordGap = gap;
+    const auto words = Keyed(QStringLiteral("TEST TEST"), style);
+    ASSERT_EQ(words.size(), 2u) << gap;
+    const WordFeedback second = FeedbackOf(QStringLiteral("TEST"), words[1]);
+    EXPECT_EQ(second.timing.wordGaps.count, gap <= PauseFromDits ? 1 : 0) << gap;
+    EXPECT_EQ(second.learner.front().start, 0) << gap;
+  }
+}
+
+TEST(SendingFeedback, TheRecordKeepsEveryFigureMeasured) {
+  KeyingStyle style{600};
+  style.dahRatio = 4.0;
+  style.jitter = 0.1;
+  std::mt19937 random(3);
+  KeyingDecoder decoder(600);
+  for (const ToneEdge& edge : KeyText(QStringLiteral("CQ CQ"), style, 0, &random))
+    edge.down ? decoder.KeyDown(edge.at) : decoder.KeyUp(edge.at);
+  decoder.AdvanceTo(std::numeric_limits<std::int64_t>::max() / 2);
+  const auto words = decoder.TakeWords();
+  ASSERT_EQ(words.size(), 2u);
+  const WordFeedback feedback = FeedbackOf(QStringLiteral("CQ"), words[1]);
+  const record::SendingRecord row = SendingRecordOf(feedback);
+  const TimingAnalysis& t = feedback.timing;
+  EXPECT_EQ(row.target, QStringLiteral("CQ"));
+  EXPECT_EQ(row.decoded, QStringLiteral("CQ"));
+  EXPECT_DOUBLE_EQ(row.wpm, t.speed);
+  EXPECT_EQ(row.dahDitRatio, t.dahs.mean);
+  EXPECT_NEAR(*row.dahDitRatio, 4.0, 0.5);
+  EXPECT_EQ(row.elementGap, t.elementGaps.mean);
+  EXPECT_EQ(row.characterGap, t.characterGaps.mean);
+  EXPECT_EQ(row.wordGap, t.wordGaps.mean);
+  EXPECT_EQ(row.ditSpread, t.dits.variation);
+  EXPECT_EQ(row.dahSpread, t.dahs.variation);
+  EXPECT_EQ(row.elementGapSpread, t.elementGaps.variation);
+  EXPECT_FALSE(row.characterGapSpread.has_value()); // one gap between C and Q
+  EXPECT_FALSE(row.wordGapSpread.has_value());
+  EXPECT_EQ(row.rating, t.fistRating);
+  EXPECT_GT(*row.ditSpread, 0.0);
 }
 
 TEST(SendingFeedback, MarksShowEachKindWithoutColourToo) {

@@ -1,0 +1,70 @@
+#include "sending/SendingPractice.h"
+
+#include "app/KeepOnScreen.h"
+#include "app/PracticeMenu.h"
+#include "app/TesterNew.h"
+#include "platform/Convert.h"
+#include "platform/Errors.h"
+#include "record/DrillRecorder.h"
+#include "record/RecordQueries.h"
+#include "sending/KeyBindings.h"
+#include "sending/SendingPracticeWindow.h"
+#include "sending/SendingRecorder.h"
+#include "timing/ListeningControls.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace lerno {
+
+namespace {
+
+KeyingOutputFactory& outputFactory() {
+  static KeyingOutputFactory factory;
+  return factory;
+}
+
+std::unique_ptr<KeyingOutput> makeOutput() {
+  if (outputFactory())
+    return outputFactory()();
+  raise(QStringLiteral("Sending practice needs the sidetone, which this build does not have."));
+}
+
+// The character speed the main window is set to, or the keyer's usual start when its box
+// holds no whole number.
+int characterSpeedOf(const TfrmTester& tester) {
+  try {
+    return StrToInt(ListeningSettingsOf(tester).charSpeedText);
+  } catch (const AppError&) {
+    return 12;
+  }
+}
+
+} // namespace
+
+void setKeyingOutputFactory(KeyingOutputFactory factory) { outputFactory() = std::move(factory); }
+
+SendingPracticeWindow& showSendingPractice(TfrmTester& tester) {
+  auto* window = tester.findChild<SendingPracticeWindow*>(QStringLiteral("SendingPracticeWindow"));
+  if (!window) {
+    window = new SendingPracticeWindow(makeOutput(), SendingFileName, &tester);
+    window->characterSpeed = [&tester] { return characterSpeedOf(tester); };
+    window->weakCharacters = [&tester]() -> std::optional<QString> {
+      record::RecordStore* store = tester.LearningRecord->reader();
+      return store ? record::weakCharacterText(*store, RandomDraw) : std::nullopt;
+    };
+    record::DrillRecorder* recorder = tester.LearningRecord;
+    window->log = std::make_unique<SendingRecorder>([recorder] { return recorder->writer(); },
+                                                    [recorder] { return recorder->wallClock(); });
+  }
+  ShowNearMainWindow(window);
+  return *window;
+}
+
+void installSendingPractice(TfrmTester& tester) {
+  QAction* action = PracticeMenu(tester).addAction(QStringLiteral("&Sending Practice…"));
+  action->setObjectName(QStringLiteral("SendingPracticeMenuItem"));
+  QObject::connect(action, &QAction::triggered, &tester, [&tester] { guarded([&tester] { showSendingPractice(tester); }); });
+}
+
+} // namespace lerno

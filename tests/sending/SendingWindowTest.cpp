@@ -1,0 +1,263 @@
+// The sending window driven as a learner drives it: key presses and releases on the keying
+// area, on the manual clock, through a keyer that sounds nothing.
+#include "sending/SendingPractice.h"
+#include "sending/SendingPracticeWindow.h"
+#include "sending/KeyingPicture.h"
+
+#include "record/DrillRecorder.h"
+#include "support/AppFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QComboBox>
+#include <QCheckBox>
+
+#include <map>
+
+namespace lerno::test {
+namespace {
+
+constexpr std::int64_t SamplesPerMs = 12;
+
+// The keyer on the manual clock, its edges handed back at once.
+class FakeKeying final : public KeyingOutput {
+public:
+  void setKeyer(KeyerMode mode, int wpm) override {
+    mode_ = mode;
+    dit_ = KeyerDitLength(wpm);
+    if (keyer_.Idle() && !keyer_.ToneOn())
+      keyer_ = Keyer(mode_, dit_);
+  }
+  void press(KeyInput input) override {
+    keyer_.Press(input, now(), edges_);
+    deliver();
+  }
+  void release(KeyInput input) override {
+    keyer_.Release(input, now(), edges_);
+    deliver();
+  }
+  void stop() override {
+    if (keyer_.ToneOn())
+      edges_.push_back({now(), false});
+    keyer_ = Keyer(mode_, dit_);
+    deliver();
+  }
+  void setConditionsOn(bool on) override { conditionsOn = on; }
+  void pump() {
+    keyer_.AdvanceTo(now(), edges_);
+    deliver();
+  }
+
+  std::vector<ToneEdge> sounded;
+  bool conditionsOn = false;
+
+private:
+  static std::int64_t now() { return static_cast<std::int64_t>(clock().tickMs()) * SamplesPerMs; }
+  void deliver() {
+    for (const ToneEdge& edge : std::exchange(edges_, {})) {
+      sounded.push_back(edge);
+      if (onKeyed)
+        onKeyed(edge);
+    }
+  }
+  KeyerMode mode_ = KeyerMode::Straight;
+  std::int32_t dit_ = 1200;
+  Keyer keyer_{KeyerMode::Straight, 1200};
+  std::vector<ToneEdge> edges_;
+};
+
+struct Key {
+  int key;
+  std::uint32_t scanCode, keysym;
+  const char* text;
+};
+const Key LeftCtrl{Qt::Key_Control, 37, 0xffe3, ""};
+const Key RightCtrl{Qt::Key_Control, 105, 0xffe4, ""};
+const Key SpaceBar{Qt::Key_Space, 65, 0x20, " "};
+const Key LetterA{Qt::Key_A, 38, 0x61, "a"};
+
+struct KeyEvent {
+  std::uint32_t atMs; // from the start of the script
+  Key key;
+  bool down;
+};
+
+class SendingWindowTest : public AppFixture {
+protected:
+  void SetUp() override {
+    setKeyingOutputFactory([this] {
+      auto output = std::make_unique<FakeKeying>();
+      fake = output.get();
+      return output;
+    });
+    AppFixture::SetUp();
+    tester().LearningRecord->wallClock = [] { return std::int64_t{1'765'000'000'000}; };
+    tester().SpeedEdit->setText(QStringLiteral("20"));
+  }
+  void TearDown() override {
+    delete window; // ends the session before the record goes
+    AppFixture::TearDown();
+    setKeyingOutputFactory(nullptr);
+  }
+
+  void open(KeyerMode mode, const QString& target) {
+    tester().findChild<QAction*>(QStringLiteral("SendingPracticeMenuItem"))->trigger();
+    window = tester().findChild<SendingPracticeWindow*>();
+    ASSERT_TRUE(window);
+    control<QComboBox>("SendingMode")->setCurrentIndex(static_cast<int>(mode));
+    control<QComboBox>("SendingTarget")->setCurrentIndex(static_cast<int>(SendingTargetKind::TypedText));
+    control<QLineEdit>("SendingTargetText")->setText(target);
+    control<QPushButton>("SendingNext")->click();
+    keyArea = window->findChild<QWidget*>(QStringLiteral("KeyArea"));
+  }
+  template <class Control> Control* control(const char* name) {
+    return window->findChild<Control*>(QLatin1String(name));
+  }
+
+  // Sends a key event to `target`; whether it was taken.
+  bool send(QWidget* target, const Key& key, bool down, bool autoRepeat = false) {
+    QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, key.key, Qt::NoModifier, key.scanCode, key.keysym,
+                    0, QString::fromLatin1(key.text), autoRepeat);
+    QApplication::sendEvent(target, &event);
+    return event.isAccepted();
+  }
+  // Runs the clock a millisecond at a time, the keyer and the decoding timer with it.
+  void runFor(std::uint32_t ms) {
+    for (std::uint32_t i = 0; i < ms; ++i) {
+      clock.advance(1);
+      fake->pump();
+      if (clock.now % SendingPracticeWindow::DecodeIntervalMs == 0)
+        window->decodeTick();
+    }
+  }
+  void play(std::vector<KeyEvent> script) {
+    std::stable_sort(script.begin(), script.end(), [](const auto& a, const auto& b) { return a.atMs < b.atMs; });
+    std::uint32_t now = 0;
+    for (const KeyEvent& event : script) {
+      runFor(event.atMs - now);
+      now = event.atMs;
+      send(keyArea, event.key, event.down);
+    }
+    runFor(3000); // the last word's gap passes
+  }
+
+  FakeKeying* fake = nullptr;
+  SendingPracticeWindow* window = nullptr;
+  QWidget* keyArea = nullptr;
+};
+
+const std::map<char, const char*> Patterns = {{'C', "-.-."}, {'Q', "--.-"}, {'T', "-"}, {'E', "."}, {'S', "..."}};
+
+// Paddle presses for `text` at dits of `dit` ms, each element's paddle tapped during the
+// element before it (the keyer's memory), except C: a squeeze of both paddles, dah first,
+// let go during its second dah. Mode B adds the dit that makes it C; mode A stops at K.
+std::vector<KeyEvent> PaddleScript(const char* text, std::uint32_t dit, bool modeB) {
+  std::vector<KeyEvent> script;
+  std::uint32_t next = 100; // when the next character starts
+  for (const char* c = text; *c; ++c) {
+    if (*c == ' ') {
+      next += 4 * dit; // 3 dits after a character, 7 after a word
+      continue;
+    }
+    const std::uint32_t start = next;
+    std::uint32_t end = 0;
+    if (*c == 'C') {
+      script.push_back({start, RightCtrl, true});
+      script.push_back({start + 10, LeftCtrl, true});
+      script.push_back({start + 7 * dit, RightCtrl, false});
+      script.push_back({start + 7 * dit, LeftCtrl, false});
+      end = start + (modeB ? 11 : 9) * dit;
+    } else {
+      std::uint32_t elementStart = start, previous = start;
+      for (const char* e = Patterns.at(*c); *e; ++e) {
+        const Key& paddle = *e == '.' ? LeftCtrl : RightCtrl;
+        const std::uint32_t tap = e == Patterns.at(*c) ? start : previous + dit / 2;
+        script.push_back({tap, paddle, true});
+        script.push_back({tap + dit / 3, paddle, false});
+        previous = elementStart;
+        end = elementStart + (*e == '.' ? dit : 3 * dit);
+        elementStart = end + dit;
+      }
+    }
+    next = end + 3 * dit;
+  }
+  return script;
+}
+
+// Space down and up where ideal keying of `text` has its marks.
+std::vector<KeyEvent> StraightScript(const QString& text, std::uint32_t dit) {
+  std::vector<KeyEvent> script;
+  KeyingStyle style;
+  style.ditLength = dit * SamplesPerMs;
+  for (const ToneEdge& edge : KeyText(text, style, 100 * SamplesPerMs))
+    script.push_back({static_cast<std::uint32_t>(edge.at / SamplesPerMs), SpaceBar, edge.down});
+  return script;
+}
+
+struct KeyingCase {
+  KeyerMode mode;
+  const char* decoded;
+};
+
+class KeyedWord : public SendingWindowTest, public ::testing::WithParamInterface<KeyingCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Modes, KeyedWord,
+                         ::testing::Values(KeyingCase{KeyerMode::IambicB, "CQ TEST"},
+                                           // the same squeeze without mode B's extra dit
+                                           KeyingCase{KeyerMode::IambicA, "KQ TEST"},
+                                           KeyingCase{KeyerMode::Straight, "CQ TEST"}));
+
+TEST_P(KeyedWord, CqTestIsDecodedJudgedAndRecorded) {
+  const KeyingCase c = GetParam();
+  open(c.mode, QStringLiteral("cq test"));
+  EXPECT_EQ(control<QSpinBox>("SendingSpeed")->value(), 20); // the main window's character speed
+  play(c.mode == KeyerMode::Straight ? StraightScript(QStringLiteral("CQ TEST"), 60)
+                                     : PaddleScript("CQ TEST", 60, c.mode == KeyerMode::IambicB));
+  EXPECT_EQ(control<QPlainTextEdit>("SendingDecoded")->toPlainText(), QLatin1String(c.decoded) + QLatin1Char(' '));
+  // The last word: exact keying at 20 wpm, a word gap of 7 dits before it.
+  EXPECT_EQ(control<QLabel>("FistRating")->text(), QStringLiteral("100"));
+  EXPECT_EQ(control<QPlainTextEdit>("SendingTiming")->toPlainText(),
+            QStringLiteral("Speed 20.0 wpm, dit 60 ms, spread 0 %\nDah/dit ratio 3.0 (ideal 3), spread 0 %\n"
+                           "Element gap 1.0 dits (ideal 1), spread 0 %\nCharacter gap 3.0 dits (ideal 3), "
+                           "spread 0 %\nWord gap 7.0 dits (ideal 7)"));
+  EXPECT_EQ(control<QLabel>("SendingWords")->accessibleDescription(), QStringLiteral("Keyed TEST for TEST: TEST right."));
+  const auto* picture = window->findChild<KeyingPicture*>();
+  EXPECT_EQ(picture->learner(), picture->ideal());
+  EXPECT_TRUE(picture->accessibleDescription().contains(QStringLiteral("Fist rating 100. Speed 20.0 wpm")));
+  // C's (or K's) first dah and its dit sound exactly as long as the keyer makes them.
+  ASSERT_GE(fake->sounded.size(), 4u);
+  EXPECT_EQ(fake->sounded[1].at - fake->sounded[0].at, 3 * 720);
+  EXPECT_EQ(fake->sounded[3].at - fake->sounded[2].at, 720);
+
+  window->close();
+  tester().LearningRecord->finishWrites();
+  auto* store = tester().LearningRecord->reader();
+  ASSERT_TRUE(store);
+  const auto rows = store->sendingsFrom(QStringLiteral("2000-01-01"));
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].target, QStringLiteral("CQ"));
+  EXPECT_EQ(rows[0].decoded, QString::fromLatin1(c.decoded, 2));
+  EXPECT_EQ(rows[1].decoded, QStringLiteral("TEST"));
+  EXPECT_NEAR(rows[1].wpm, 20.0, 1e-9);
+  EXPECT_EQ(rows[1].dahDitRatio, 3.0);
+  EXPECT_EQ(rows[1].wordGap, 7.0);
+  EXPECT_EQ(rows[1].rating, 100);
+  const auto session = store->lastSessionOf(QStringLiteral("sending"));
+  ASSERT_TRUE(session);
+  EXPECT_EQ(session->id, rows[0].sessionId);
+  EXPECT_EQ(session->method, KeyerModeName(c.mode));
+  EXPECT_TRUE(session->endedMs.has_value());
+  EXPECT_EQ(session->rating, 100);
+  EXPECT_TRUE(store->answersFrom(QStringLiteral("2000-01-01")).empty()); // receiving stays receiving only
+}
+
+} // namespace
+} // namespace lerno::test
