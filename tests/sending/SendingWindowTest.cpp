@@ -259,5 +259,90 @@ TEST_P(KeyedWord, CqTestIsDecodedJudgedAndRecorded) {
   EXPECT_TRUE(store->answersFrom(QStringLiteral("2000-01-01")).empty()); // receiving stays receiving only
 }
 
+
+TEST_F(SendingWindowTest, OnlyRealPressesOfBoundKeysKeyAndEveryHeldKeyIsLetGoWithTheFocus) {
+  open(KeyerMode::Straight, QString());
+  // Key repeat is swallowed without keying; a key that is not bound goes on as usual.
+  EXPECT_TRUE(send(keyArea, SpaceBar, true));
+  for (int i = 0; i < 3; ++i) {
+    runFor(30);
+    EXPECT_TRUE(send(keyArea, SpaceBar, false, true));
+    EXPECT_TRUE(send(keyArea, SpaceBar, true, true));
+  }
+  EXPECT_FALSE(send(keyArea, LetterA, true));
+  EXPECT_FALSE(send(keyArea, RightCtrl, true)); // a paddle, not a straight key
+  runFor(30);
+  send(keyArea, SpaceBar, false);
+  EXPECT_EQ(fake->sounded, (std::vector<ToneEdge>{{12000, true}, {13440, false}}));
+
+  // Both straight keys: the tone lasts until both are up.
+  fake->sounded.clear();
+  send(keyArea, SpaceBar, true);
+  runFor(10);
+  send(keyArea, LeftCtrl, true);
+  runFor(10);
+  send(keyArea, SpaceBar, false);
+  EXPECT_EQ(fake->sounded.size(), 1u);
+  // The focus leaves with Left Ctrl held: the tone ends there and then.
+  runFor(10);
+  QFocusEvent focusOut(QEvent::FocusOut);
+  QApplication::sendEvent(keyArea, &focusOut);
+  ASSERT_EQ(fake->sounded.size(), 2u);
+  EXPECT_EQ(fake->sounded[1], (ToneEdge{(clock.now) * SamplesPerMs, false}));
+}
+
+TEST_F(SendingWindowTest, KeysAreRemappedAndPaddlesSwappedAndBothAreKept) {
+  open(KeyerMode::IambicB, QString());
+  control<QPushButton>("SendingKeys")->click();
+  auto* dialog = window->findChild<QDialog*>(QStringLiteral("SendingKeysDialog"));
+  ASSERT_TRUE(dialog);
+  auto* ditKey = dialog->findChild<QPushButton*>(QStringLiteral("Ditpaddle1"));
+  ASSERT_TRUE(ditKey);
+  ditKey->click(); // now it waits for a key
+  send(ditKey, LetterA, true);
+  EXPECT_EQ(ditKey->text(), QStringLiteral("A"));
+  dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+
+  const struct {
+    bool swap;
+    std::int64_t mark; // samples
+  } cases[] = {{false, 720}, {true, 3 * 720}};
+  for (const auto& c : cases) {
+    control<QCheckBox>("SwapPaddles")->setChecked(c.swap);
+    fake->sounded.clear();
+    EXPECT_TRUE(send(keyArea, LetterA, true));
+    runFor(5);
+    send(keyArea, LetterA, false);
+    runFor(300);
+    ASSERT_EQ(fake->sounded.size(), 2u) << c.swap;
+    EXPECT_EQ(fake->sounded[1].at - fake->sounded[0].at, c.mark) << c.swap;
+  }
+  EXPECT_FALSE(send(keyArea, LeftCtrl, true)); // no longer a paddle
+  const SendingSettings kept = LoadSendingSettings(SendingFileName);
+  EXPECT_EQ(kept.keys.dit, QStringList({"A", "["}));
+  EXPECT_EQ(kept.keys.dah, KeyBindings{}.dah);
+  EXPECT_TRUE(kept.swapPaddles);
+  EXPECT_EQ(kept.mode, KeyerMode::IambicB);
+  EXPECT_EQ(kept.target, static_cast<int>(SendingTargetKind::TypedText));
+}
+
+TEST(KeyingPictureTest, DrawsTheLearnersMarksUnderTheIdealOnesOnOneScale) {
+  WordFeedback word;
+  word.ideal = {{0, 1800}, {2400, 3000}};   // T E at 24 wpm
+  word.learner = {{0, 2400}, {3000, 3600}}; // its dah a dit too long
+  KeyingPicture picture;
+  picture.resize(480, 90);
+  picture.setWord(word);
+  const QImage image = picture.grab().toImage();
+  const auto marked = [&](const QRect& row, std::int64_t at) {
+    return image.pixelColor(picture.xOf(at), row.center().y()) != picture.palette().base().color();
+  };
+  EXPECT_TRUE(marked(picture.idealRow(), 900));
+  EXPECT_TRUE(marked(picture.learnerRow(), 900));
+  EXPECT_FALSE(marked(picture.idealRow(), 2100)); // the ideal dah has ended, the learner's not
+  EXPECT_TRUE(marked(picture.learnerRow(), 2100));
+  EXPECT_EQ(picture.xOf(3600), picture.idealRow().right() + 1); // the longer row fills the width
+}
+
 } // namespace
 } // namespace lerno::test
