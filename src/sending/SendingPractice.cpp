@@ -19,15 +19,18 @@ namespace lerno {
 
 namespace {
 
-KeyingOutputFactory& outputFactory() {
-  static KeyingOutputFactory factory;
-  return factory;
+KeyingSource& installedSource() {
+  static KeyingSource source;
+  return source;
 }
 
-std::unique_ptr<KeyingOutput> makeOutput() {
-  if (outputFactory())
-    return outputFactory()();
-  raise(QStringLiteral("Sending practice needs the sidetone, which this build does not have."));
+KeyingSource keyingSource() {
+  if (installedSource().start)
+    return installedSource();
+  return {[]() -> KeyingOutput& {
+            raise(QStringLiteral("Sending practice needs the sidetone, which this build does not have."));
+          },
+          [] {}};
 }
 
 // The character speed the main window is set to, or the keyer's usual start when its box
@@ -42,12 +45,15 @@ int characterSpeedOf(const TfrmTester& tester) {
 
 } // namespace
 
-void setKeyingOutputFactory(KeyingOutputFactory factory) { outputFactory() = std::move(factory); }
+void setKeyingSource(KeyingSource source) { installedSource() = std::move(source); }
 
 SendingPracticeWindow& showSendingPractice(TfrmTester& tester) {
   auto* window = tester.findChild<SendingPracticeWindow*>(QStringLiteral("SendingPracticeWindow"));
   if (!window) {
-    window = new SendingPracticeWindow(makeOutput(), SendingFileName, &tester);
+    window = new SendingPracticeWindow(SendingFileName, &tester);
+    const KeyingSource source = keyingSource();
+    window->startKeying = source.start;
+    window->stopKeying = source.stop;
     window->characterSpeed = [&tester] { return characterSpeedOf(tester); };
     window->weakCharacters = [&tester]() -> std::optional<QString> {
       record::RecordStore* store = tester.LearningRecord->reader();

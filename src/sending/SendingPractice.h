@@ -16,9 +16,12 @@ void installSendingPractice(TfrmTester& tester);
 // Opens the window (the menu line's handler).
 SendingPracticeWindow& showSendingPractice(TfrmTester& tester);
 
-// What the window keys: the keyer and its sidetone at the output unless a test installs
-// another (nullptr restores it). Taken when the window is made.
-using KeyingOutputFactory = std::function<std::unique_ptr<KeyingOutput>()>;
-void setKeyingOutputFactory(KeyingOutputFactory factory);
+// What the window keys while it is open: the sound engine's keyer and sidetone unless a test
+// installs another (an empty source restores it). Taken when the window is made.
+struct KeyingSource {
+  std::function<KeyingOutput&()> start;
+  std::function<void()> stop;
+};
+void setKeyingSource(KeyingSource source);
 
 } // namespace lerno

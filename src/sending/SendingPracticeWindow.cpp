@@ -7,6 +7,7 @@
 #include "sending/KeyingPicture.h"
 #include "sound/AudioFormat.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -145,9 +146,8 @@ public:
   std::function<bool(const QString&)> isBound;
 };
 
-SendingPracticeWindow::SendingPracticeWindow(std::unique_ptr<KeyingOutput> output, const QString& settingsPath,
-                                             QWidget* parent)
-    : QDialog(parent), output_(std::move(output)), settingsPath_(settingsPath),
+SendingPracticeWindow::SendingPracticeWindow(const QString& settingsPath, QWidget* parent)
+    : QDialog(parent), settingsPath_(settingsPath),
       settings_(LoadSendingSettings(settingsPath)) {
   setObjectName(QStringLiteral("SendingPracticeWindow"));
   setWindowTitle(QStringLiteral("Sending Practice"));
@@ -223,7 +223,6 @@ SendingPracticeWindow::SendingPracticeWindow(std::unique_ptr<KeyingOutput> outpu
     return InputForKey(settings_.keys, mode(), swap_->isChecked(), name).has_value();
   };
   key_->focusLost = [this] { releaseAll(); };
-  output_->onKeyed = [this](const ToneEdge& edge) { keyed(edge); };
   decodeTimer_.setInterval(DecodeIntervalMs);
   connect(&decodeTimer_, &QTimer::timeout, this, [this] { guarded([this] { decodeTick(); }); });
 
@@ -235,10 +234,13 @@ SendingPracticeWindow::SendingPracticeWindow(std::unique_ptr<KeyingOutput> outpu
   connect(swap_, &QCheckBox::toggled, this, handler(&SendingPracticeWindow::settingsChanged));
   connect(conditions_, &QCheckBox::toggled, this, [this](bool on) {
     guarded([this, on] {
-      output_->setConditionsOn(on);
+      if (output_)
+        output_->setConditionsOn(on);
       settingsChanged();
     });
   });
+  // A window still open when the program ends closes first, so that its session ends.
+  connect(qApp, &QCoreApplication::aboutToQuit, this, &QDialog::close);
   connect(targetKind_, &QComboBox::currentIndexChanged, this, [this] {
     guarded([this] {
       settingsChanged();
@@ -255,8 +257,8 @@ SendingPracticeWindow::SendingPracticeWindow(std::unique_ptr<KeyingOutput> outpu
 }
 
 SendingPracticeWindow::~SendingPracticeWindow() {
-  output_->onKeyed = nullptr;
-  output_->stop();
+  if (output_ && stopKeying)
+    stopKeying();
 }
 
 KeyerMode SendingPracticeWindow::mode() const { return static_cast<KeyerMode>(modeBox_->currentIndex()); }
@@ -269,6 +271,10 @@ void SendingPracticeWindow::showEvent(QShowEvent* event) {
       const QSignalBlocker quiet(speed_);
       speed_->setValue(std::clamp(characterSpeed(), LowestWpm, HighestWpm));
     }
+    if (!output_) {
+      output_ = &startKeying();
+      output_->onKeyed = [this](const ToneEdge& edge) { keyed(edge); };
+    }
     output_->setConditionsOn(conditions_->isChecked());
     keyerChanged();
     if (target_.words().isEmpty() && static_cast<SendingTargetKind>(targetKind_->currentIndex()) != SendingTargetKind::TypedText)
@@ -279,8 +285,13 @@ void SendingPracticeWindow::showEvent(QShowEvent* event) {
 
 void SendingPracticeWindow::hideEvent(QHideEvent* event) {
   guarded([this] {
+    if (!output_)
+      return;
     releaseAll();
     output_->stop();
+    output_->onKeyed = nullptr;
+    output_ = nullptr;
+    stopKeying();
     // The word under way when the window closes still counts.
     decoder_.AdvanceTo(std::numeric_limits<std::int64_t>::max() / 2);
     decodeTick();
@@ -306,7 +317,7 @@ bool SendingPracticeWindow::keyDown(const KeyStroke& stroke) {
     return true;
   const bool inputHeld = std::any_of(held_.begin(), held_.end(), [&](const auto& key) { return key.second == *input; });
   held_.emplace(name, *input);
-  if (!inputHeld)
+  if (!inputHeld && output_)
     output_->press(*input);
   return true;
 }
@@ -318,7 +329,7 @@ bool SendingPracticeWindow::keyUp(const KeyStroke& stroke) {
   const KeyInput input = key->second;
   held_.erase(key);
   // Two keys bound to one input: it is up when both are.
-  if (std::none_of(held_.begin(), held_.end(), [&](const auto& other) { return other.second == input; }))
+  if (output_ && std::none_of(held_.begin(), held_.end(), [&](const auto& other) { return other.second == input; }))
     output_->release(input);
   return true;
 }
@@ -329,7 +340,8 @@ void SendingPracticeWindow::releaseAll() {
     inputs.insert(key.second);
   held_.clear();
   for (const KeyInput input : inputs)
-    output_->release(input);
+    if (output_)
+      output_->release(input);
 }
 
 void SendingPracticeWindow::keyed(const ToneEdge& edge) {
@@ -429,7 +441,8 @@ void SendingPracticeWindow::newTarget() {
 }
 
 void SendingPracticeWindow::keyerChanged() {
-  output_->setKeyer(mode(), keyerWpm());
+  if (output_)
+    output_->setKeyer(mode(), keyerWpm());
   settingsChanged();
   describeKeys();
 }

@@ -46,8 +46,13 @@ class SendingPracticeWindow : public QDialog {
   Q_OBJECT
 
 public:
-  SendingPracticeWindow(std::unique_ptr<KeyingOutput> output, const QString& settingsPath, QWidget* parent = nullptr);
+  SendingPracticeWindow(const QString& settingsPath, QWidget* parent = nullptr);
   ~SendingPracticeWindow() override;
+
+  // The keyer and sidetone the window keys while it is open: taken as it opens, handed back
+  // as it closes (and by a window destroyed open, when the output may be gone already).
+  std::function<KeyingOutput&()> startKeying;
+  std::function<void()> stopKeying;
 
   // The speed the keyer starts from each time the window opens, in words per minute.
   std::function<int()> characterSpeed = [] { return 12; };
@@ -57,7 +62,6 @@ public:
   // Where each word goes once judged; none: nowhere.
   std::unique_ptr<SendingLog> log;
 
-  KeyingOutput& output() { return *output_; }
   // The decoding timer's handler: closes characters and words as the silence after them grows.
   void decodeTick();
   static constexpr int DecodeIntervalMs = 10;
@@ -84,7 +88,7 @@ private:
   int keyerWpm() const;
   KeyerMode mode() const;
 
-  std::unique_ptr<KeyingOutput> output_;
+  KeyingOutput* output_ = nullptr; // while open
   QString settingsPath_;
   SendingSettings settings_;
   KeyingDecoder decoder_;

@@ -93,11 +93,11 @@ struct KeyEvent {
 class SendingWindowTest : public AppFixture {
 protected:
   void SetUp() override {
-    setKeyingOutputFactory([this] {
-      auto output = std::make_unique<FakeKeying>();
-      fake = output.get();
-      return output;
-    });
+    setKeyingSource({[this]() -> KeyingOutput& {
+                       keying = true;
+                       return fake;
+                     },
+                     [this] { keying = false; }});
     AppFixture::SetUp();
     tester().LearningRecord->wallClock = [] { return std::int64_t{1'765'000'000'000}; };
     tester().SpeedEdit->setText(QStringLiteral("20"));
@@ -105,7 +105,7 @@ protected:
   void TearDown() override {
     delete window; // ends the session before the record goes
     AppFixture::TearDown();
-    setKeyingOutputFactory(nullptr);
+    setKeyingSource({});
   }
 
   void open(KeyerMode mode, const QString& target) {
@@ -133,7 +133,7 @@ protected:
   void runFor(std::uint32_t ms) {
     for (std::uint32_t i = 0; i < ms; ++i) {
       clock.advance(1);
-      fake->pump();
+      fake.pump();
       if (clock.now % SendingPracticeWindow::DecodeIntervalMs == 0)
         window->decodeTick();
     }
@@ -149,7 +149,8 @@ protected:
     runFor(3000); // the last word's gap passes
   }
 
-  FakeKeying* fake = nullptr;
+  FakeKeying fake;
+  bool keying = false; // the window holds the keyer
   SendingPracticeWindow* window = nullptr;
   QWidget* keyArea = nullptr;
 };
@@ -233,11 +234,13 @@ TEST_P(KeyedWord, CqTestIsDecodedJudgedAndRecorded) {
   EXPECT_EQ(picture->learner(), picture->ideal());
   EXPECT_TRUE(picture->accessibleDescription().contains(QStringLiteral("Fist rating 100. Speed 20.0 wpm")));
   // C's (or K's) first dah and its dit sound exactly as long as the keyer makes them.
-  ASSERT_GE(fake->sounded.size(), 4u);
-  EXPECT_EQ(fake->sounded[1].at - fake->sounded[0].at, 3 * 720);
-  EXPECT_EQ(fake->sounded[3].at - fake->sounded[2].at, 720);
+  ASSERT_GE(fake.sounded.size(), 4u);
+  EXPECT_EQ(fake.sounded[1].at - fake.sounded[0].at, 3 * 720);
+  EXPECT_EQ(fake.sounded[3].at - fake.sounded[2].at, 720);
 
+  EXPECT_TRUE(keying);
   window->close();
+  EXPECT_FALSE(keying); // the sidetone handed back
   tester().LearningRecord->finishWrites();
   auto* store = tester().LearningRecord->reader();
   ASSERT_TRUE(store);
@@ -273,22 +276,22 @@ TEST_F(SendingWindowTest, OnlyRealPressesOfBoundKeysKeyAndEveryHeldKeyIsLetGoWit
   EXPECT_FALSE(send(keyArea, RightCtrl, true)); // a paddle, not a straight key
   runFor(30);
   send(keyArea, SpaceBar, false);
-  EXPECT_EQ(fake->sounded, (std::vector<ToneEdge>{{12000, true}, {13440, false}}));
+  EXPECT_EQ(fake.sounded, (std::vector<ToneEdge>{{12000, true}, {13440, false}}));
 
   // Both straight keys: the tone lasts until both are up.
-  fake->sounded.clear();
+  fake.sounded.clear();
   send(keyArea, SpaceBar, true);
   runFor(10);
   send(keyArea, LeftCtrl, true);
   runFor(10);
   send(keyArea, SpaceBar, false);
-  EXPECT_EQ(fake->sounded.size(), 1u);
+  EXPECT_EQ(fake.sounded.size(), 1u);
   // The focus leaves with Left Ctrl held: the tone ends there and then.
   runFor(10);
   QFocusEvent focusOut(QEvent::FocusOut);
   QApplication::sendEvent(keyArea, &focusOut);
-  ASSERT_EQ(fake->sounded.size(), 2u);
-  EXPECT_EQ(fake->sounded[1], (ToneEdge{(clock.now) * SamplesPerMs, false}));
+  ASSERT_EQ(fake.sounded.size(), 2u);
+  EXPECT_EQ(fake.sounded[1], (ToneEdge{(clock.now) * SamplesPerMs, false}));
 }
 
 TEST_F(SendingWindowTest, KeysAreRemappedAndPaddlesSwappedAndBothAreKept) {
@@ -309,13 +312,13 @@ TEST_F(SendingWindowTest, KeysAreRemappedAndPaddlesSwappedAndBothAreKept) {
   } cases[] = {{false, 720}, {true, 3 * 720}};
   for (const auto& c : cases) {
     control<QCheckBox>("SwapPaddles")->setChecked(c.swap);
-    fake->sounded.clear();
+    fake.sounded.clear();
     EXPECT_TRUE(send(keyArea, LetterA, true));
     runFor(5);
     send(keyArea, LetterA, false);
     runFor(300);
-    ASSERT_EQ(fake->sounded.size(), 2u) << c.swap;
-    EXPECT_EQ(fake->sounded[1].at - fake->sounded[0].at, c.mark) << c.swap;
+    ASSERT_EQ(fake.sounded.size(), 2u) << c.swap;
+    EXPECT_EQ(fake.sounded[1].at - fake.sounded[0].at, c.mark) << c.swap;
   }
   EXPECT_FALSE(send(keyArea, LeftCtrl, true)); // no longer a paddle
   const SendingSettings kept = LoadSendingSettings(SendingFileName);
