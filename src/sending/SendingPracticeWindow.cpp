@@ -109,12 +109,12 @@ public:
   QString keysText;
 
   void setTone(bool on) {
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, on ? QColor(0xff, 0xe0, 0x82) : QPalette().color(QPalette::Base));
-    setPalette(colours);
+    toneOn_ = on;
+    colour();
   }
   void showHint() {
     setText(hasFocus() ? keysText : QStringLiteral("Click here or Tab here to key.\n") + keysText);
+    colour();
   }
 
 protected:
@@ -139,6 +139,15 @@ protected:
   }
 
 private:
+  // Yellow while the tone sounds, green while keys key, grey otherwise.
+  void colour() {
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, toneOn_     ? QColor(0xff, 0xd5, 0x4f)
+                                       : hasFocus() ? QColor(0xdc, 0xf0, 0xc8)
+                                                    : QPalette().color(QPalette::Window));
+    setPalette(colours);
+  }
+  bool toneOn_ = false;
   // A repeat of a key that keys is swallowed, so that it does nothing elsewhere either.
   bool IsBound(const QKeyEvent& event) const { return isBound && isBound(KeyName(StrokeOf(event))); }
 
@@ -166,6 +175,7 @@ SendingPracticeWindow::SendingPracticeWindow(const QString& settingsPath, QWidge
                       QStringLiteral("Conditions on sidetone"));
   conditions_->setChecked(settings_.conditionsOnSidetone);
   keys_ = Named(new QPushButton(QStringLiteral("Keys…")), "SendingKeys", QStringLiteral("Keys…"));
+  keys_->setAutoDefault(false); // Return in the keying area opens nothing
   keyer->addWidget(Buddy(QStringLiteral("Mode"), modeBox_), 0, 0);
   keyer->addWidget(modeBox_, 0, 1);
   keyer->addWidget(Buddy(QStringLiteral("Keyer speed, wpm"), speed_), 0, 2);
@@ -182,6 +192,7 @@ SendingPracticeWindow::SendingPracticeWindow(const QString& settingsPath, QWidge
   targetKind_->setCurrentIndex(std::clamp(settings_.target, 0, targetKind_->count() - 1));
   targetText_ = Named(new QLineEdit, "SendingTargetText", QStringLiteral("Send"));
   next_ = Named(new QPushButton(QStringLiteral("Next")), "SendingNext", QStringLiteral("Next"));
+  next_->setAutoDefault(false);
   target->addWidget(Buddy(QStringLiteral("Target"), targetKind_));
   target->addWidget(targetKind_);
   target->addWidget(Buddy(QStringLiteral("Send"), targetText_));
@@ -205,7 +216,7 @@ SendingPracticeWindow::SendingPracticeWindow(const QString& settingsPath, QWidge
   rating_->setFont(big);
   timing_ = Named(new QPlainTextEdit, "SendingTiming", QStringLiteral("Timing"));
   timing_->setReadOnly(true);
-  timing_->setMinimumHeight(timing_->fontMetrics().lineSpacing() * 6);
+  timing_->setFixedHeight(timing_->fontMetrics().lineSpacing() * 6);
   picture_ = new KeyingPicture;
   results->addRow(Buddy(QStringLiteral("Decoded"), decoded_), decoded_);
   results->addRow(Buddy(QStringLiteral("Words sent"), judged_), judged_);
@@ -344,7 +355,23 @@ void SendingPracticeWindow::releaseAll() {
       output_->release(input);
 }
 
+bool SendingPracticeWindow::decoderIdle() const {
+  return !keyIsDown_ && (decoder_.Text().isEmpty() || decoder_.Text().endsWith(QLatin1Char(' ')));
+}
+
+void SendingPracticeWindow::restartDecoder(double ditLength) {
+  for (const DecodedWord& word : decoder_.TakeWords())
+    judge(word);
+  decodedBefore_ = QString(decodedBefore_ + decoder_.Text()).right(DecodedShown);
+  decoder_ = KeyingDecoder(ditLength);
+}
+
 void SendingPracticeWindow::keyed(const ToneEdge& edge) {
+  // After a pause the gaps learnt before it are left behind with the decoder that learnt
+  // them: a pause among them would be taken for the measure of a word gap.
+  if (edge.down && decoderIdle() &&
+      static_cast<double>(edge.at - lastEdgeAt_) > PauseFromDits * decoder_.DitLength())
+    restartDecoder(decoder_.DitLength());
   edge.down ? decoder_.KeyDown(edge.at) : decoder_.KeyUp(edge.at);
   lastEdgeAt_ = edge.at;
   lastEdgeTick_ = clock().tickMs();
@@ -362,12 +389,12 @@ std::int64_t SendingPracticeWindow::outputNow() const {
 void SendingPracticeWindow::decodeTick() {
   if (!keyIsDown_)
     decoder_.AdvanceTo(outputNow());
-  const QString text = decoder_.Text().right(DecodedShown);
+  const QString text = QString(decodedBefore_ + decoder_.Text()).right(DecodedShown);
   if (decoded_->toPlainText() != text)
     decoded_->setPlainText(text);
   for (const DecodedWord& word : decoder_.TakeWords())
     judge(word);
-  if (!keyIsDown_ && (text.isEmpty() || text.endsWith(QLatin1Char(' '))))
+  if (decoderIdle())
     decodeTimer_.stop();
 }
 
@@ -443,6 +470,9 @@ void SendingPracticeWindow::newTarget() {
 void SendingPracticeWindow::keyerChanged() {
   if (output_)
     output_->setKeyer(mode(), keyerWpm());
+  // Nothing under way: the decoder's first guess is the keyer's speed.
+  if (decoderIdle())
+    restartDecoder(KeyerDitLength(keyerWpm()));
   settingsChanged();
   describeKeys();
 }

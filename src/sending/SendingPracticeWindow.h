@@ -77,6 +77,10 @@ private:
   bool keyUp(const KeyStroke& stroke);
   void releaseAll();
   void keyed(const ToneEdge& edge);
+  // No key down and every word closed.
+  bool decoderIdle() const;
+  // A new decoder, its first guess of the dit `ditLength` samples, the words of the old one judged.
+  void restartDecoder(double ditLength);
   std::int64_t outputNow() const;
   void judge(const DecodedWord& word);
   void newTarget();
@@ -92,6 +96,7 @@ private:
   QString settingsPath_;
   SendingSettings settings_;
   KeyingDecoder decoder_;
+  QString decodedBefore_; // what earlier decoders read
   SendingTarget target_;
   QString judgedHtml_; // the words of the target judged so far, marked
   bool freshTarget_ = true; // the next word judged starts a new line of marks

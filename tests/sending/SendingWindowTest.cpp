@@ -117,6 +117,7 @@ protected:
     control<QLineEdit>("SendingTargetText")->setText(target);
     control<QPushButton>("SendingNext")->click();
     keyArea = window->findChild<QWidget*>(QStringLiteral("KeyArea"));
+    EXPECT_EQ(dialogs.errors, QStringList());
   }
   template <class Control> Control* control(const char* name) {
     return window->findChild<Control*>(QLatin1String(name));
@@ -194,11 +195,11 @@ std::vector<KeyEvent> PaddleScript(const char* text, std::uint32_t dit, bool mod
 }
 
 // Space down and up where ideal keying of `text` has its marks.
-std::vector<KeyEvent> StraightScript(const QString& text, std::uint32_t dit) {
+std::vector<KeyEvent> StraightScript(const QString& text, std::uint32_t dit, std::uint32_t startMs = 100) {
   std::vector<KeyEvent> script;
   KeyingStyle style;
   style.ditLength = dit * SamplesPerMs;
-  for (const ToneEdge& edge : KeyText(text, style, 100 * SamplesPerMs))
+  for (const ToneEdge& edge : KeyText(text, style, startMs * SamplesPerMs))
     script.push_back({static_cast<std::uint32_t>(edge.at / SamplesPerMs), SpaceBar, edge.down});
   return script;
 }
@@ -327,6 +328,16 @@ TEST_F(SendingWindowTest, KeysAreRemappedAndPaddlesSwappedAndBothAreKept) {
   EXPECT_TRUE(kept.swapPaddles);
   EXPECT_EQ(kept.mode, KeyerMode::IambicB);
   EXPECT_EQ(kept.target, static_cast<int>(SendingTargetKind::TypedText));
+}
+
+TEST_F(SendingWindowTest, APauseBetweenAttemptsLeavesTheWordGapsAsTheyWere) {
+  open(KeyerMode::Straight, QString());
+  std::vector<KeyEvent> script = StraightScript(QStringLiteral("TEST TEST"), 60);
+  const std::vector<KeyEvent> after = StraightScript(QStringLiteral("CQ TEST"), 60, 8000);
+  script.insert(script.end(), after.begin(), after.end());
+  play(script);
+  EXPECT_EQ(control<QPlainTextEdit>("SendingDecoded")->toPlainText(), QStringLiteral("TEST TEST CQ TEST "));
+  EXPECT_EQ(control<QLabel>("FistRating")->text(), QStringLiteral("100"));
 }
 
 TEST(KeyingPictureTest, DrawsTheLearnersMarksUnderTheIdealOnesOnOneScale) {
