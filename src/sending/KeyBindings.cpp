@@ -11,8 +11,8 @@ namespace {
 struct SidedKey {
   int key;
   const char* name;
-  std::uint32_t leftKeysym, rightKeysym; // X11
-  std::uint32_t leftKeycode, rightKeycode; // X11 with the evdev driver
+  std::uint32_t leftKeysym, rightKeysym;     // X11
+  std::uint32_t leftKeycode, rightKeycode;   // X11 with the evdev driver
   std::uint32_t leftScanCode, rightScanCode; // Windows, 0x100 for an extended key
 };
 constexpr SidedKey SidedKeys[] = {
@@ -47,9 +47,12 @@ constexpr BindingKey BindingKeys[] = {{"Keys/Straight", &KeyBindings::straight},
 
 QString KeyerModeName(KeyerMode mode) {
   switch (mode) {
-  case KeyerMode::Straight: return QStringLiteral("Straight Key");
-  case KeyerMode::IambicA: return QStringLiteral("Iambic A");
-  case KeyerMode::IambicB: break;
+  case KeyerMode::Straight:
+    return QStringLiteral("Straight Key");
+  case KeyerMode::IambicA:
+    return QStringLiteral("Iambic A");
+  case KeyerMode::IambicB:
+    break;
   }
   return QStringLiteral("Iambic B");
 }

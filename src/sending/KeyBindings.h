@@ -20,10 +20,10 @@ QString KeyerModeName(KeyerMode mode);
 
 // One key as the keyboard reported it.
 struct KeyStroke {
-  int key = 0;                       // Qt::Key
-  std::uint32_t nativeScanCode = 0;  // X11: the keycode; Windows: the scan code, 0x100 when extended
+  int key = 0;                        // Qt::Key
+  std::uint32_t nativeScanCode = 0;   // X11: the keycode; Windows: the scan code, 0x100 when extended
   std::uint32_t nativeVirtualKey = 0; // X11: the keysym
-  QString name;                      // the key's own name ("A", "F5"), for any other key
+  QString name;                       // the key's own name ("A", "F5"), for any other key
 };
 
 // The name the bindings keep for a key: "Left Ctrl" and "Right Ctrl" (likewise Shift and

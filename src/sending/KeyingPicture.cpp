@@ -28,8 +28,12 @@ void KeyingPicture::setWord(const WordFeedback& feedback) {
   update();
 }
 
-QRect KeyingPicture::idealRow() const { return {Margin, 8, width() - Margin - 8, height() / 2 - 14}; }
-QRect KeyingPicture::learnerRow() const { return {Margin, height() / 2 + 6, width() - Margin - 8, height() / 2 - 14}; }
+QRect KeyingPicture::idealRow() const {
+  return {Margin, 8, width() - Margin - 8, height() / 2 - 14};
+}
+QRect KeyingPicture::learnerRow() const {
+  return {Margin, height() / 2 + 6, width() - Margin - 8, height() / 2 - 14};
+}
 
 int KeyingPicture::xOf(std::int64_t at) const {
   const QRect row = idealRow();
@@ -42,7 +46,8 @@ void KeyingPicture::paintEvent(QPaintEvent*) {
   const auto drawRow = [&](const QRect& row, const std::vector<KeyedMark>& marks, const QColor& colour,
                            const QString& caption) {
     painter.setPen(palette().text().color());
-    painter.drawText(QRect(4, row.top(), Margin - 8, row.height()), Qt::AlignVCenter | Qt::AlignLeft, caption);
+    painter.drawText(QRect(4, row.top(), Margin - 8, row.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                     caption);
     for (const KeyedMark& mark : marks) {
       // A mark stays visible however short it is drawn.
       const int left = xOf(mark.start), right = std::max(xOf(mark.end), left + 1);

@@ -55,8 +55,8 @@ WordFeedback FeedbackOf(const QString& targetWord, const DecodedWord& word) {
   }
   feedback.timing = AnalyseTiming(spans);
   feedback.learner = MarksOfSpans(spans);
-  feedback.ideal = IdealMarks(feedback.target.isEmpty() ? feedback.decoded : feedback.target,
-                              feedback.timing.ditLength);
+  feedback.ideal =
+      IdealMarks(feedback.target.isEmpty() ? feedback.decoded : feedback.target, feedback.timing.ditLength);
   return feedback;
 }
 
@@ -93,10 +93,13 @@ record::SendingRecord SendingRecordOf(const WordFeedback& feedback) {
 
 namespace {
 
-QString Fixed(double value, int decimals = 1) { return QString::number(value, 'f', decimals); }
+QString Fixed(double value, int decimals = 1) {
+  return QString::number(value, 'f', decimals);
+}
 
 QString Spread(const SpanFigures& figures) {
-  return figures.count >= 2 ? QStringLiteral(", spread %1 %").arg(Fixed(100.0 * figures.variation, 0)) : QString();
+  return figures.count >= 2 ? QStringLiteral(", spread %1 %").arg(Fixed(100.0 * figures.variation, 0))
+                            : QString();
 }
 
 // "Character gap 3.2 dits (ideal 3), spread 8 %", or that it was not keyed.
@@ -104,10 +107,13 @@ QString GapLine(const char* name, const SpanFigures& figures, int ideal) {
   const QString caption = QLatin1String(name);
   if (figures.count == 0)
     return caption + QStringLiteral(" not keyed");
-  return QStringLiteral("%1 %2 dits (ideal %3)%4").arg(caption, Fixed(figures.mean), QString::number(ideal), Spread(figures));
+  return QStringLiteral("%1 %2 dits (ideal %3)%4")
+      .arg(caption, Fixed(figures.mean), QString::number(ideal), Spread(figures));
 }
 
-QString Escaped(QChar c) { return QString(c).toHtmlEscaped(); }
+QString Escaped(QChar c) {
+  return QString(c).toHtmlEscaped();
+}
 
 } // namespace
 
@@ -116,7 +122,8 @@ QString TimingText(const TimingAnalysis& timing) {
     return QStringLiteral("Nothing keyed.");
   const double ditMs = timing.ditLength * 1000.0 / SampleRate;
   QStringList lines;
-  lines << QStringLiteral("Speed %1 wpm, dit %2 ms%3").arg(Fixed(timing.speed), Fixed(ditMs, 0), Spread(timing.dits));
+  lines << QStringLiteral("Speed %1 wpm, dit %2 ms%3")
+               .arg(Fixed(timing.speed), Fixed(ditMs, 0), Spread(timing.dits));
   const std::optional<double> ratio = DahDitRatio(timing);
   lines << (ratio ? QStringLiteral("Dah/dit ratio %1 (ideal 3)%2").arg(Fixed(*ratio), Spread(timing.dahs))
                   : QStringLiteral("Dah/dit ratio not measured"));
@@ -128,11 +135,12 @@ QString TimingText(const TimingAnalysis& timing) {
 
 QString FeedbackDescription(const WordFeedback& feedback) {
   // Copy practice's words for the marks, said of a key instead of a keyboard.
-  const QString marks =
-      DescribeMarks(feedback.alignment.marks).replace(QStringLiteral(" typed as "), QStringLiteral(" keyed as "));
-  const QString said = feedback.target.isEmpty()
-                           ? QStringLiteral("Keyed %1.").arg(feedback.decoded)
-                           : QStringLiteral("Keyed %1 for %2: %3.").arg(feedback.decoded, feedback.target, marks);
+  const QString marks = DescribeMarks(feedback.alignment.marks)
+                            .replace(QStringLiteral(" typed as "), QStringLiteral(" keyed as "));
+  const QString said =
+      feedback.target.isEmpty()
+          ? QStringLiteral("Keyed %1.").arg(feedback.decoded)
+          : QStringLiteral("Keyed %1 for %2: %3.").arg(feedback.decoded, feedback.target, marks);
   if (!feedback.timing.measured)
     return said;
   return said + QStringLiteral(" Fist rating %1. ").arg(feedback.timing.fistRating) +
@@ -143,15 +151,19 @@ QString MarksHtml(std::span<const CopyMark> marks) {
   QString html;
   for (const CopyMark& mark : marks) {
     switch (mark.kind) {
-    case CopyMarkKind::Right: html += QStringLiteral("<span style=\"color:#1a7f37\">%1</span>").arg(Escaped(mark.sent)); break;
+    case CopyMarkKind::Right:
+      html += QStringLiteral("<span style=\"color:#1a7f37\">%1</span>").arg(Escaped(mark.sent));
+      break;
     case CopyMarkKind::Missed:
       html += QStringLiteral("<span style=\"color:#c62828\">[%1]</span>").arg(Escaped(mark.sent));
       break;
     case CopyMarkKind::Wrong:
-      html += QStringLiteral("<span style=\"color:#b35900\">%1<sub>%2</sub></span>").arg(Escaped(mark.sent), Escaped(mark.typed));
+      html += QStringLiteral("<span style=\"color:#b35900\">%1<sub>%2</sub></span>")
+                  .arg(Escaped(mark.sent), Escaped(mark.typed));
       break;
     case CopyMarkKind::Extra:
-      html += QStringLiteral("<span style=\"color:#6a1b9a;text-decoration:line-through\">%1</span>").arg(Escaped(mark.typed));
+      html += QStringLiteral("<span style=\"color:#6a1b9a;text-decoration:line-through\">%1</span>")
+                  .arg(Escaped(mark.typed));
       break;
     }
   }

@@ -47,7 +47,7 @@ std::vector<KeyedMark> MarksOfSpans(std::span<const KeyedSpan> spans);
 std::vector<KeyedMark> IdealMarks(const QString& word, double ditLength);
 
 struct WordFeedback {
-  QString target;  // normalised; empty when nothing was to be sent
+  QString target; // normalised; empty when nothing was to be sent
   QString decoded;
   CopyAlignment alignment; // decoded against target
   TimingAnalysis timing;

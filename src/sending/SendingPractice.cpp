@@ -45,7 +45,9 @@ int characterSpeedOf(const TfrmTester& tester) {
 
 } // namespace
 
-void setKeyingSource(KeyingSource source) { installedSource() = std::move(source); }
+void setKeyingSource(KeyingSource source) {
+  installedSource() = std::move(source);
+}
 
 SendingPracticeWindow& showSendingPractice(TfrmTester& tester) {
   auto* window = tester.findChild<SendingPracticeWindow*>(QStringLiteral("SendingPracticeWindow"));
@@ -70,7 +72,8 @@ SendingPracticeWindow& showSendingPractice(TfrmTester& tester) {
 void installSendingPractice(TfrmTester& tester) {
   QAction* action = PracticeMenu(tester).addAction(QStringLiteral("&Sending Practice…"));
   action->setObjectName(QStringLiteral("SendingPracticeMenuItem"));
-  QObject::connect(action, &QAction::triggered, &tester, [&tester] { guarded([&tester] { showSendingPractice(tester); }); });
+  QObject::connect(action, &QAction::triggered, &tester,
+                   [&tester] { guarded([&tester] { showSendingPractice(tester); }); });
 }
 
 } // namespace lerno

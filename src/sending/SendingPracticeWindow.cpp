@@ -82,7 +82,9 @@ protected:
 
 private:
   void show(bool capturing) {
-    setText(capturing ? QStringLiteral("Press a key…") : keyName_.isEmpty() ? QStringLiteral("(none)") : keyName_);
+    setText(capturing            ? QStringLiteral("Press a key…")
+            : keyName_.isEmpty() ? QStringLiteral("(none)")
+                                 : keyName_);
   }
   QString keyName_;
 };
@@ -142,7 +144,7 @@ private:
   // Yellow while the tone sounds, green while keys key, grey otherwise.
   void colour() {
     QPalette colours = palette();
-    colours.setColor(QPalette::Window, toneOn_     ? QColor(0xff, 0xd5, 0x4f)
+    colours.setColor(QPalette::Window, toneOn_      ? QColor(0xff, 0xd5, 0x4f)
                                        : hasFocus() ? QColor(0xdc, 0xf0, 0xc8)
                                                     : QPalette().color(QPalette::Window));
     setPalette(colours);
@@ -156,8 +158,7 @@ public:
 };
 
 SendingPracticeWindow::SendingPracticeWindow(const QString& settingsPath, QWidget* parent)
-    : QDialog(parent), settingsPath_(settingsPath),
-      settings_(LoadSendingSettings(settingsPath)) {
+    : QDialog(parent), settingsPath_(settingsPath), settings_(LoadSendingSettings(settingsPath)) {
   setObjectName(QStringLiteral("SendingPracticeWindow"));
   setWindowTitle(QStringLiteral("Sending Practice"));
   auto* page = new QVBoxLayout(this);
@@ -187,8 +188,9 @@ SendingPracticeWindow::SendingPracticeWindow(const QString& settingsPath, QWidge
 
   auto* target = new QHBoxLayout;
   targetKind_ = Named(new QComboBox, "SendingTarget", QStringLiteral("Target"));
-  targetKind_->addItems({QStringLiteral("Weak Characters"), QStringLiteral("Words"), QStringLiteral("Callsigns"),
-                         QStringLiteral("QSO Phrases"), QStringLiteral("Typed Text")});
+  targetKind_->addItems({QStringLiteral("Weak Characters"), QStringLiteral("Words"),
+                         QStringLiteral("Callsigns"), QStringLiteral("QSO Phrases"),
+                         QStringLiteral("Typed Text")});
   targetKind_->setCurrentIndex(std::clamp(settings_.target, 0, targetKind_->count() - 1));
   targetText_ = Named(new QLineEdit, "SendingTargetText", QStringLiteral("Send"));
   next_ = Named(new QPushButton(QStringLiteral("Next")), "SendingNext", QStringLiteral("Next"));
@@ -272,8 +274,12 @@ SendingPracticeWindow::~SendingPracticeWindow() {
     stopKeying();
 }
 
-KeyerMode SendingPracticeWindow::mode() const { return static_cast<KeyerMode>(modeBox_->currentIndex()); }
-int SendingPracticeWindow::keyerWpm() const { return speed_->value(); }
+KeyerMode SendingPracticeWindow::mode() const {
+  return static_cast<KeyerMode>(modeBox_->currentIndex());
+}
+int SendingPracticeWindow::keyerWpm() const {
+  return speed_->value();
+}
 
 void SendingPracticeWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
@@ -288,7 +294,8 @@ void SendingPracticeWindow::showEvent(QShowEvent* event) {
     }
     output_->setConditionsOn(conditions_->isChecked());
     keyerChanged();
-    if (target_.words().isEmpty() && static_cast<SendingTargetKind>(targetKind_->currentIndex()) != SendingTargetKind::TypedText)
+    if (target_.words().isEmpty() &&
+        static_cast<SendingTargetKind>(targetKind_->currentIndex()) != SendingTargetKind::TypedText)
       newTarget();
     key_->setFocus();
   });
@@ -326,7 +333,8 @@ bool SendingPracticeWindow::keyDown(const KeyStroke& stroke) {
     return false;
   if (held_.contains(name)) // a repeat the keyboard did not mark as one
     return true;
-  const bool inputHeld = std::any_of(held_.begin(), held_.end(), [&](const auto& key) { return key.second == *input; });
+  const bool inputHeld =
+      std::any_of(held_.begin(), held_.end(), [&](const auto& key) { return key.second == *input; });
   held_.emplace(name, *input);
   if (!inputHeld && output_)
     output_->press(*input);
@@ -340,7 +348,8 @@ bool SendingPracticeWindow::keyUp(const KeyStroke& stroke) {
   const KeyInput input = key->second;
   held_.erase(key);
   // Two keys bound to one input: it is up when both are.
-  if (output_ && std::none_of(held_.begin(), held_.end(), [&](const auto& other) { return other.second == input; }))
+  if (output_ &&
+      std::none_of(held_.begin(), held_.end(), [&](const auto& other) { return other.second == input; }))
     output_->release(input);
   return true;
 }
@@ -403,12 +412,15 @@ void SendingPracticeWindow::judge(const DecodedWord& word) {
   const WordFeedback feedback = FeedbackOf(targetWord, word);
   if (std::exchange(freshTarget_, false))
     judgedHtml_.clear();
-  const QString marks = feedback.target.isEmpty() ? feedback.decoded.toHtmlEscaped() : MarksHtml(feedback.alignment.marks);
+  const QString marks =
+      feedback.target.isEmpty() ? feedback.decoded.toHtmlEscaped() : MarksHtml(feedback.alignment.marks);
   judgedHtml_ += (judgedHtml_.isEmpty() ? QString() : QStringLiteral(" &nbsp; ")) + marks;
   judged_->setText(judgedHtml_);
-  judged_->setAccessibleDescription(FeedbackDescription(feedback).section(QLatin1Char('.'), 0, 0) + QLatin1Char('.'));
+  judged_->setAccessibleDescription(FeedbackDescription(feedback).section(QLatin1Char('.'), 0, 0) +
+                                    QLatin1Char('.'));
   timing_->setPlainText(TimingText(feedback.timing));
-  rating_->setText(feedback.timing.measured ? QString::number(feedback.timing.fistRating) : QStringLiteral("–"));
+  rating_->setText(feedback.timing.measured ? QString::number(feedback.timing.fistRating)
+                                            : QStringLiteral("–"));
   picture_->setWord(feedback);
   if (log)
     log->wordSent(feedback, mode());
@@ -511,7 +523,8 @@ void SendingPracticeWindow::editKeys() {
   dialog->setWindowTitle(QStringLiteral("Sending Keys"));
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   auto* page = new QVBoxLayout(dialog);
-  page->addWidget(new QLabel(QStringLiteral("Click a button, then press the key it should be. Backspace clears it.")));
+  page->addWidget(
+      new QLabel(QStringLiteral("Click a button, then press the key it should be. Backspace clears it.")));
   auto* rows = new QFormLayout;
   struct Row {
     const char* caption;
@@ -529,14 +542,16 @@ void SendingPracticeWindow::editKeys() {
       const QString caption = QLatin1String(row.caption);
       both[static_cast<std::size_t>(i)] =
           new KeyCaptureButton(keys.value(i), caption + QLatin1Char(' ') + QString::number(i + 1));
-      both[static_cast<std::size_t>(i)]->setObjectName(caption.simplified().remove(QLatin1Char(' ')) + QString::number(i + 1));
+      both[static_cast<std::size_t>(i)]->setObjectName(caption.simplified().remove(QLatin1Char(' ')) +
+                                                       QString::number(i + 1));
       pair->addWidget(both[static_cast<std::size_t>(i)]);
     }
     rows->addRow(QLatin1String(row.caption) + QLatin1Char(':'), pair);
     buttons.emplace_back(row.field, both);
   }
   page->addLayout(rows);
-  auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::RestoreDefaults);
+  auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel |
+                                   QDialogButtonBox::RestoreDefaults);
   page->addWidget(box);
   connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
   connect(box, &QDialogButtonBox::accepted, dialog, [this, dialog, buttons] {

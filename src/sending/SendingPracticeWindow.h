@@ -11,11 +11,11 @@
 #include <QDialog>
 #include <QTimer>
 
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
-#include <deque>
-#include <map>
 
 class QCheckBox;
 class QComboBox;
@@ -98,13 +98,13 @@ private:
   KeyingDecoder decoder_;
   QString decodedBefore_; // what earlier decoders read
   SendingTarget target_;
-  QString judgedHtml_; // the words of the target judged so far, marked
-  bool freshTarget_ = true; // the next word judged starts a new line of marks
+  QString judgedHtml_;          // the words of the target judged so far, marked
+  bool freshTarget_ = true;     // the next word judged starts a new line of marks
   std::deque<QString> pending_; // material drawn and not yet sent
   SendingTargetKind pendingKind_ = SendingTargetKind::Words;
   std::map<QString, KeyInput> held_; // the bound keys held down, by name, and what each keys
-  std::int64_t lastEdgeAt_ = 0;     // samples of the output's clock
-  std::uint32_t lastEdgeTick_ = 0;  // the clock's tick when that edge came
+  std::int64_t lastEdgeAt_ = 0;      // samples of the output's clock
+  std::uint32_t lastEdgeTick_ = 0;   // the clock's tick when that edge came
   bool keyIsDown_ = false;
   bool saveFailureShown_ = false;
   QTimer decodeTimer_;

@@ -14,13 +14,13 @@ TEST(KeyBindings, NamesTheSideOfCtrlShiftAndAltFromTheNativeCodes) {
     KeyStroke stroke;
     const char* name;
   } cases[] = {
-      {{Qt::Key_Control, 37, 0xffe3, {}}, "Left Ctrl"},  // X11: keycode and keysym
+      {{Qt::Key_Control, 37, 0xffe3, {}}, "Left Ctrl"}, // X11: keycode and keysym
       {{Qt::Key_Control, 105, 0xffe4, {}}, "Right Ctrl"},
-      {{Qt::Key_Control, 0, 0xffe4, {}}, "Right Ctrl"},  // the keysym alone
-      {{Qt::Key_Control, 105, 0, {}}, "Right Ctrl"},     // the keycode alone
+      {{Qt::Key_Control, 0, 0xffe4, {}}, "Right Ctrl"},   // the keysym alone
+      {{Qt::Key_Control, 105, 0, {}}, "Right Ctrl"},      // the keycode alone
       {{Qt::Key_Control, 0x11d, 0x11, {}}, "Right Ctrl"}, // Windows: extended scan code
       {{Qt::Key_Control, 0x1d, 0x11, {}}, "Left Ctrl"},
-      {{Qt::Key_Control, 0, 0, {}}, "Left Ctrl"},        // cannot be told: left
+      {{Qt::Key_Control, 0, 0, {}}, "Left Ctrl"}, // cannot be told: left
       {{Qt::Key_Shift, 62, 0xffe2, {}}, "Right Shift"},
       {{Qt::Key_Alt, 64, 0xffe9, {}}, "Left Alt"},
       {{Qt::Key_Space, 65, 0x20, QStringLiteral(" ")}, "Space"},
@@ -41,12 +41,18 @@ TEST(KeyBindings, KeysSendTheirInputInEachMode) {
     const char* key;
     std::optional<KeyInput> input;
   } cases[] = {
-      {KeyerMode::Straight, false, "Space", D},      {KeyerMode::Straight, false, "Left Ctrl", A},
-      {KeyerMode::Straight, false, "Right Ctrl", none}, {KeyerMode::Straight, false, "[", none},
-      {KeyerMode::IambicB, false, "Left Ctrl", D},  {KeyerMode::IambicB, false, "Right Ctrl", A},
-      {KeyerMode::IambicA, false, "[", D},          {KeyerMode::IambicA, false, "]", A},
-      {KeyerMode::IambicB, false, "Space", none},   {KeyerMode::IambicB, false, "", none},
-      {KeyerMode::IambicB, true, "Left Ctrl", A},   {KeyerMode::IambicA, true, "]", D},
+      {KeyerMode::Straight, false, "Space", D},
+      {KeyerMode::Straight, false, "Left Ctrl", A},
+      {KeyerMode::Straight, false, "Right Ctrl", none},
+      {KeyerMode::Straight, false, "[", none},
+      {KeyerMode::IambicB, false, "Left Ctrl", D},
+      {KeyerMode::IambicB, false, "Right Ctrl", A},
+      {KeyerMode::IambicA, false, "[", D},
+      {KeyerMode::IambicA, false, "]", A},
+      {KeyerMode::IambicB, false, "Space", none},
+      {KeyerMode::IambicB, false, "", none},
+      {KeyerMode::IambicB, true, "Left Ctrl", A},
+      {KeyerMode::IambicA, true, "]", D},
       {KeyerMode::Straight, true, "Space", D},
   };
   for (const auto& c : cases)

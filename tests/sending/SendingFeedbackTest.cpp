@@ -64,9 +64,10 @@ TEST(SendingFeedback, HeavyDahsAreDrawnAgainstIdealMarksAtTheLearnersOwnDit) {
   EXPECT_EQ(feedback.ideal.size(), 6u); // T E S T
   EXPECT_LT(feedback.timing.fistRating, 100);
   EXPECT_EQ(FeedbackDescription(feedback),
-            QStringLiteral("Keyed TEXT for TEST: TE right, S keyed as X, T right. Fist rating 83. Speed 24.0 wpm, "
-                           "dit 50 ms, spread 0 %; Dah/dit ratio 4.0 (ideal 3), spread 0 %; Element gap 1.0 dits "
-                           "(ideal 1), spread 0 %; Character gap 3.0 dits (ideal 3), spread 0 %; Word gap not keyed."));
+            QStringLiteral(
+                "Keyed TEXT for TEST: TE right, S keyed as X, T right. Fist rating 83. Speed 24.0 wpm, "
+                "dit 50 ms, spread 0 %; Dah/dit ratio 4.0 (ideal 3), spread 0 %; Element gap 1.0 dits "
+                "(ideal 1), spread 0 %; Character gap 3.0 dits (ideal 3), spread 0 %; Word gap not keyed."));
 }
 
 TEST(SendingFeedback, WordsWithoutATargetAreDrawnAsKeyed) {

@@ -1,14 +1,16 @@
 // The sending window driven as a learner drives it: key presses and releases on the keying
 // area, on the manual clock, through a keyer that sounds nothing.
+#include "sending/KeyingPicture.h"
 #include "sending/SendingPractice.h"
 #include "sending/SendingPracticeWindow.h"
-#include "sending/KeyingPicture.h"
 
 #include "record/DrillRecorder.h"
 #include "support/AppFixture.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QKeyEvent>
@@ -17,8 +19,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QComboBox>
-#include <QCheckBox>
 
 #include <map>
 
@@ -125,8 +125,8 @@ protected:
 
   // Sends a key event to `target`; whether it was taken.
   bool send(QWidget* target, const Key& key, bool down, bool autoRepeat = false) {
-    QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, key.key, Qt::NoModifier, key.scanCode, key.keysym,
-                    0, QString::fromLatin1(key.text), autoRepeat);
+    QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, key.key, Qt::NoModifier, key.scanCode,
+                    key.keysym, 0, QString::fromLatin1(key.text), autoRepeat);
     QApplication::sendEvent(target, &event);
     return event.isAccepted();
   }
@@ -140,7 +140,8 @@ protected:
     }
   }
   void play(std::vector<KeyEvent> script) {
-    std::stable_sort(script.begin(), script.end(), [](const auto& a, const auto& b) { return a.atMs < b.atMs; });
+    std::stable_sort(script.begin(), script.end(),
+                     [](const auto& a, const auto& b) { return a.atMs < b.atMs; });
     std::uint32_t now = 0;
     for (const KeyEvent& event : script) {
       runFor(event.atMs - now);
@@ -156,7 +157,8 @@ protected:
   QWidget* keyArea = nullptr;
 };
 
-const std::map<char, const char*> Patterns = {{'C', "-.-."}, {'Q', "--.-"}, {'T', "-"}, {'E', "."}, {'S', "..."}};
+const std::map<char, const char*> Patterns = {
+    {'C', "-.-."}, {'Q', "--.-"}, {'T', "-"}, {'E', "."}, {'S', "..."}};
 
 // Paddle presses for `text` at dits of `dit` ms, each element's paddle tapped during the
 // element before it (the keyer's memory), except C: a squeeze of both paddles, dah first,
@@ -223,14 +225,16 @@ TEST_P(KeyedWord, CqTestIsDecodedJudgedAndRecorded) {
   EXPECT_EQ(control<QSpinBox>("SendingSpeed")->value(), 20); // the main window's character speed
   play(c.mode == KeyerMode::Straight ? StraightScript(QStringLiteral("CQ TEST"), 60)
                                      : PaddleScript("CQ TEST", 60, c.mode == KeyerMode::IambicB));
-  EXPECT_EQ(control<QPlainTextEdit>("SendingDecoded")->toPlainText(), QLatin1String(c.decoded) + QLatin1Char(' '));
+  EXPECT_EQ(control<QPlainTextEdit>("SendingDecoded")->toPlainText(),
+            QLatin1String(c.decoded) + QLatin1Char(' '));
   // The last word: exact keying at 20 wpm, a word gap of 7 dits before it.
   EXPECT_EQ(control<QLabel>("FistRating")->text(), QStringLiteral("100"));
   EXPECT_EQ(control<QPlainTextEdit>("SendingTiming")->toPlainText(),
             QStringLiteral("Speed 20.0 wpm, dit 60 ms, spread 0 %\nDah/dit ratio 3.0 (ideal 3), spread 0 %\n"
                            "Element gap 1.0 dits (ideal 1), spread 0 %\nCharacter gap 3.0 dits (ideal 3), "
                            "spread 0 %\nWord gap 7.0 dits (ideal 7)"));
-  EXPECT_EQ(control<QLabel>("SendingWords")->accessibleDescription(), QStringLiteral("Keyed TEST for TEST: TEST right."));
+  EXPECT_EQ(control<QLabel>("SendingWords")->accessibleDescription(),
+            QStringLiteral("Keyed TEST for TEST: TEST right."));
   const auto* picture = window->findChild<KeyingPicture*>();
   EXPECT_EQ(picture->learner(), picture->ideal());
   EXPECT_TRUE(picture->accessibleDescription().contains(QStringLiteral("Fist rating 100. Speed 20.0 wpm")));
@@ -262,7 +266,6 @@ TEST_P(KeyedWord, CqTestIsDecodedJudgedAndRecorded) {
   EXPECT_EQ(session->rating, 100);
   EXPECT_TRUE(store->answersFrom(QStringLiteral("2000-01-01")).empty()); // receiving stays receiving only
 }
-
 
 TEST_F(SendingWindowTest, OnlyRealPressesOfBoundKeysKeyAndEveryHeldKeyIsLetGoWithTheFocus) {
   open(KeyerMode::Straight, QString());
