@@ -139,7 +139,8 @@ protected:
         window->decodeTick();
     }
   }
-  void play(std::vector<KeyEvent> script) {
+  // `settle`: milliseconds run after the last event.
+  void play(std::vector<KeyEvent> script, std::uint32_t settle = 3000) {
     std::stable_sort(script.begin(), script.end(),
                      [](const auto& a, const auto& b) { return a.atMs < b.atMs; });
     std::uint32_t now = 0;
@@ -148,7 +149,7 @@ protected:
       now = event.atMs;
       send(keyArea, event.key, event.down);
     }
-    runFor(3000); // the last word's gap passes
+    runFor(settle);
   }
 
   FakeKeying fake;
@@ -325,10 +326,13 @@ TEST_F(SendingWindowTest, KeysAreRemappedAndPaddlesSwappedAndBothAreKept) {
     EXPECT_EQ(fake.sounded[1].at - fake.sounded[0].at, c.mark) << c.swap;
   }
   EXPECT_FALSE(send(keyArea, LeftCtrl, true)); // no longer a paddle
+  control<QCheckBox>("ConditionsOnSidetone")->setChecked(true);
+  EXPECT_TRUE(fake.conditionsOn);
   const SendingSettings kept = LoadSendingSettings(SendingFileName);
   EXPECT_EQ(kept.keys.dit, QStringList({"A", "["}));
   EXPECT_EQ(kept.keys.dah, KeyBindings{}.dah);
   EXPECT_TRUE(kept.swapPaddles);
+  EXPECT_TRUE(kept.conditionsOnSidetone);
   EXPECT_EQ(kept.mode, KeyerMode::IambicB);
   EXPECT_EQ(kept.target, static_cast<int>(SendingTargetKind::TypedText));
 }
@@ -341,6 +345,36 @@ TEST_F(SendingWindowTest, APauseBetweenAttemptsLeavesTheWordGapsAsTheyWere) {
   play(script);
   EXPECT_EQ(control<QPlainTextEdit>("SendingDecoded")->toPlainText(), QStringLiteral("TEST TEST CQ TEST "));
   EXPECT_EQ(control<QLabel>("FistRating")->text(), QStringLiteral("100"));
+}
+
+TEST_F(SendingWindowTest, AKeyedTargetMakesWayForTheNextAndTheLastWordCountsWhenTheWindowCloses) {
+  QStringList groups = {QStringLiteral("ee"), QStringLiteral("tt")};
+  tester().findChild<QAction*>(QStringLiteral("SendingPracticeMenuItem"))->trigger();
+  window = tester().findChild<SendingPracticeWindow*>();
+  keyArea = window->findChild<QWidget*>(QStringLiteral("KeyArea"));
+  window->weakCharacters = [&groups]() -> std::optional<QString> {
+    if (groups.isEmpty())
+      return std::nullopt;
+    return groups.takeFirst();
+  };
+  control<QComboBox>("SendingMode")->setCurrentIndex(static_cast<int>(KeyerMode::Straight));
+  control<QComboBox>("SendingTarget")->setCurrentIndex(static_cast<int>(SendingTargetKind::WeakCharacters));
+  control<QPushButton>("SendingNext")->click();
+  EXPECT_EQ(control<QLineEdit>("SendingTargetText")->text(), QStringLiteral("ee"));
+  play(StraightScript(QStringLiteral("EE"), 60));
+  EXPECT_EQ(control<QLineEdit>("SendingTargetText")->text(), QStringLiteral("tt"));
+  play(StraightScript(QStringLiteral("TT"), 60), 0); // closed at the last key-up
+  window->close();
+  tester().LearningRecord->finishWrites();
+  const auto rows = tester().LearningRecord->reader()->sendingsFrom(QStringLiteral("2000-01-01"));
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1].target, QStringLiteral("TT"));
+  EXPECT_EQ(rows[1].decoded, QStringLiteral("TT"));
+  // No weak characters known: the learner is told what to do.
+  control<QPushButton>("SendingNext")->click();
+  EXPECT_EQ(control<QLineEdit>("SendingTargetText")->text(), QString());
+  EXPECT_EQ(control<QLabel>("SendingStatus")->text(),
+            QStringLiteral("Nothing recorded yet: run a drill first, or pick another target."));
 }
 
 TEST(KeyingPictureTest, DrawsTheLearnersMarksUnderTheIdealOnesOnOneScale) {
