@@ -133,14 +133,17 @@ QString TimingText(const TimingAnalysis& timing) {
   return lines.join(QLatin1Char('\n'));
 }
 
-QString FeedbackDescription(const WordFeedback& feedback) {
+QString WordDescription(const WordFeedback& feedback) {
   // Copy practice's words for the marks, said of a key instead of a keyboard.
   const QString marks = DescribeMarks(feedback.alignment.marks)
                             .replace(QStringLiteral(" typed as "), QStringLiteral(" keyed as "));
-  const QString said =
-      feedback.target.isEmpty()
-          ? QStringLiteral("Keyed %1.").arg(feedback.decoded)
-          : QStringLiteral("Keyed %1 for %2: %3.").arg(feedback.decoded, feedback.target, marks);
+  return feedback.target.isEmpty()
+             ? QStringLiteral("Keyed %1.").arg(feedback.decoded)
+             : QStringLiteral("Keyed %1 for %2: %3.").arg(feedback.decoded, feedback.target, marks);
+}
+
+QString FeedbackDescription(const WordFeedback& feedback) {
+  const QString said = WordDescription(feedback);
   if (!feedback.timing.measured)
     return said;
   return said + QStringLiteral(" Fist rating %1. ").arg(feedback.timing.fistRating) +

@@ -71,8 +71,11 @@ record::SendingRecord SendingRecordOf(const WordFeedback& feedback);
 // The timing figures, one line each: speed and dit, the dah/dit ratio, the element,
 // character and word gaps in dits with their ideals, and the spread of each measured twice.
 QString TimingText(const TimingAnalysis& timing);
-// The word as a screen reader hears it: what was sent against what was to be sent, the
-// rating and the figures in one paragraph.
+// What was keyed against what was to be sent, in words: "Keyed TEXT for TEST: TE right, S
+// keyed as X, T right."
+QString WordDescription(const WordFeedback& feedback);
+// The word as a screen reader hears it: that sentence, the rating and the figures in one
+// paragraph.
 QString FeedbackDescription(const WordFeedback& feedback);
 // The marks in colour for a rich-text label, with marks that need no colour: a missed
 // character in brackets, a wrong one with what was keyed as a subscript, an extra one struck

@@ -106,7 +106,9 @@ public:
     setMinimumHeight(64);
     setAutoFillBackground(true);
   }
+  // Whether the key keys (then it goes no further); whether a key is bound; the focus left.
   std::function<bool(const KeyStroke&)> pressed, released;
+  std::function<bool(const QString&)> isBound;
   std::function<void()> focusLost;
   QString keysText;
 
@@ -152,9 +154,6 @@ private:
   bool toneOn_ = false;
   // A repeat of a key that keys is swallowed, so that it does nothing elsewhere either.
   bool IsBound(const QKeyEvent& event) const { return isBound && isBound(KeyName(StrokeOf(event))); }
-
-public:
-  std::function<bool(const QString&)> isBound;
 };
 
 SendingPracticeWindow::SendingPracticeWindow(const QString& settingsPath, QWidget* parent)
@@ -416,8 +415,7 @@ void SendingPracticeWindow::judge(const DecodedWord& word) {
       feedback.target.isEmpty() ? feedback.decoded.toHtmlEscaped() : MarksHtml(feedback.alignment.marks);
   judgedHtml_ += (judgedHtml_.isEmpty() ? QString() : QStringLiteral(" &nbsp; ")) + marks;
   judged_->setText(judgedHtml_);
-  judged_->setAccessibleDescription(FeedbackDescription(feedback).section(QLatin1Char('.'), 0, 0) +
-                                    QLatin1Char('.'));
+  judged_->setAccessibleDescription(WordDescription(feedback));
   timing_->setPlainText(TimingText(feedback.timing));
   rating_->setText(feedback.timing.measured ? QString::number(feedback.timing.fistRating)
                                             : QStringLiteral("–"));
