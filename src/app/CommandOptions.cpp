@@ -36,6 +36,11 @@ QList<CommandOption> buildOptions() {
        text("write the Morse sound of a text file to an audio file and exit, without a window; "
             "\"-\" reads standard input"),
        {}, {}, true, {}},
+      {text("--export-material"), text("words|callsigns|qso"),
+       text("write practice material to an audio file and exit, without a window: the most frequent "
+            "English words, callsigns, or the phrases of contacts, one item a line"),
+       {}, {}, true, {}},
+      numberOption("--items", "N", "how many items --export-material writes", {1, 10000, true}, "", QStringLiteral("20")),
       {text("--output"), text("OUT.mp3"),
        text("the audio file to write; its extension chooses the type: .wav, .flac, .ogg or .mp3"), {}, {}, true,
        {}},
@@ -47,6 +52,10 @@ QList<CommandOption> buildOptions() {
                    "F compression, as in the main window: with stretched gaps, 0 stretches character and "
                    "word gaps alike, 10 puts all the stretch into the word gaps",
                    {0, 10, true}, "", number(listening.compression)),
+      {text("--spacing"), text("standard|wordsworth"),
+       text("with the overall speed below the character speed, stretch the gaps between characters and "
+            "words (standard) or only those between words (wordsworth)"),
+       {}, text("standard"), true, {}},
       numberOption("--pitch", "HZ", "tone pitch", {300, 1500, true}, "Hz", number(listening.pitchHz)),
       numberOption("--rise-fall", "MS", "rise and fall time of each tone", {1, 50, true}, "ms",
                    listening.riseFallText),
@@ -68,7 +77,7 @@ QList<CommandOption> buildOptions() {
        {}, true, {}},
       numberOption("--filter", "WIDTH", "pass the sound through a receiver filter of this bandwidth",
                    {L::MinFilterWidth, L::MaxFilterWidth, true}, "Hz", QString()),
-      numberOption("--seed", "N", "the same seed gives the same noise, fading and other station", {L::MinSeed, L::MaxSeed, true},
+      numberOption("--seed", "N", "the same seed gives the same noise, fading, other station and material", {L::MinSeed, L::MaxSeed, true},
                    "", number(band.seed)),
       {text("--answer"), {}, text("send each group of characters again after a pause"), {}, {}, true, {}},
       {text("--help"), {}, text("show this help and exit (also -h)"), {}, {}, false, {}},

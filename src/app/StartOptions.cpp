@@ -63,6 +63,7 @@ StartOptions ParseStartOptions(const QStringList& arguments) {
 QString UsageText() {
   return QStringLiteral("Usage: lerno-morse [--working-folder [DIR]]\n"
                         "       lerno-morse --export INPUT.txt --output OUT.mp3 [export options]\n"
+                        "       lerno-morse --export-material words|callsigns|qso --output OUT.mp3 [export options]\n"
                         "       lerno-morse --help | --version\n"
                         "\n"
                         "Lerno Morse teaches you to receive Morse code by ear.\n"

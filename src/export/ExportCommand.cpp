@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <unistd.h>
 
 namespace lerno {
@@ -58,6 +59,8 @@ constexpr NumberRule InterferenceWpm{L::MinInterferenceWpm, L::MaxInterferenceWp
 constexpr NumberRule InterferenceLevel{L::MinInterferenceLevel, L::MaxInterferenceLevel, false};
 
 QString missing(const QString& option) {
+  if (option == QLatin1String("--export-material"))
+    return QStringLiteral("--export-material needs the material: words, callsigns or qso");
   if (option == QLatin1String("--export"))
     return QStringLiteral("--export needs the text file to read (\"-\" for standard input)");
   if (option == QLatin1String("--output"))
@@ -71,14 +74,19 @@ QString wholeText(double value) { return QString::number(static_cast<long long>(
 
 bool IsExportCommand(int argc, char* argv[]) {
   for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--export") == 0 || std::strncmp(argv[i], "--export=", 9) == 0)
-      return true;
+    for (const char* command : {"--export", "--export-material"})
+      if (const std::size_t n = std::strlen(command);
+          std::strncmp(argv[i], command, n) == 0 && (argv[i][n] == '\0' || argv[i][n] == '='))
+        return true;
   return false;
 }
 
 QString ExportUsage() {
   return QStringLiteral("Usage: lerno-morse --export INPUT.txt --output OUT.mp3 [options]\n"
-                        "Renders a text as Morse code into an audio file, as \"Send Text\" would send it.\n"
+                        "       lerno-morse --export-material words|callsigns|qso [--items N] --output OUT.mp3 "
+                        "[options]\n"
+                        "Renders a text as Morse code into an audio file, as \"Send Text\" would send it, or\n"
+                        "practice material, one item a line, with a pause after each.\n"
                         "\n") +
          OptionsHelp(true) + QStringLiteral("  --help                 this text\n\n") + ExportStatusText();
 }
@@ -93,6 +101,7 @@ std::variant<ExportRequest, ArgumentError> ParseExportArguments(const QStringLis
   ListeningSettings& s = e.listening;
   ConditionSettings& c = s.conditions;
   bool overallGiven = false;
+  bool lineBreaksGiven = false;
   // Help wins wherever it stands, even where an option expects its value.
   if (arguments.contains(QStringLiteral("--help"))) {
     request.help = true;
@@ -111,7 +120,9 @@ std::variant<ExportRequest, ArgumentError> ParseExportArguments(const QStringLis
     if (!known || !known->exportOption)
       return ArgumentError{QStringLiteral("unknown option \"%1\"").arg(arguments[i])};
     // A second file name would silently replace the first.
-    if ((option == QLatin1String("--export") || option == QLatin1String("--output")) && given.contains(option))
+    if ((option == QLatin1String("--export") || option == QLatin1String("--export-material") ||
+         option == QLatin1String("--output")) &&
+        given.contains(option))
       return ArgumentError{QStringLiteral("%1 given twice").arg(option)};
     given << option;
     if (known->value.isEmpty()) {
@@ -144,6 +155,25 @@ std::variant<ExportRequest, ArgumentError> ParseExportArguments(const QStringLis
     std::optional<ArgumentError> error;
     if (option == QLatin1String("--export"))
       request.input = value;
+    else if (option == QLatin1String("--export-material")) {
+      if (value == QLatin1String("words"))
+        request.material = MaterialKind::Words;
+      else if (value == QLatin1String("callsigns"))
+        request.material = MaterialKind::Callsigns;
+      else if (value == QLatin1String("qso"))
+        request.material = MaterialKind::QsoPhrases;
+      else
+        return ArgumentError{expected(option, value, QStringLiteral("words, callsigns or qso"))};
+    } else if (option == QLatin1String("--items"))
+      request.items = static_cast<int>(*single);
+    else if (option == QLatin1String("--spacing")) {
+      if (value == QLatin1String("standard"))
+        s.spacing = WordSpacing::Standard;
+      else if (value == QLatin1String("wordsworth"))
+        s.spacing = WordSpacing::Wordsworth;
+      else
+        return ArgumentError{expected(option, value, QStringLiteral("standard or wordsworth"))};
+    }
     else if (option == QLatin1String("--output"))
       request.output = value;
     else if (option == QLatin1String("--wpm"))
@@ -158,6 +188,7 @@ std::variant<ExportRequest, ArgumentError> ParseExportArguments(const QStringLis
     else if (option == QLatin1String("--rise-fall"))
       s.riseFallText = wholeText(*single);
     else if (option == QLatin1String("--line-breaks")) {
+      lineBreaksGiven = true;
       if (value == QLatin1String("space"))
         e.lineBreaks = LineBreaks::Space;
       else if (value == QLatin1String("pause"))
@@ -187,16 +218,25 @@ std::variant<ExportRequest, ArgumentError> ParseExportArguments(const QStringLis
     else if (option == QLatin1String("--filter")) {
       c.filter = true;
       c.filterWidthHz = *single;
-    } else if (option == QLatin1String("--seed"))
+    } else if (option == QLatin1String("--seed")) {
       c.seed = static_cast<std::uint32_t>(*single);
+      request.seed = c.seed;
+    }
     if (error)
       return *error;
   }
   if (c.interference && std::abs(c.interferenceOffsetHz) < L::MinOffset)
     return ArgumentError{
         QStringLiteral("--qrm: the offset must be at least %1 Hz either side").arg(L::MinOffset)};
-  if (request.input.isEmpty())
+  if (!request.input.isEmpty() && request.material)
+    return ArgumentError{QStringLiteral("--export and --export-material cannot go together")};
+  if (!request.material && given.contains(QStringLiteral("--items")))
+    return ArgumentError{QStringLiteral("--items goes with --export-material")};
+  if (request.input.isEmpty() && !request.material)
     return ArgumentError{missing(QStringLiteral("--export"))};
+  // Items are lines: a pause after each, for the answer, unless asked otherwise.
+  if (request.material && !lineBreaksGiven)
+    e.lineBreaks = LineBreaks::Pause;
   if (request.output.isEmpty())
     return ArgumentError{missing(QStringLiteral("--output"))};
   if (!AudioFileTypeFor(request.output))
@@ -225,9 +265,21 @@ int RunExportCommand(const QStringList& arguments, std::FILE* out, std::FILE* er
   }
 
   std::ifstream file;
+  std::istringstream material;
   std::istream* text = &std::cin;
   std::uint64_t totalBytes = 0;
-  if (request.input != QLatin1String("-")) {
+  if (request.material) {
+    if (request.seed)
+      randomGenerator().seed(*request.seed);
+    else
+      RandomizeFromClock();
+    MaterialRequest wanted;
+    wanted.kind = *request.material;
+    wanted.items = request.items;
+    material.str(MaterialText(MakeMaterial(wanted, RandomDraw)));
+    text = &material;
+    totalBytes = material.str().size();
+  } else if (request.input != QLatin1String("-")) {
     file.open(QFile::encodeName(request.input).toStdString(), std::ios::binary);
     const QFileInfo info(request.input);
     if (!file || info.isDir()) {

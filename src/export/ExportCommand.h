@@ -1,7 +1,10 @@
 #pragma once
-// The command line that turns a text into an audio file with no window and no display:
+// The command line that turns a text, or practice material, into an audio file with no
+// window and no display:
 //   lerno-morse --export INPUT.txt --output OUT.mp3 [--wpm 20] [--effective-wpm 10] ...
+//   lerno-morse --export-material callsigns --items 50 --output OUT.mp3 [--snr 3] ...
 #include "export/TextExport.h"
+#include "material/Material.h"
 
 #include <QStringList>
 #include <cstdio>
@@ -12,6 +15,9 @@ namespace lerno {
 struct ExportRequest {
   bool help = false;
   QString input; // "-": standard input
+  std::optional<MaterialKind> material; // instead of an input: material of this kind
+  int items = 20;                       // of the material
+  std::optional<std::uint32_t> seed;    // given: the material is drawn from it too
   QString output;
   ExportSettings settings;
 };

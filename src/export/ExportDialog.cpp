@@ -9,16 +9,23 @@
 #include "export/AudioFile.h"
 #include "export/TextExport.h"
 #include "platform/Errors.h"
+#include "record/DrillRecorder.h"
+#include "record/RecordQueries.h"
 #include "side/TextBox.h"
 #include "text/TextSending.h"
 #include "timing/ListeningControls.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFormLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
+#include <QSpinBox>
 #include <QTextEdit>
 #include <sstream>
 
@@ -26,6 +33,16 @@ namespace lerno {
 namespace {
 
 ExportFileChooser fileChooser;
+ExportContentAnswer contentAnswer;
+ExportContent lastContent; // the dialog opens with the learner's last choice
+
+// The choices of "Export", in the order shown.
+constexpr std::pair<const char*, std::optional<MaterialKind>> Sources[] = {
+    {"Text Box", std::nullopt},
+    {"Words", MaterialKind::Words},
+    {"Callsigns", MaterialKind::Callsigns},
+    {"QSO Phrases", MaterialKind::QsoPhrases},
+};
 
 QString settingsPath() {
   return QDir::current().filePath(ConditionsFileName);
@@ -55,13 +72,84 @@ std::string sentBytes(const QStringList& lines) {
   return bytes;
 }
 
+std::optional<ExportContent> chooseExportContent(QWidget* parent) {
+  ExportContentDialog dialog(parent, lastContent);
+  if (!(contentAnswer ? contentAnswer(dialog) : dialog.exec() == QDialog::Accepted))
+    return std::nullopt;
+  return lastContent = dialog.content();
+}
+
+// The text to render: the box's, or items of the material, one a line.
+std::string exportText(TfrmTester& tester, const ExportContent& content) {
+  if (!content.material)
+    return sentBytes(BoxLines(tester.Memo1));
+  MaterialRequest request;
+  request.kind = *content.material;
+  request.items = content.items;
+  // The learner's weak characters come up more often in the calls.
+  if (auto* store = tester.LearningRecord ? tester.LearningRecord->reader() : nullptr)
+    request.weights = record::weakCharacterWeights(*store);
+  return MaterialText(MakeMaterial(request, RandomDraw));
+}
+
 } // namespace
+
+ExportContentDialog::ExportContentDialog(QWidget* parent, const ExportContent& start)
+    : QDialog(parent), source(new QComboBox(this)), items(new QSpinBox(this)), spacing(new QComboBox(this)) {
+  setObjectName(QStringLiteral("ExportContentDialog"));
+  setWindowTitle(QStringLiteral("Export Audio"));
+  auto* form = new QFormLayout(this);
+  const auto row = [&](const char* caption, QWidget* field, const char* name) {
+    auto* label = new QLabel(QLatin1String(caption), this);
+    label->setBuddy(field);
+    field->setObjectName(QLatin1String(name));
+    field->setAccessibleName(QString(QLatin1String(caption)).remove(u'&'));
+    form->addRow(label, field);
+  };
+  for (const auto& [caption, kind] : Sources) {
+    source->addItem(QLatin1String(caption));
+    if (kind == start.material)
+      source->setCurrentIndex(source->count() - 1);
+  }
+  items->setRange(1, 10000);
+  items->setValue(start.items);
+  spacing->addItems({QStringLiteral("Standard"), QStringLiteral("Wordsworth")});
+  spacing->setCurrentIndex(start.spacing == WordSpacing::Wordsworth ? 1 : 0);
+  spacing->setToolTip(QStringLiteral("Wordsworth: characters keep their spacing at the character speed; only the "
+                                     "gaps between words are stretched to the overall speed"));
+  row("&Export", source, "ExportSource");
+  row("&Items", items, "ExportItems");
+  row("&Spacing", spacing, "ExportSpacing");
+  // The count is the material's: the text box is sent whole.
+  const auto showItems = [this] { items->setEnabled(source->currentIndex() > 0); };
+  connect(source, &QComboBox::currentIndexChanged, this, showItems);
+  showItems();
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  form->addRow(buttons);
+}
+
+ExportContent ExportContentDialog::content() const {
+  ExportContent content;
+  content.material = Sources[static_cast<std::size_t>(std::max(0, source->currentIndex()))].second;
+  content.items = items->value();
+  content.spacing = spacing->currentIndex() == 1 ? WordSpacing::Wordsworth : WordSpacing::Standard;
+  return content;
+}
 
 void setExportFileChooser(ExportFileChooser chooser) {
   fileChooser = std::move(chooser);
 }
 
+void setExportContentAnswer(ExportContentAnswer answer) {
+  contentAnswer = std::move(answer);
+}
+
 void ExportAudio(TfrmTester& tester) {
+  const auto content = chooseExportContent(&tester);
+  if (!content)
+    return;
   const auto chosen = chooseExportFile(&tester);
   if (!chosen)
     return;
@@ -73,11 +161,12 @@ void ExportAudio(TfrmTester& tester) {
 
   ExportSettings settings;
   settings.listening = ListeningSettingsOf(tester);
+  settings.listening.spacing = content->spacing;
   settings.answerMode = LoadAnswerMode(settingsPath());
-  // Exactly what "Send Text" sends: a line feed is the sender's wait.
+  // Exactly what "Send Text" sends: a line feed is the sender's wait, also after each item.
   settings.lineBreaks = LineBreaks::Pause;
 
-  const std::string text = sentBytes(BoxLines(tester.Memo1));
+  const std::string text = exportText(tester, *content);
   std::istringstream in(text);
   QProgressDialog progress(QStringLiteral("Exporting audio to %1").arg(QFileInfo(path).fileName()),
                            QStringLiteral("Cancel"), 0, 1000, &tester);

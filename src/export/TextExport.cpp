@@ -99,6 +99,17 @@ void TextRenderer::finish() {
   endGroup();
 }
 
+std::string MaterialText(const std::vector<QString>& items) {
+  std::string text;
+  for (const QString& item : items) {
+    for (const QChar c : item)
+      if (c.unicode() < 128)
+        text.push_back(static_cast<char>(c.unicode()));
+    text.push_back('\n');
+  }
+  return text;
+}
+
 ExportOutcome ExportText(std::istream& text, std::uint64_t totalBytes, const QString& path,
                          const ExportSettings& settings, const ExportProgress& progress) {
   const auto type = AudioFileTypeFor(path);

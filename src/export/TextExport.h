@@ -63,6 +63,10 @@ private:
   std::string group_;
 };
 
+// Items of practice material as an export reads them: one a line, so that a line end parts
+// them; characters beyond ASCII are left out.
+std::string MaterialText(const std::vector<QString>& items);
+
 // Progress: bytes of the input read, of `total` (0 when unknown); returning false cancels.
 using ExportProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
 

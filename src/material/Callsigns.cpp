@@ -125,7 +125,7 @@ char CallsignGenerator::ChooseDigit(const char* allowed, double draw) const {
   return allowed[Pick(std::span<const double>(totals.data(), count), draw)];
 }
 
-QString CallsignGenerator::Next(const DrawSource& draw) const {
+CallsignGenerator::Callsign CallsignGenerator::NextCallsign(const DrawSource& draw) const {
   const CallsignPrefix& home = Prefixes[ChoosePrefix(draw())];
   char call[24];
   std::size_t length = 0;
@@ -136,8 +136,11 @@ QString CallsignGenerator::Next(const DrawSource& draw) const {
 
   const double form = draw();
   const bool abroad = form < shares_.reciprocal;
+  const char* country = home.country;
   if (abroad) {
-    append(HostPrefix(home, draw).prefix);
+    const CallsignPrefix& host = HostPrefix(home, draw);
+    country = host.country;
+    append(host.prefix);
     call[length++] = '/';
   }
   append(home.prefix);
@@ -157,7 +160,7 @@ QString CallsignGenerator::Next(const DrawSource& draw) const {
     append("/M");
   else if (rest < shares_.portable + shares_.mobile + shares_.lowPower)
     append("/QRP");
-  return QString::fromLatin1(call, static_cast<qsizetype>(length));
+  return {QString::fromLatin1(call, static_cast<qsizetype>(length)), country};
 }
 
 } // namespace lerno

@@ -40,7 +40,13 @@ public:
   explicit CallsignGenerator(const CharacterWeights& weights = EvenCharacterWeights(),
                              const CallsignShares& shares = {});
 
-  QString Next(const DrawSource& draw) const;
+  QString Next(const DrawSource& draw) const { return NextCallsign(draw).call; }
+
+  struct Callsign {
+    QString call;
+    const char* country; // where the station is: the host's country for a call from abroad
+  };
+  Callsign NextCallsign(const DrawSource& draw) const;
 
 private:
   std::size_t ChoosePrefix(double draw) const;

@@ -16,15 +16,20 @@ enum class MaterialKind { Words, Callsigns, QsoPhrases, Sentences, MyList };
 struct MaterialRequest {
   MaterialKind kind = MaterialKind::Words;
   int items = 20;
-  // How often each character should come up (the learner's weak ones more often).
+  // Callsigns and the calls of contacts: how often each character should come up, the
+  // learner's weak ones more often (record::weakCharacterWeights).
   CharacterWeights weights = EvenCharacterWeights();
-  // Words only: when not empty, only words made of these characters (lower case).
+  // Words only: when not empty, only words made of these characters (either case).
   QString knownCharacters;
-  // Sentences: the practice texts to take them from; My List: its items, one per entry.
+  // Sentences: the practice texts to take them from (ReadPracticeTexts); My List: its
+  // items, one per entry (ReadListFile).
   QStringList source;
 };
 
-// `items` items of the kind asked for; fewer when the material has fewer to give.
+// `items` items of the kind asked for; fewer when the material has fewer to give. Words,
+// sentences and list items are drawn at random without repeats; the phrases of a contact
+// follow in their order, one contact after another. Words are lower case as listed, the
+// rest as given or generated (callsigns and phrases upper case).
 std::vector<QString> MakeMaterial(const MaterialRequest& request, const DrawSource& draw);
 
 } // namespace lerno

@@ -54,4 +54,6 @@ std::optional<QString> weakCharacterText(RecordStore& store, const DrawSource& d
   return weightedGroups(characters, weights, WeakGroupCount, draw);
 }
 
+CharacterWeights weakCharacterWeights(RecordStore& store) { return weakCharacterWeights(store.characterTotals()); }
+
 } // namespace lerno::record

@@ -20,4 +20,7 @@ StatisticsData loadStatistics(RecordStore& store, const QString& order, std::int
 // last drill; none when nothing has been recorded for them yet.
 std::optional<QString> weakCharacterText(RecordStore& store, const DrawSource& draw);
 
+// The learner's weak characters, to come up more often in callsigns (weakCharacterWeights).
+CharacterWeights weakCharacterWeights(RecordStore& store);
+
 } // namespace lerno::record

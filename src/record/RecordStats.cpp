@@ -228,6 +228,18 @@ double weakness(const CharacterStats& stats) {
   return WeaknessFloor + (1.0 - *stats.recentAccuracy) + slowness;
 }
 
+CharacterWeights weakCharacterWeights(std::span<const CharacterTotals> totals) {
+  CharacterWeights weights = EvenCharacterWeights();
+  for (const CharacterTotals& t : totals) {
+    const char16_t c = t.character.toUpper().unicode();
+    if (c >= weights.size() || t.answers <= 0)
+      continue;
+    const double misses = std::clamp(t.answers - t.correct, 0, t.answers);
+    weights[c] = 1.0 + WeakCharacterBoost * misses / (t.answers + WeakCharacterPrior);
+  }
+  return weights;
+}
+
 QString weightedGroups(const QString& characters, std::span<const double> weights, int groups,
                        const DrawSource& draw) {
   const auto count = std::min<std::size_t>(static_cast<std::size_t>(characters.size()), weights.size());

@@ -1,6 +1,7 @@
 #pragma once
 // The statistics of the learning record as plain functions of rows: accuracy, reaction
 // times, trends, confusions, progress over days, and how weak each character is.
+#include "material/Callsigns.h"
 #include "platform/Random.h"
 #include "record/AnswerRecord.h"
 
@@ -82,6 +83,13 @@ QString describeProgress(std::span<const DayProgress> days);
 // How weak a character is, for the weak-characters practice: low recent accuracy and slow
 // reactions raise it; a character never answered counts as weak as one always missed.
 double weakness(const CharacterStats& stats);
+// How often each character should come up in generated material (callsigns): the usual
+// share for one never missed or not yet answered, up to 1 + WeakCharacterBoost times it for
+// one missed every time; a few answers move it little. Letters count for both cases.
+constexpr double WeakCharacterBoost = 3.0;
+constexpr double WeakCharacterPrior = 5.0; // answers that a character's misses are weighed against besides its own
+CharacterWeights weakCharacterWeights(std::span<const CharacterTotals> totals);
+
 // Five-character groups drawn from the characters, each drawn with a probability
 // proportional to its weight.
 constexpr int WeakGroupCount = 12;

@@ -28,10 +28,19 @@ NonBlockingPlayer::~NonBlockingPlayer() { stop(); }
 int NonBlockingPlayer::queue(char ch) { return queue(std::string_view(&ch, 1)); }
 
 int NonBlockingPlayer::queue(std::string_view text) {
+  return queueRendered(text, [this](char ch) { return sound_.renderSamples(ch); });
+}
+
+int NonBlockingPlayer::queue(std::string_view text, const SpeedResult& lengths) {
+  return queueRendered(text, [&](char ch) { return sound_.renderSamples(ch, lengths); });
+}
+
+int NonBlockingPlayer::queueRendered(std::string_view text,
+                                     const std::function<std::vector<std::int16_t>(char)>& render) {
   // Rendered now, all or nothing, so that a bad setting fails the caller's handler.
   std::vector<Item> items;
   for (const char ch : text) {
-    std::vector<std::int16_t> samples = sound_.renderSamples(ch);
+    std::vector<std::int16_t> samples = render(ch);
     const std::size_t audibleEnd = AudibleEnd(samples);
     items.push_back({nextId_ + static_cast<int>(items.size()), std::move(samples), audibleEnd});
   }

@@ -5,11 +5,13 @@
 // by the output's own clock, and when the character is done with. Starting and stopping
 // the band's practice is left to the window that uses it.
 #include "sound/RingFeeder.h"
+#include "timing/SpeedCalc.h"
 
 #include <QObject>
 #include <QTimer>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -32,6 +34,9 @@ public:
   // Queues each character of `text`, with consecutive ids; returns the first (the one the
   // next character would get when `text` is empty).
   int queue(std::string_view text);
+  // The same with the element and gap lengths of `lengths` (pitch and tone shape stay the
+  // engine's): spacing the main window does not set, such as Wordsworth.
+  int queue(std::string_view text, const SpeedResult& lengths);
   // Drops every character not yet handed to the output; no signal comes for any of them.
   // What the output already holds (at most one character) still sounds.
   void stop();
@@ -57,6 +62,7 @@ private:
     std::size_t audibleEnd; // samples
   };
   void startNext();
+  int queueRendered(std::string_view text, const std::function<std::vector<std::int16_t>(char)>& render);
 
   TfrmSoundUnit& sound_;
   QTimer timer_;

@@ -234,10 +234,22 @@ void TfrmSoundUnit::MakeWaveTable() {
                        frmTester->SpinEdit3->value(), frmTester->CheckBox3->isChecked());
 }
 
-std::vector<std::int16_t> TfrmSoundUnit::renderSamples(char ch) const {
+namespace {
+std::vector<std::int16_t> renderAside(char ch, lerno::SynthState state) {
   std::vector<std::int16_t> samples;
-  lerno::SynthState state = synthState(*this);
   const int bytes = lerno::RenderChar(samples, static_cast<unsigned char>(ch), state);
   samples.resize(static_cast<std::size_t>(bytes / 2));
   return samples;
+}
+} // namespace
+
+std::vector<std::int16_t> TfrmSoundUnit::renderSamples(char ch) const { return renderAside(ch, synthState(*this)); }
+
+std::vector<std::int16_t> TfrmSoundUnit::renderSamples(char ch, const lerno::SpeedResult& lengths) const {
+  lerno::SynthState state = synthState(*this);
+  state.DitLen = lengths.ditLen;
+  state.DahLen = lengths.dahLen;
+  state.CharGapLen = lengths.charGapLen;
+  state.WordGapLen = lengths.wordGapLen;
+  return renderAside(ch, state);
 }

@@ -3,6 +3,7 @@
 // the audio output, and plays one character at a time.
 #include "sound/AudioBackend.h"
 #include "sound/OutputRecovery.h"
+#include "timing/SpeedCalc.h"
 
 #include <QString>
 #include <QTimer>
@@ -79,6 +80,8 @@ public:
   // The samples of `ch` at the current settings, rendered aside (the engine's buffer and
   // output are left alone).
   std::vector<std::int16_t> renderSamples(char ch) const;
+  // The same with the element and gap lengths of `lengths` instead of the engine's.
+  std::vector<std::int16_t> renderSamples(char ch, const lerno::SpeedResult& lengths) const;
 
   // Every sound handed to the output goes between these two, PlayChar's and the
   // non-blocking player's alike. The output to play through (opened again when due), marked

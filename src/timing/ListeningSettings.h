@@ -1,7 +1,7 @@
 #pragma once
-// What the learner has set for listening, as one plain value: speeds, F compression, pitch,
-// tone shape and band conditions. The main window's controls are read into it in one place
-// (ListeningControls.h); whatever sounds like the main window takes this value.
+// What the learner has set for listening, as one plain value: speeds, F compression, word
+// spacing, pitch, tone shape and band conditions. The main window's controls are read into it
+// in one place (ListeningControls.h); whatever sounds like the main window takes this value.
 #include "conditions/ConditionsMixer.h"
 #include "timing/SpeedCalc.h"
 
@@ -17,6 +17,7 @@ struct ListeningSettings {
   QString riseFallText = QStringLiteral("5"); // milliseconds, as the rise/fall box holds it
   int harmonics = 1;                          // 0 to 3
   bool squareWave = false;
+  WordSpacing spacing = WordSpacing::Standard;
   ConditionSettings conditions;
 };
 
@@ -27,7 +28,7 @@ inline SpeedResult SpeedsOf(const ListeningSettings& settings) {
   input.charSpeedText = settings.charSpeedText;
   input.overallSpeedText = settings.overallSpeedText;
   input.compression = settings.compression;
-  return CalculateSpeed(input);
+  return WithWordSpacing(CalculateSpeed(input), settings.spacing);
 }
 
 } // namespace lerno

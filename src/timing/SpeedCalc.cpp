@@ -46,4 +46,19 @@ SpeedResult CalculateSpeed(const SpeedInput& in) {
   return r;
 }
 
+SpeedResult WithWordSpacing(SpeedResult r, WordSpacing spacing) {
+  if (spacing == WordSpacing::Standard || r.overallSpeed >= r.charSpeed)
+    return r;
+  // The standard word: 31 dits of characters, four character silences of 3 dits, then a
+  // word silence of what is left of 50 dits at the overall speed. The renderer's silence
+  // at a space is the dit after the last element, the character gap and the word gap.
+  constexpr double CharacterSilences = 4 * 3.0;
+  r.charGap = 2.0 * r.ditLen;
+  const double wordSilence = WordUnits * r.charSpeed / r.overallSpeed - CharacterUnits - CharacterSilences; // dits
+  r.wordGap = (wordSilence - 3.0) * r.ditLen;
+  r.charGapLen = static_cast<std::int32_t>(r.charGap);
+  r.wordGapLen = static_cast<std::int32_t>(r.wordGap);
+  return r;
+}
+
 } // namespace lerno

@@ -38,6 +38,17 @@ struct SpeedResult {
 // Throws "<text>" is an invalid integer when a speed box does not hold a whole number.
 SpeedResult CalculateSpeed(const SpeedInput& input);
 
+// Where the time goes that a lower overall speed leaves between the characters.
+enum class WordSpacing {
+  Standard,   // into character and word gaps, as the calculation above shares it out
+  Wordsworth, // into the word gaps alone: characters keep their spacing at the character speed
+};
+
+// `lengths` with their gaps shared out by `spacing`. Wordsworth keeps the character gap of
+// the character speed and lengthens the word gap until the standard word lasts as long as
+// at the overall speed; at or above the character speed nothing is stretched either way.
+SpeedResult WithWordSpacing(SpeedResult lengths, WordSpacing spacing);
+
 // The text sender waits as many milliseconds at a line feed as the character gap holds samples.
 inline std::uint32_t LineFeedWaitMs(double charGap) {
   return charGap > 0.0 ? static_cast<std::uint32_t>(charGap) : 0;

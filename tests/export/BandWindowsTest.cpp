@@ -6,13 +6,16 @@
 #include "export/TextExport.h"
 #include "support/AppFixture.h"
 #include "support/TestFiles.h"
+#include "timing/ListeningControls.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <functional>
+#include <sstream>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -31,10 +34,17 @@ protected:
   void SetUp() override {
     AppFixture::SetUp();
     showMainWindow();
+    // "Export Audio…" writes the text box with standard spacing unless a test chooses otherwise.
+    setExportContentAnswer([](ExportContentDialog& dialog) {
+      dialog.source->setCurrentIndex(0);
+      dialog.spacing->setCurrentIndex(0);
+      return true;
+    });
   }
   void TearDown() override {
     liveConditions().setSettings(ConditionSettings{});
     setExportFileChooser(nullptr);
+    setExportContentAnswer(nullptr);
     AppFixture::TearDown();
   }
   void trigger(const char* menuItem) { tester().findChild<QAction*>(QLatin1String(menuItem))->trigger(); }
@@ -210,4 +220,57 @@ TEST_F(BandWindows, ExportAudioSendsALongLineWhereTheBoxFoldedItAsOneLine) {
                         [&](auto block) { expected.insert(expected.end(), block.begin(), block.end()); });
   renderer.feed(line);
   EXPECT_EQ(readAudioFile(path), expected);
+}
+
+TEST_F(BandWindows, ExportAudioWritesPracticeMaterialWithTheSpacingChosen) {
+  tester().SpeedScrollBar->setValue(20);
+  tester().CSpeedScrollbar->setValue(10);
+  const QString path = QDir::current().filePath(QStringLiteral("calls.wav"));
+  setExportFileChooser([&] { return std::optional(path); });
+  bool cancel = true;
+  setExportContentAnswer([&](ExportContentDialog& dialog) {
+    // The controls a learner (or a screen reader) finds by their captions.
+    auto* source = dialog.findChild<QComboBox*>(QStringLiteral("ExportSource"));
+    auto* items = dialog.findChild<QSpinBox*>(QStringLiteral("ExportItems"));
+    EXPECT_EQ(source->accessibleName(), QStringLiteral("Export"));
+    EXPECT_FALSE(items->isEnabled()) << "the text box is sent whole";
+    source->setCurrentText(QStringLiteral("Callsigns"));
+    EXPECT_TRUE(items->isEnabled());
+    items->setValue(3);
+    dialog.findChild<QComboBox*>(QStringLiteral("ExportSpacing"))->setCurrentText(QStringLiteral("Wordsworth"));
+    return !cancel;
+  });
+  trigger("ExportAudioMenuItem");
+  EXPECT_FALSE(QFile::exists(path)) << "cancelled";
+
+  cancel = false;
+  randomGenerator().seed(11);
+  trigger("ExportAudioMenuItem");
+  EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+
+  // Three calls drawn as the material draws them, one a line, Wordsworth spacing.
+  randomGenerator().seed(11);
+  MaterialRequest request;
+  request.kind = MaterialKind::Callsigns;
+  request.items = 3;
+  const std::string lines = MaterialText(MakeMaterial(request, RandomDraw));
+  ExportSettings settings;
+  settings.listening = ListeningSettingsOf(tester());
+  settings.listening.spacing = WordSpacing::Wordsworth;
+  settings.lineBreaks = LineBreaks::Pause;
+  std::istringstream in(lines);
+  const QString expected = QDir::current().filePath(QStringLiteral("expected.wav"));
+  ASSERT_EQ(ExportText(in, lines.size(), expected, settings).status, ExportOutcome::Done);
+  const auto samples = readAudioFile(path);
+  EXPECT_FALSE(samples.empty());
+  EXPECT_EQ(samples, readAudioFile(expected));
+
+  // The dialog opens with the last choice.
+  setExportContentAnswer([](ExportContentDialog& dialog) {
+    EXPECT_EQ(dialog.source->currentText(), QStringLiteral("Callsigns"));
+    EXPECT_EQ(dialog.items->value(), 3);
+    EXPECT_EQ(dialog.spacing->currentText(), QStringLiteral("Wordsworth"));
+    return false;
+  });
+  trigger("ExportAudioMenuItem");
 }

@@ -2,6 +2,7 @@
 #include "ExportFixture.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -93,6 +94,23 @@ TEST(ExportCommand, GoodAndBadArguments) {
       {with({QStringLiteral("--compression=10"), QStringLiteral("--line-breaks"), QStringLiteral("pause")}), 0, ""},
       {with({QStringLiteral("--line-breaks"), QStringLiteral("wait")}), 2,
        "--line-breaks: \"wait\" is not space or pause"},
+      {with({QStringLiteral("--spacing=wordsworth"), QStringLiteral("--wpm=20"), QStringLiteral("--effective-wpm=8")}),
+       0, ""},
+      {with({QStringLiteral("--spacing"), QStringLiteral("wide")}), 2,
+       "--spacing: \"wide\" is not standard or wordsworth"},
+      {{QStringLiteral("--export-material"), QStringLiteral("qso"), QStringLiteral("--items=3"),
+        QStringLiteral("--snr=6"), QStringLiteral("--answer"), QStringLiteral("--output"), wav},
+       0, ""},
+      {{QStringLiteral("--export-material=letters"), QStringLiteral("--output"), wav}, 2,
+       "--export-material: \"letters\" is not words, callsigns or qso"},
+      {{QStringLiteral("--export-material"), QStringLiteral("--output"), wav}, 2,
+       "--export-material needs the material: words, callsigns or qso"},
+      {{QStringLiteral("--export-material"), QStringLiteral("words"), QStringLiteral("--items"), QStringLiteral("0"),
+        QStringLiteral("--output"), wav},
+       2, "--items: \"0\" is not a whole number from 1 to 10000"},
+      {with({QStringLiteral("--export-material"), QStringLiteral("words")}), 2,
+       "--export and --export-material cannot go together"},
+      {with({QStringLiteral("--items"), QStringLiteral("5")}), 2, "--items goes with --export-material"},
       {{QStringLiteral("--export"), text, QStringLiteral("--output"),
         folder.filePath(QStringLiteral("out.aiff"))},
        2,
@@ -169,4 +187,39 @@ TEST(ExportCommand, StandardInputShowsTheBytesRead) {
   std::cin.rdbuf(saved);
   EXPECT_EQ(result.status, 0);
   EXPECT_TRUE(result.err.contains(QLatin1String("Exporting p.wav: 11 bytes read"))) << result.err.toStdString();
+}
+
+TEST(ExportCommand, MaterialIsExportedOneItemALineWithAPauseAfterEach) {
+  QTemporaryDir folder;
+  const QString wav = folder.filePath(QStringLiteral("calls.wav"));
+  const CommandRun result =
+      run({QStringLiteral("--export-material"), QStringLiteral("callsigns"), QStringLiteral("--items"),
+           QStringLiteral("4"), QStringLiteral("--seed"), QStringLiteral("7"), QStringLiteral("--wpm"),
+           QStringLiteral("20"), QStringLiteral("--effective-wpm"), QStringLiteral("10"), QStringLiteral("--spacing"),
+           QStringLiteral("wordsworth"), QStringLiteral("--output"), wav});
+  ASSERT_EQ(result.status, 0) << result.err.toStdString();
+
+  // The same seed draws the same calls; they sound as the text export renders them.
+  randomGenerator().seed(7);
+  MaterialRequest callsigns;
+  callsigns.kind = MaterialKind::Callsigns;
+  callsigns.items = 4;
+  const std::string lines = MaterialText(MakeMaterial(callsigns, RandomDraw));
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 4);
+  ExportSettings settings;
+  settings.listening.charSpeedText = QStringLiteral("20");
+  settings.listening.overallSpeedText = QStringLiteral("10");
+  settings.listening.spacing = WordSpacing::Wordsworth;
+  settings.listening.conditions.seed = 7;
+  settings.lineBreaks = LineBreaks::Pause;
+  std::istringstream in(lines);
+  const QString expected = folder.filePath(QStringLiteral("expected.wav"));
+  ASSERT_EQ(ExportText(in, lines.size(), expected, settings).status, ExportOutcome::Done);
+  const auto samples = readAudioFile(wav);
+  EXPECT_FALSE(samples.empty());
+  EXPECT_EQ(samples, readAudioFile(expected));
+  // Wordsworth keeps the character speed's gaps (a 720-sample dit): after the last call, the
+  // dit and the 2-dit character gap, then the line's pause of 1440 ms.
+  const auto trailing = std::find_if(samples.rbegin(), samples.rend(), [](std::int16_t v) { return v != 0; });
+  EXPECT_NEAR(static_cast<double>(trailing - samples.rbegin()), 720 + 1440 + 1440 * 12, 50.0);
 }

@@ -87,6 +87,19 @@ TEST_F(Player, PlaysTheCharactersBackToBackAndTimesEachToneEndByTheConverter) {
   }
 }
 
+TEST_F(Player, PlaysATextWithLengthsOtherThanTheEngines) {
+  // Wordsworth spacing at 12 and 6 words per minute, while the engine keeps 12 and 12.
+  const SpeedResult lengths = WithWordSpacing(CalculateSpeed({QStringLiteral("12"), QStringLiteral("6"), 0, 0, 0, 0}),
+                                              WordSpacing::Wordsworth);
+  ASSERT_NE(lengths.wordGapLen, sound().WordGapLen);
+  player->queue("AT ME", lengths);
+  runUntilIdle();
+  capture->drain();
+  sound().CharGapLen = lengths.charGapLen;
+  sound().WordGapLen = lengths.wordGapLen;
+  expectPlayedExactly(capture->output, renderedText(sound(), "AT ME"));
+}
+
 TEST_F(Player, SaysSoWhenTheToneEndsNotOnlyWhenTheNextCharacterIsDue) {
   player->queue('T');
   std::optional<std::uint32_t> toneSignalledAt;

@@ -1,4 +1,5 @@
 #include "platform/Errors.h"
+#include "sound/MorseCode.h"
 #include "timing/SpeedCalc.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +65,45 @@ TEST(SpeedCalculation, WordSilenceJustBelowEqualSpeeds) {
   // The silence at a space is the dit after the last element plus both gaps.
   const SpeedResult r = CalculateSpeed({QStringLiteral("12"), QStringLiteral("11"), 0, 0, 0, 0});
   EXPECT_EQ(r.ditLen + r.charGapLen + r.wordGapLen, 7148);
+}
+
+// Samples of `text` as the renderer lays it out: each element and the dit after it, the
+// character gap after each character, the word gap at a space (tone shaping aside).
+std::int64_t NominalLength(std::string_view text, const SpeedResult& r) {
+  std::int64_t samples = 0;
+  for (const char c : text) {
+    if (c == ' ') {
+      samples += r.wordGapLen;
+      continue;
+    }
+    for (const char element : MorseCodes[c])
+      samples += (element == '.' ? r.ditLen : r.dahLen) + r.ditLen;
+    samples += r.charGapLen;
+  }
+  return samples;
+}
+
+TEST(SpeedCalculation, WordsworthStretchesOnlyTheWordGapsAndMeetsTheOverallSpeed) {
+  const std::pair<const char*, const char*> speeds[] = {{"12", "12"}, {"14", "12"}, {"18", "5"},
+                                                        {"35", "10"}, {"20", "15"}, {"12", "20"}};
+  for (const auto& [charSpeed, overallSpeed] : speeds) {
+    SCOPED_TRACE(std::string(charSpeed) + "/" + overallSpeed);
+    const SpeedInput input{QLatin1String(charSpeed), QLatin1String(overallSpeed), 5, 0, 0, 0};
+    const SpeedResult standard = CalculateSpeed(input);
+    const SpeedResult r = WithWordSpacing(standard, WordSpacing::Wordsworth);
+    const SpeedResult atCharacterSpeed =
+        CalculateSpeed({QLatin1String(charSpeed), QLatin1String(charSpeed), 0, 0, 0, 0});
+    EXPECT_EQ(r.ditLen, standard.ditLen);
+    EXPECT_EQ(r.dahLen, standard.dahLen);
+    EXPECT_EQ(r.charGapLen, atCharacterSpeed.charGapLen);
+    // Ten standard words last as long as at the overall speed, to the truncation of the gap.
+    const double wordAtOverallSpeed = 50.0 * r.charSpeed / std::min(r.overallSpeed, r.charSpeed) * r.ditLen;
+    EXPECT_NEAR(static_cast<double>(NominalLength("PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS ", r)),
+                10 * wordAtOverallSpeed, 10.0);
+    if (r.overallSpeed >= r.charSpeed) {
+      EXPECT_EQ(r.wordGapLen, standard.wordGapLen);
+    }
+  }
 }
 
 TEST(SpeedCalculation, ABoxThatIsNotAWholeNumberFails) {
