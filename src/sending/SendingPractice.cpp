@@ -61,6 +61,10 @@ SendingPracticeWindow& showSendingPractice(TfrmTester& tester) {
       record::RecordStore* store = tester.LearningRecord->reader();
       return store ? record::weakCharacterText(*store, RandomDraw) : std::nullopt;
     };
+    window->weakWeights = [&tester] {
+      record::RecordStore* store = tester.LearningRecord->reader();
+      return store ? record::weakCharacterWeights(*store) : EvenCharacterWeights();
+    };
     record::DrillRecorder* recorder = tester.LearningRecord;
     window->log = std::make_unique<SendingRecorder>([recorder] { return recorder->writer(); },
                                                     [recorder] { return recorder->wallClock(); });

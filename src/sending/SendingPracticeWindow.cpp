@@ -458,6 +458,7 @@ void SendingPracticeWindow::newTarget() {
     request.kind = kind == SendingTargetKind::Words       ? MaterialKind::Words
                    : kind == SendingTargetKind::Callsigns ? MaterialKind::Callsigns
                                                           : MaterialKind::QsoPhrases;
+    request.weights = weakWeights();
     const std::vector<QString> items = MakeMaterial(request, draw);
     pending_.assign(items.begin(), items.end());
     pendingKind_ = kind;

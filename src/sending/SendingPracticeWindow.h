@@ -2,6 +2,7 @@
 // Practice > "Sending Practice…": the learner keys with the keyboard or a key or paddle
 // adapter that presents itself as one, hears the sidetone, and sees what was decoded and,
 // after each word, how it compares with the word to send and with ideal timing.
+#include "material/Callsigns.h"
 #include "platform/Random.h"
 #include "sending/KeyBindings.h"
 #include "sending/KeyingDecoder.h"
@@ -58,6 +59,8 @@ public:
   std::function<int()> characterSpeed = [] { return 12; };
   // Groups of the learner's weak characters; none when nothing is recorded yet.
   std::function<std::optional<QString>()> weakCharacters = [] { return std::optional<QString>(); };
+  // How often each character should come up in callsigns: the learner's weak ones more often.
+  std::function<CharacterWeights()> weakWeights = [] { return EvenCharacterWeights(); };
   DrawSource draw = RandomDraw;
   // Where each word goes once judged; none: nowhere.
   std::unique_ptr<SendingLog> log;

@@ -4,6 +4,7 @@
 #include "sending/SendingPractice.h"
 #include "sending/SendingPracticeWindow.h"
 
+#include "material/Material.h"
 #include "record/DrillRecorder.h"
 #include "support/AppFixture.h"
 
@@ -375,6 +376,36 @@ TEST_F(SendingWindowTest, AKeyedTargetMakesWayForTheNextAndTheLastWordCountsWhen
   EXPECT_EQ(control<QLineEdit>("SendingTargetText")->text(), QString());
   EXPECT_EQ(control<QLabel>("SendingStatus")->text(),
             QStringLiteral("Nothing recorded yet: run a drill first, or pick another target."));
+}
+
+TEST_F(SendingWindowTest, TargetsAreDrawnFromThePracticeMaterial) {
+  open(KeyerMode::IambicB, QString());
+  CharacterWeights weak = EvenCharacterWeights();
+  weak['Q'] = 4.0;
+  window->weakWeights = [weak] { return weak; };
+  // The same draws for the window and for the material asked directly.
+  const auto scripted = [] {
+    return [n = 0u]() mutable { return static_cast<double>((n++ * 7919u) % 1000u) / 1000.0; };
+  };
+  const struct {
+    SendingTargetKind kind;
+    MaterialKind material;
+    int itemsInATarget;
+  } cases[] = {{SendingTargetKind::Words, MaterialKind::Words, 5},
+               {SendingTargetKind::Callsigns, MaterialKind::Callsigns, 1},
+               {SendingTargetKind::QsoPhrases, MaterialKind::QsoPhrases, 1}};
+  for (const auto& c : cases) {
+    window->draw = scripted();
+    control<QComboBox>("SendingTarget")->setCurrentIndex(static_cast<int>(c.kind));
+    MaterialRequest request;
+    request.kind = c.material;
+    request.weights = weak;
+    const std::vector<QString> items = MakeMaterial(request, scripted());
+    ASSERT_GE(items.size(), static_cast<std::size_t>(c.itemsInATarget)) << static_cast<int>(c.kind);
+    const QStringList first(items.begin(), items.begin() + c.itemsInATarget);
+    EXPECT_EQ(control<QLineEdit>("SendingTargetText")->text(), first.join(QLatin1Char(' ')))
+        << static_cast<int>(c.kind);
+  }
 }
 
 TEST(KeyingPictureTest, DrawsTheLearnersMarksUnderTheIdealOnesOnOneScale) {
