@@ -1,18 +1,18 @@
-// The learning record at a heavy learner's size: one million answers over a thousand days,
-// generated through the store. Measures what the drill waits for when it records an answer
-// (and, beside it, the write-through commit that the writer's thread does), opening the
-// statistics window, the weak-characters draw, replaying the memory model from scratch and
-// the size of the file.
+// The learning record at a heavy learner's size: one million answers over a thousand days and
+// a month of sending and copy practice, generated through the store. Measures what the drill
+// waits for when it records an answer (and, beside it, the write-through commit that the
+// writer's thread does), opening the statistics window, the weak-characters draw, replaying
+// the memory model from scratch and the size of the file.
 //
 //   bench_record                      run the measurements (about a minute to generate)
 //   bench_record --seed FILE DAYS N   add one drill session of N generated answers, DAYS days
 //                                     ago, to the record FILE (for screenshots and trials)
+#include "OffscreenBenchmarks.h"
 #include "platform/Random.h"
 #include "record/MemoryCache.h"
 #include "record/RecordQueries.h"
 #include "record/RecordWriter.h"
 #include "record/StatisticsWindow.h"
-#include "OffscreenBenchmarks.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -33,6 +33,7 @@ namespace {
 const QString Order = QStringLiteral("q7zg098o1jpwlram6bxdyckn23fu45vhsite.,?/");
 constexpr int Answers = 1'000'000;
 constexpr int Days = 1000;
+constexpr int SendingsPerDay = 100; // words keyed; half as many items copied
 
 // One generated drill session: characters harder further along the order, some confused
 // with their neighbours, a few time-outs and stray keys.
@@ -73,6 +74,45 @@ void addSession(RecordStore& store, std::mt19937& random, std::int64_t startMs, 
   store.endSession(*id, at + 1000, session.charsAtStart, 50);
 }
 
+// One day of sending and copy practice: words keyed, some decoded with a character wrong, and
+// copied items with their scores.
+void addSendingAndCopy(RecordStore& store, std::mt19937& random, std::int64_t startMs) {
+  static const QStringList Words{QStringLiteral("cq"), QStringLiteral("test"), QStringLiteral("paris"),
+                                 QStringLiteral("de"), QStringLiteral("5nn"),  QStringLiteral("qth"),
+                                 QStringLiteral("73"), QStringLiteral("rig")};
+  SessionRecord session;
+  session.startedMs = startMs;
+  session.day = dayOf(startMs);
+  session.source = QStringLiteral("sending");
+  const auto id = store.beginSession(session);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int i = 0; i < SendingsPerDay; ++i) {
+    SendingRecord word;
+    word.sessionId = *id;
+    word.atMs = startMs + i * 3000;
+    word.day = session.day;
+    word.target = Words.at(static_cast<qsizetype>(unit(random) * static_cast<double>(Words.size())));
+    word.decoded = word.target.toUpper();
+    if (unit(random) < 0.1)
+      word.decoded[static_cast<qsizetype>(unit(random) * static_cast<double>(word.decoded.size()))] = u'E';
+    word.wpm = 15 + 5 * unit(random);
+    word.rating = static_cast<int>(50 + 40 * unit(random));
+    store.addSending(word);
+    if (i % 2 == 0) {
+      CopyRecord copy;
+      copy.sessionId = *id;
+      copy.atMs = word.atMs;
+      copy.day = word.day;
+      copy.material = QStringLiteral("Words");
+      copy.sent = word.target;
+      copy.typed = word.decoded;
+      copy.score = 100 * unit(random);
+      store.addCopy(copy);
+    }
+  }
+  store.endSession(*id, startMs + SendingsPerDay * 3000, {}, 0);
+}
+
 struct GeneratedRecord {
   QTemporaryDir dir;
   QString path;
@@ -89,6 +129,8 @@ struct GeneratedRecord {
     nowMs = QDateTime::currentMSecsSinceEpoch();
     for (int day = Days; day > 0; --day)
       addSession(store, random, nowMs - day * DayMs, Answers / Days, std::min(40, 2 + (Days - day) / 20));
+    for (int day = ProgressDays; day > 0; --day) // the days the statistics read them for
+      addSendingAndCopy(store, random, nowMs - day * DayMs + DayMs / 2);
     generateSeconds = static_cast<double>(timer.elapsed()) / 1000.0;
   }
   double megabytes() const {
@@ -175,9 +217,11 @@ void CommitOneAnswer(benchmark::State& state) {
 BENCHMARK(CommitOneAnswer)->Iterations(100)->Unit(benchmark::kMicrosecond);
 
 // Opening the window: a fresh connection, every query, the tables filled, the window shown
-// and painted.
+// and painted; with the memory model's figures (worked out on a thread beside the window's)
+// shown too, or without waiting for them.
 void OpenStatistics(benchmark::State& state) {
   generated();
+  const bool withMemory = state.range(0) != 0;
   for (auto _ : state) {
     RecordStore store(generated().path);
     store.open();
@@ -187,12 +231,25 @@ void OpenStatistics(benchmark::State& state) {
     window.show();
     QApplication::processEvents();
     benchmark::DoNotOptimize(window.grab());
+    state.PauseTiming();
+    if (!withMemory)
+      window.finishMemory(); // the thread ends outside the measured time
+    state.ResumeTiming();
+    if (withMemory) {
+      window.finishMemory();
+      benchmark::DoNotOptimize(window.grab());
+    }
   }
   state.counters["answers"] = Answers;
   state.counters["database_MB"] = generated().megabytes();
   state.counters["generate_s"] = generated().generateSeconds;
 }
-BENCHMARK(OpenStatistics)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(OpenStatistics)
+    ->ArgName("with_memory")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 // The parts of opening the window, one by one.
 void StatisticsQueries(benchmark::State& state) {
@@ -214,12 +271,30 @@ void StatisticsQueries(benchmark::State& state) {
       for (const QChar c : Order)
         benchmark::DoNotOptimize(store.latestAnswers(c, LatestPerCharacter));
       break;
-    default:
+    case 4:
+      // The memory model's columns and the characters known per day: every answer replayed.
+      benchmark::DoNotOptimize(loadMemoryFigures(store, generated().nowMs));
+      break;
+    case 6:
       benchmark::DoNotOptimize(loadStatistics(store, Order, generated().nowMs));
+      break;
+    case 7:
+      // Sending practice's words of the month aligned with their targets.
+      benchmark::DoNotOptimize(sendingMistakes(store.sendingsFrom(month)));
+      break;
+    case 5: {
+      // The read of every answer alone, what the replay above waits for.
+      int n = 0;
+      store.forEachReviewAnswer([&n](const lerno::review::ReviewAnswer&) { ++n; });
+      benchmark::DoNotOptimize(n);
+      break;
+    }
+    default:
+      break;
     }
   }
 }
-BENCHMARK(StatisticsQueries)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(StatisticsQueries)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void WeakCharactersDraw(benchmark::State& state) {
   RecordStore store(generated().path);

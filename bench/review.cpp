@@ -6,9 +6,12 @@
 //
 //   bench_review   (goals: replay under 1 s, planning under 50 ms, one update under 50 us)
 #include "record/AnswerRecord.h"
+#include "record/MemoryCache.h"
+#include "record/RecordStore.h"
 #include "review/Planner.h"
 
 #include <benchmark/benchmark.h>
+#include <QTemporaryDir>
 #include <random>
 
 using namespace lerno;
@@ -128,6 +131,37 @@ void UpdateAfterOneAnswer(benchmark::State& state) {
   }
 }
 BENCHMARK(UpdateAfterOneAnswer)->Unit(benchmark::kNanosecond);
+
+// What the window's thread does for each recorded answer: the live memory loaded from a
+// record takes one more and gives its character's cache rows. Its cost is that of one
+// character's memory, whatever the record's size: a record of 20,000 answers (20 days, every
+// character reviewed each day) keeps the set-up short.
+void LiveMemoryAfterOneAnswer(benchmark::State& state) {
+  QTemporaryDir dir;
+  record::RecordStore store(dir.filePath(QStringLiteral("record.sqlite")));
+  std::optional<std::int64_t> session;
+  if (store.open())
+    session = store.beginSession({});
+  std::vector<record::AnswerRecord> recorded(rows().begin(), rows().begin() + 20'000);
+  for (auto& row : recorded)
+    row.sessionId = session.value_or(0);
+  if (!session || !store.addAnswers(recorded)) {
+    state.SkipWithError("the record could not be written");
+    return;
+  }
+  record::LiveMemory live;
+  if (!live.load(store)) {
+    state.SkipWithError("the record could not be read");
+    return;
+  }
+  record::AnswerRecord row = recorded.front();
+  int day = 0;
+  for (auto _ : state) {
+    row.day = FirstDay.addDays(Days + day++ / 4).toString(Qt::ISODate);
+    benchmark::DoNotOptimize(live.add(row));
+  }
+}
+BENCHMARK(LiveMemoryAfterOneAnswer)->Unit(benchmark::kNanosecond);
 
 } // namespace
 

@@ -2,10 +2,13 @@
 
 #include "app/ClickableImage.h"
 #include "app/KeyboardAccess.h"
+#include "copy/CopyPracticeWindow.h"
 #include "drill/ProgressChart.h"
 #include "export/ExportDialog.h"
 #include "platform/Errors.h"
 #include "record/DrillRecorder.h"
+#include "review/DailyPracticeWindow.h"
+#include "review/ReviewAudioExport.h"
 #include "sending/SendingPractice.h"
 #include "side/TextBox.h"
 
@@ -122,6 +125,9 @@ TfrmTester::TfrmTester(QWidget* parent) : QMainWindow(parent) {
   buildMenu();
   connectHandlers();
   LearningRecord = lerno::record::installLearningRecord(*this);
+  lerno::review::installDailyPractice(*this);
+  lerno::installCopyPractice(*this);
+  lerno::review::AddReviewAudioMenu(*this);
   lerno::installSendingPractice(*this);
   // The client area of the design: 786 x 582 below the menu bar, the status bar included.
   resize(DesignedClientWidth, menuBar()->sizeHint().height() + DesignedClientHeight);

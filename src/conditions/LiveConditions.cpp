@@ -7,8 +7,8 @@ void LiveConditions::configure(const ConditionSettings& settings, double pitchHz
   if (config.settings == last_.settings && config.pitchHz == last_.pitchHz)
     return;
   last_ = config;
-  slots_[writing_] = config;
-  writing_ = middle_.exchange(writing_ | Fresh, std::memory_order_acq_rel) & SlotMask;
+  configs_.toWrite() = config;
+  configs_.publish();
   setPractising(practising_.load(std::memory_order_relaxed));
 }
 
@@ -20,9 +20,8 @@ void LiveConditions::setPractising(bool practising) {
 }
 
 void LiveConditions::process(std::span<std::int16_t> block) noexcept {
-  if (middle_.load(std::memory_order_acquire) & Fresh) {
-    reading_ = middle_.exchange(reading_, std::memory_order_acq_rel) & SlotMask;
-    const Config& config = slots_[reading_];
+  if (configs_.update()) {
+    const Config& config = configs_.read();
     // Builds in place: the mixer holds its processors by value, nothing is allocated. The
     // fade goes on where it stood.
     const double level = bandLevel_;

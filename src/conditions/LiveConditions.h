@@ -2,9 +2,9 @@
 // The band conditions on the real-time output: the user-interface thread hands over new
 // settings, the audio thread picks them up at its next block, with no lock between them.
 #include "conditions/ConditionsMixer.h"
+#include "platform/TripleBuffer.h"
 #include "sound/OutputProcessor.h"
 
-#include <array>
 #include <atomic>
 
 namespace lerno {
@@ -28,13 +28,7 @@ private:
     ConditionSettings settings;
     double pitchHz = 0.0;
   };
-  // Triple buffer: the writer fills its own slot and swaps it into the middle; the reader
-  // swaps the middle out when it is marked fresh.
-  static constexpr unsigned Fresh = 4, SlotMask = 3;
-  std::array<Config, 3> slots_{};
-  unsigned writing_ = 0; // user-interface thread's slot
-  std::atomic<unsigned> middle_{1};
-  unsigned reading_ = 2; // audio thread's slot
+  TripleBuffer<Config> configs_;
   Config last_{};        // user-interface thread: what it handed over last
   std::atomic<bool> active_{false};
   std::atomic<bool> practising_{false};

@@ -7,6 +7,7 @@
 #include "conditions/ConditionsWindow.h"
 #include "conditions/LiveConditions.h"
 #include "export/AudioFile.h"
+#include "export/AudioFileDialog.h"
 #include "export/TextExport.h"
 #include "platform/Errors.h"
 #include "record/DrillRecorder.h"
@@ -48,14 +49,24 @@ QString settingsPath() {
   return QDir::current().filePath(ConditionsFileName);
 }
 
-std::optional<QString> chooseExportFile(QWidget* parent) {
-  if (fileChooser)
-    return fileChooser();
-  const QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Export Audio"),
-                                                    QDir::current().filePath(QStringLiteral("morse.mp3")),
-                                                    QStringLiteral("Audio files (*.mp3 *.ogg *.flac *.wav)"));
-  if (path.isEmpty())
+std::optional<QString> chooseExportFile(QWidget* parent, const QString& title = QStringLiteral("Export Audio"),
+                                        const QString& suggestedName = QStringLiteral("morse.mp3")) {
+  std::optional<QString> chosen;
+  if (fileChooser) {
+    chosen = fileChooser();
+  } else {
+    const QString path = QFileDialog::getSaveFileName(parent, title, QDir::current().filePath(suggestedName),
+                                                      QStringLiteral("Audio files (*.mp3 *.ogg *.flac *.wav)"));
+    if (!path.isEmpty())
+      chosen = path;
+  }
+  if (!chosen)
     return std::nullopt;
+  QString path = *chosen;
+  if (QFileInfo(path).suffix().isEmpty())
+    path += QStringLiteral(".mp3");
+  if (!AudioFileTypeFor(path))
+    raise(QStringLiteral("\"%1\" is not a %2 file").arg(path, SupportedAudioFiles()));
   return path;
 }
 
@@ -153,11 +164,7 @@ void ExportAudio(TfrmTester& tester) {
   const auto chosen = chooseExportFile(&tester);
   if (!chosen)
     return;
-  QString path = *chosen;
-  if (QFileInfo(path).suffix().isEmpty())
-    path += QStringLiteral(".mp3");
-  if (!AudioFileTypeFor(path))
-    raise(QStringLiteral("\"%1\" is not a %2 file").arg(path, SupportedAudioFiles()));
+  const QString path = *chosen;
 
   ExportSettings settings;
   settings.listening = ListeningSettingsOf(tester);
@@ -204,6 +211,10 @@ void AddBandMenu(TfrmTester& tester, QMenu& menu) {
   });
   QObject::connect(exportAudio, &QAction::triggered, &tester,
                    [&tester] { guarded([&] { ExportAudio(tester); }); });
+}
+
+std::optional<QString> ChooseAudioFile(QWidget* parent, const QString& title, const QString& suggestedName) {
+  return chooseExportFile(parent, title, suggestedName);
 }
 
 } // namespace lerno

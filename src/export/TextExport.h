@@ -41,11 +41,12 @@ public:
   void feed(std::string_view text);
   // Sends what answer mode still holds back.
   void finish();
+  // Silence through the band conditions: the noise runs on.
+  void silence(int samples);
 
 private:
   // False when the byte sounds nothing.
   bool play(char byte);
-  void silence(int samples);
   void lineEnd();
   void addToGroup(char byte);
   void endGroup();

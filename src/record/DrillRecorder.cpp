@@ -141,7 +141,7 @@ void DrillRecorder::characterPlayed(std::uint32_t heardTick) {
 }
 
 void DrillRecorder::addAnswer(QChar typed, bool correct, bool timedOut, bool stray) {
-  if (!session_ || !startWriting())
+  if (!session_)
     return;
   AnswerRecord a;
   a.sessionId = *session_;
@@ -159,7 +159,60 @@ void DrillRecorder::addAnswer(QChar typed, bool correct, bool timedOut, bool str
   a.overallWpm = tester_.OverallSpeed;
   a.method = methodName();
   a.conditions = recordedConditions(liveConditions().settings());
-  writer_->post([a](RecordStore& store) { return store.addAnswer(a); });
+  recordAnswer(a);
+}
+
+std::optional<std::int64_t> DrillRecorder::beginSession(const SessionRecord& session) {
+  if (!startWriting())
+    return std::nullopt;
+  return writer_->call([session](RecordStore& store) { return store.beginSession(session); });
+}
+
+void DrillRecorder::endSession(std::int64_t id, std::int64_t endedMs, const QString& charsAtEnd, int rating) {
+  if (!startWriting())
+    return;
+  writer_->post([=](RecordStore& store) { return store.endSession(id, endedMs, charsAtEnd, rating); });
+}
+
+void DrillRecorder::loadMemory() {
+  if (memory_.loaded() || memoryUnreadable_)
+    return;
+  RecordStore* record = reader();
+  if (!record || !memory_.load(*record)) {
+    memoryUnreadable_ = true;
+    return;
+  }
+  if (memory_.cacheStale() && startWriting())
+    writer_->post([rows = memory_.cacheRows()](RecordStore& store) { return store.replaceCharacterMemory(rows); });
+}
+
+void DrillRecorder::recordAnswer(const AnswerRecord& answer) {
+  // Loaded before the answer is written, so that the replay does not count it twice.
+  loadMemory();
+  auto rows = memory_.add(answer);
+  if (!startWriting())
+    return;
+  writer_->post([answer](RecordStore& store) { return store.addAnswer(answer); });
+  if (!rows.empty())
+    writer_->post([rows = std::move(rows)](RecordStore& store) { return store.writeCharacterMemory(rows); });
+}
+
+void DrillRecorder::addCalibration(const CalibrationRecord& calibration) {
+  memory_.unload();
+  memoryUnreadable_ = false;
+  if (!startWriting())
+    return;
+  writer_->post([calibration](RecordStore& store) { return store.addCalibration(calibration); });
+}
+
+const std::vector<review::CharacterMemory>& DrillRecorder::memories() {
+  loadMemory();
+  return memory_.memories();
+}
+
+const review::ReplaySettings& DrillRecorder::replaySettings() {
+  loadMemory();
+  return memory_.settings();
 }
 
 // One character heard is one answer: the first key or the time-out. Whatever the drill

@@ -1,7 +1,10 @@
 #pragma once
 // The drill's side of the learning record: turns what the drill does (a character played,
 // a key judged, an answer timed out, the drill stopped) into session and answer rows.
-// Owned by the main window, which reaches it through one call at each of those moments.
+// Owned by the main window, which reaches it through one call at each of those moments. The
+// practice windows write their sessions and answers through it too, so that one writer keeps
+// the record and the memory model follows every answer.
+#include "record/MemoryCache.h"
 #include "record/RecordWriter.h"
 
 #include <QObject>
@@ -44,6 +47,19 @@ public:
   void showStatistics();
   StatisticsWindow* statisticsWindow() const;
 
+  // The practice windows write through the same record as the drill.
+  // A new session; none when the record cannot be written.
+  std::optional<std::int64_t> beginSession(const SessionRecord& session);
+  void endSession(std::int64_t id, std::int64_t endedMs, const QString& charsAtEnd, int rating);
+  // Writes an answer of any mode and keeps the memory model and its cache current with it.
+  void recordAnswer(const AnswerRecord& answer);
+  // A new typing latency: every answer is graded anew from the next use of the memories.
+  void addCalibration(const CalibrationRecord& calibration);
+  // Every character's memory after every answer so far, replayed from the record on first
+  // use; empty when the record cannot be read.
+  const std::vector<review::CharacterMemory>& memories();
+  const review::ReplaySettings& replaySettings();
+
   // UTC milliseconds; tests set their own.
   std::function<std::int64_t()> wallClock;
 
@@ -56,6 +72,7 @@ private:
   // A store mended a damaged record; a new file replaces the one the other store has open.
   void recovered(const Recovery& recovery, bool byWriter);
   void addAnswer(QChar typed, bool correct, bool timedOut, bool stray);
+  void loadMemory();
   QString charsInUse() const;
   QString methodName() const;
 
@@ -68,6 +85,8 @@ private:
   QString heldMessage_;          // shown when the drill stops
   std::uint32_t heardTick_ = 0;  // milliseconds, the clock's tick
   QPointer<StatisticsWindow> statistics_;
+  LiveMemory memory_;
+  bool memoryUnreadable_ = false; // tried once this run
 };
 
 // Creates the recorder for the main window and adds its menu items.

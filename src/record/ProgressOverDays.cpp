@@ -25,6 +25,12 @@ const Row Rows[] = {
      QStringLiteral("%")},
     {QStringLiteral("Median reaction"), [](const DayProgress& d) { return d.medianReactionMs; },
      QStringLiteral(" ms")},
+    {QStringLiteral("Characters known"),
+     [](const DayProgress& d) -> std::optional<double> { return d.known; }, QString()},
+    {QStringLiteral("Copy score"), [](const DayProgress& d) { return d.copyScore; }, QString()},
+    {QStringLiteral("Sending speed"), [](const DayProgress& d) { return d.sendingWpm; },
+     QStringLiteral(" wpm")},
+    {QStringLiteral("Fist rating"), [](const DayProgress& d) { return d.fistRating; }, QString()},
 };
 } // namespace
 

@@ -1,6 +1,7 @@
 #pragma once
-// The progress-over-days chart of the statistics window: practice minutes, accuracy and
-// median reaction time per day, three rows of bars drawn like the drill's progress chart.
+// The progress-over-days chart of the statistics window: practice minutes, accuracy, median
+// reaction time, characters known, the copy score, and sending speed and fist rating per day,
+// rows of bars drawn like the drill's progress chart.
 #include "record/RecordStats.h"
 
 #include <QWidget>
@@ -12,7 +13,7 @@ public:
   // Shows the days; a screen reader hears the figures of the last seven.
   void setDays(std::vector<lerno::record::DayProgress> days);
   const std::vector<lerno::record::DayProgress>& days() const { return days_; }
-  QSize sizeHint() const override { return {420, 240}; }
+  QSize sizeHint() const override { return {420, 420}; }
 
 protected:
   void paintEvent(QPaintEvent* event) override;

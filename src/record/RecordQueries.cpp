@@ -1,5 +1,7 @@
 #include "record/RecordQueries.h"
 
+#include "record/MemoryCache.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <map>
@@ -14,11 +16,15 @@ QString dayBefore(std::int64_t nowMs, int days) {
 
 StatisticsData loadStatistics(RecordStore& store, const QString& order, std::int64_t nowMs) {
   StatisticsData data;
+  const QString firstDay = dayBefore(nowMs, ProgressDays - 1);
+  if (const auto calibration = store.latestCalibration())
+    data.typingLatencyMs = calibration->medianMs;
+
   std::map<QChar, CharacterTotals> totals;
   for (const CharacterTotals& t : store.characterTotals())
     totals[t.character] = t;
   // One read of the recent days serves both the trends (14 days) and the progress chart.
-  const std::vector<AnswerRecord> recentDays = store.answersFrom(dayBefore(nowMs, ProgressDays - 1));
+  const std::vector<AnswerRecord> recentDays = store.answersFrom(firstDay);
   std::map<QChar, std::vector<AnswerRecord>> byCharacter;
   for (const AnswerRecord& a : recentDays)
     byCharacter[a.sent].push_back(a);
@@ -30,13 +36,33 @@ StatisticsData loadStatistics(RecordStore& store, const QString& order, std::int
     data.characters.push_back(characterStats(t, latest, byCharacter[c], nowMs));
   }
   data.confusions = confusions(store.mistakes(), ConfusionsShown);
-  const auto sessions = store.sessionsFrom(dayBefore(nowMs, ProgressDays - 1));
-  data.days = progressByDay(recentDays, sessions, dayBefore(nowMs, ProgressDays - 1), dayOf(nowMs));
+  const auto sessions = store.sessionsFrom(firstDay);
+  data.days = progressByDay(recentDays, sessions, firstDay, dayOf(nowMs));
+  const auto sendings = store.sendingsFrom(firstDay);
+  addCopyAndSending(data.days, store.copiesFrom(firstDay), sendings);
+  data.sending = sendingMistakes(sendings);
   return data;
 }
 
+std::optional<MemoryFigures> loadMemoryFigures(RecordStore& store, std::int64_t nowMs) {
+  MemoryStatistics memory(replaySettings(store), dateOfDay(dayBefore(nowMs, ProgressDays - 1)),
+                          QDateTime::fromMSecsSinceEpoch(nowMs).date());
+  if (!store.forEachReviewAnswer([&memory](const review::ReviewAnswer& a) { memory.add(a); }))
+    return std::nullopt;
+  return memory.take();
+}
+
+void addMemoryFigures(StatisticsData& data, const MemoryFigures& figures) {
+  for (CharacterStats& c : data.characters) {
+    const auto it = figures.columns.find(c.character);
+    c.memory = it != figures.columns.end() ? it->second : MemoryColumns{};
+  }
+  for (std::size_t i = 0; i < data.days.size(); ++i)
+    data.days[i].known = i < figures.knownPerDay.size() ? figures.knownPerDay[i] : 0;
+}
+
 std::optional<QString> weakCharacterText(RecordStore& store, const DrawSource& draw) {
-  const auto last = store.lastSession();
+  const auto last = store.lastSessionOf(QStringLiteral("drill")); // other practice keeps no characters in use
   if (!last)
     return std::nullopt;
   const QString characters = last->charsAtEnd.isEmpty() ? last->charsAtStart : last->charsAtEnd;

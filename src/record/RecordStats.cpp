@@ -1,5 +1,7 @@
 #include "record/RecordStats.h"
 
+#include "copy/CopyScoring.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QStringList>
@@ -194,21 +196,102 @@ std::vector<DayProgress> progressByDay(std::span<const AnswerRecord> answers,
   return days;
 }
 
+namespace {
+// Mean of the values per day, none for a day without any.
+template <class Row>
+void addDailyMeans(std::vector<DayProgress>& days, std::span<const Row> rows,
+                   std::optional<double> (*value)(const Row&), std::optional<double> DayProgress::*into) {
+  std::map<QString, std::pair<double, int>> sums;
+  for (const Row& row : rows)
+    if (const auto v = value(row); v && std::isfinite(*v)) {
+      auto& [sum, count] = sums[row.day];
+      sum += *v;
+      ++count;
+    }
+  for (DayProgress& d : days)
+    if (const auto it = sums.find(d.day); it != sums.end())
+      d.*into = it->second.first / it->second.second;
+}
+} // namespace
+
+void addCopyAndSending(std::vector<DayProgress>& days, std::span<const CopyRecord> copies,
+                       std::span<const SendingRecord> sendings) {
+  addDailyMeans<CopyRecord>(
+      days, copies, [](const CopyRecord& c) -> std::optional<double> { return c.score; },
+      &DayProgress::copyScore);
+  // A word too short to time has no speed.
+  addDailyMeans<SendingRecord>(
+      days, sendings,
+      [](const SendingRecord& s) { return s.wpm > 0 ? std::optional<double>(s.wpm) : std::nullopt; },
+      &DayProgress::sendingWpm);
+  addDailyMeans<SendingRecord>(
+      days, sendings, [](const SendingRecord& s) -> std::optional<double> { return s.rating; },
+      &DayProgress::fistRating);
+}
+
 QString describeProgress(std::span<const DayProgress> days) {
   QStringList sentences;
   for (const DayProgress& d : days) {
-    if (d.minutes <= 0 && !d.accuracy) {
-      sentences << QStringLiteral("%1: no practice.").arg(d.day);
-      continue;
+    QString s = d.day + QStringLiteral(": ");
+    if (d.minutes <= 0 && !d.accuracy && !d.copyScore && !d.fistRating) {
+      s += QStringLiteral("no practice");
+    } else {
+      s += QStringLiteral("%1 minutes").arg(spoken(d.minutes));
+      if (d.accuracy)
+        s += QStringLiteral(", %1% right").arg(spoken(*d.accuracy * 100));
+      if (d.medianReactionMs)
+        s += QStringLiteral(", median reaction %1 ms").arg(spoken(*d.medianReactionMs));
+      if (d.copyScore)
+        s += QStringLiteral(", copy score %1").arg(spoken(*d.copyScore));
+      if (d.sendingWpm)
+        s += QStringLiteral(", sent at %1 wpm").arg(spoken(*d.sendingWpm));
+      if (d.fistRating)
+        s += QStringLiteral(", fist rating %1").arg(spoken(*d.fistRating));
     }
-    QString s = QStringLiteral("%1: %2 minutes").arg(d.day).arg(spoken(d.minutes));
-    if (d.accuracy)
-      s += QStringLiteral(", %1% right").arg(spoken(*d.accuracy * 100));
-    if (d.medianReactionMs)
-      s += QStringLiteral(", median reaction %1 ms").arg(spoken(*d.medianReactionMs));
+    if (d.known > 0)
+      s += d.known == 1 ? QStringLiteral(", 1 character known")
+                        : QStringLiteral(", %1 characters known").arg(d.known);
     sentences << s + QLatin1Char('.');
   }
   return sentences.join(QLatin1Char(' '));
+}
+
+std::vector<SendingMistake> sendingMistakes(std::span<const SendingRecord> sendings) {
+  struct Tally {
+    int sent = 0;
+    int missed = 0;
+    std::map<QChar, int> decodedAs;
+  };
+  std::map<QChar, Tally> tallies;
+  for (const SendingRecord& s : sendings) {
+    for (const CopyMark& mark : AlignCopy(s.target, s.decoded).marks) {
+      if (mark.sent.isNull() || mark.sent.isSpace())
+        continue; // an extra character, or a word gap
+      Tally& t = tallies[mark.sent];
+      ++t.sent;
+      if (mark.kind == CopyMarkKind::Missed)
+        ++t.missed;
+      else if (mark.kind == CopyMarkKind::Wrong)
+        ++t.decodedAs[mark.typed];
+    }
+  }
+  std::vector<SendingMistake> list;
+  for (const auto& [character, t] : tallies) {
+    SendingMistake m{character, t.sent, t.missed, {}};
+    int most = t.missed;
+    for (const auto& [as, count] : t.decodedAs) {
+      m.wrong += count;
+      if (count > most) {
+        most = count;
+        m.mostOftenAs = as;
+      }
+    }
+    if (m.wrong > 0)
+      list.push_back(m);
+  }
+  std::stable_sort(list.begin(), list.end(),
+                   [](const SendingMistake& a, const SendingMistake& b) { return a.wrong > b.wrong; });
+  return list;
 }
 
 namespace {

@@ -42,6 +42,15 @@ struct CharacterTotals {
   int correct = 0;
 };
 
+// A character's figures from the memory model.
+struct MemoryColumns {
+  std::optional<double> recall;        // clean band, today, 0 to 1; none before a review
+  std::optional<QDate> nextReview;     // today when it is due already
+  std::optional<double> recognitionMs; // median of the latest right clean answers, typing taken away
+  std::optional<double> recallInNoise; // adverse band, today; none when never heard in noise
+  bool operator==(const MemoryColumns&) const = default;
+};
+
 struct CharacterStats {
   QChar character;
   int answers = 0;                      // counted answers, all time
@@ -49,6 +58,7 @@ struct CharacterStats {
   std::optional<double> overallAccuracy;
   Reaction reaction;
   Trend trend = Trend::Unknown;
+  MemoryColumns memory;
 };
 constexpr int RecentAnswers = 20;
 // recent: the character's latest rows, newest first (at least RecentAnswers counted ones
@@ -70,6 +80,10 @@ struct DayProgress {
   double minutes = 0.0; // practice time
   std::optional<double> accuracy;
   std::optional<double> medianReactionMs;
+  int known = 0;                         // characters known at the end of the day
+  std::optional<double> copyScore = {};  // mean item score of copy practice, 0 to 100
+  std::optional<double> sendingWpm = {}; // mean measured speed of the words sent
+  std::optional<double> fistRating = {}; // mean fist rating of the words sent, 0 to 100
 };
 // One entry per day from firstDay to lastDay ("yyyy-MM-dd", both included), in order.
 // Practice time is the length of the sessions started that day (a session never stopped
@@ -77,8 +91,22 @@ struct DayProgress {
 std::vector<DayProgress> progressByDay(std::span<const AnswerRecord> answers,
                                        std::span<const SessionRecord> sessions, const QString& firstDay,
                                        const QString& lastDay);
+// Adds each day's copy score and sending speed and rating to the days progressByDay gave.
+void addCopyAndSending(std::vector<DayProgress>& days, std::span<const CopyRecord> copies,
+                       std::span<const SendingRecord> sendings);
 // What a screen reader says for the chart: one sentence per day.
 QString describeProgress(std::span<const DayProgress> days);
+
+// A character of sending practice's targets and how often it came out wrong: its word's
+// decoded text aligned with the target as copy practice aligns a copy.
+struct SendingMistake {
+  QChar character;   // as in the target, upper case
+  int sent = 0;      // times it was in a target
+  int wrong = 0;     // times it was missed or decoded as another
+  QChar mostOftenAs; // its most frequent wrong decoding; null when missed more often
+};
+// The characters sent wrong at least once, most often wrong first (ties by character).
+std::vector<SendingMistake> sendingMistakes(std::span<const SendingRecord> sendings);
 
 // How weak a character is, for the weak-characters practice: low recent accuracy and slow
 // reactions raise it; a character never answered counts as weak as one always missed.

@@ -61,7 +61,13 @@ void applyAnswer(CharacterMemory& memory, const ReviewAnswer& answer, const Repl
       memory.inNoise[*step].add(*dits);
 }
 
+bool reviewsMemory(const ReviewAnswer& answer) {
+  return answer.source != AnswerSource::Sending;
+}
+
 void MemoryReplay::add(const ReviewAnswer& answer) {
+  if (!reviewsMemory(answer))
+    return;
   const auto code = answer.sent.unicode();
   if (code >= indexOf_.size())
     indexOf_.resize(code + 1u, -1);

@@ -72,6 +72,9 @@ struct ReplaySettings {
   MemoryParameters parameters = DefaultMemoryParameters;
 };
 
+// Whether an answer reviews its character: receiving in any mode; sending practice is judged
+// by its own analysis of the keying.
+bool reviewsMemory(const ReviewAnswer& answer);
 // One answer more for its character. Answers are applied in the order they were given.
 void applyAnswer(CharacterMemory& memory, const ReviewAnswer& answer, const ReplaySettings& settings = {});
 // Every character's memory from its answers, in the order given; sorted by character.
@@ -83,6 +86,8 @@ class MemoryReplay {
 public:
   explicit MemoryReplay(const ReplaySettings& settings = {}) : settings_(settings) {}
   void add(const ReviewAnswer& answer);
+  // The memories so far, in the order their characters were first met.
+  const std::vector<CharacterMemory>& memories() const { return memories_; }
   // Sorted by character; the replay is spent.
   std::vector<CharacterMemory> take();
 

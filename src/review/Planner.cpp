@@ -104,13 +104,8 @@ std::optional<PlanItem> SessionPlanner::next(const PlanRequest& request) {
 
   if (!started_) {
     started_ = true;
-    std::vector<Standing> due;
-    for (const auto& s : standings)
-      if (s.recall < TargetRecall)
-        due.push_back(s);
-    std::sort(due.begin(), due.end(), lowerRecall);
-    for (const auto& s : due)
-      scheduled_.push_back({s.character, std::nullopt});
+    for (const QChar character : dueCharacters(request))
+      scheduled_.push_back({character, std::nullopt});
     if (request.hardenInNoise) {
       std::vector<std::pair<Standing, double>> hardened;
       for (const auto& memory : request.memories)
@@ -186,6 +181,19 @@ std::optional<PlanItem> SessionPlanner::next(const PlanRequest& request) {
   contrastEvery_ = nearlyKnown ? 2 : 1;
   ++focusSinceContrast_;
   return ask({pick->character, false, pick->snrDb}, true);
+}
+
+std::vector<QChar> dueCharacters(const PlanRequest& request) {
+  std::vector<Standing> due;
+  for (const auto& memory : request.memories)
+    if (met(memory))
+      if (const Standing s = standingOf(memory, request); s.recall < TargetRecall)
+        due.push_back(s);
+  std::sort(due.begin(), due.end(), lowerRecall);
+  std::vector<QChar> characters;
+  for (const auto& s : due)
+    characters.push_back(s.character);
+  return characters;
 }
 
 std::vector<PlanItem> planSession(const PlanRequest& request, int items) {

@@ -75,6 +75,10 @@ private:
   int contrastEvery_ = 1; // focus asks between known characters
 };
 
+// The characters met so far that are due on request.today (recall in the clean band below
+// TargetRecall), lowest recall first, ties in the order's order.
+std::vector<QChar> dueCharacters(const PlanRequest& request);
+
 // A preview of a session of `items` as if no answer changed a memory (the first items of a
 // real session, or a session played back without answers).
 std::vector<PlanItem> planSession(const PlanRequest& request, int items);

@@ -3,6 +3,7 @@
 #include "app/KeepOnScreen.h"
 #include "app/PracticeMenu.h"
 #include "app/TesterNew.h"
+#include "app/WindowSet.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
 #include "record/DrillRecorder.h"
@@ -10,6 +11,8 @@
 #include "sending/KeyBindings.h"
 #include "sending/SendingPracticeWindow.h"
 #include "sending/SendingRecorder.h"
+#include "sending/Sidetone.h"
+#include "sound/SoundUnit.h"
 #include "timing/ListeningControls.h"
 
 #include <QAction>
@@ -27,10 +30,12 @@ KeyingSource& installedSource() {
 KeyingSource keyingSource() {
   if (installedSource().start)
     return installedSource();
-  return {[]() -> KeyingOutput& {
-            raise(QStringLiteral("Sending practice needs the sidetone, which this build does not have."));
-          },
-          [] {}};
+  // The sound engine's sidetone; at the end of the program the engine goes first.
+  return {[]() -> KeyingOutput& { return frmSoundUnit->startKeying(); },
+          [] {
+            if (frmSoundUnit)
+              frmSoundUnit->stopKeying();
+          }};
 }
 
 // The character speed the main window is set to, or the keyer's usual start when its box

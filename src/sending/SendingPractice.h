@@ -16,8 +16,9 @@ void installSendingPractice(TfrmTester& tester);
 // Opens the window (the menu line's handler).
 SendingPracticeWindow& showSendingPractice(TfrmTester& tester);
 
-// What the window keys while it is open: the sound engine's keyer and sidetone unless a test
-// installs another (an empty source restores it). Taken when the window is made.
+// What the window keys while it is open: the sound engine's keyer and sidetone
+// (TfrmSoundUnit::startKeying and stopKeying) unless a test installs another (an empty source
+// restores it). Taken when the window is made.
 struct KeyingSource {
   std::function<KeyingOutput&()> start;
   std::function<void()> stop;

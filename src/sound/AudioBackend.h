@@ -47,6 +47,9 @@ public:
   // Starts a resting output again with nothing queued, so that what the output processor adds
   // (band noise) is heard at once.
   virtual void wake() {}
+  // While on, the output runs with the smallest blocks and latency it can keep up with, for
+  // a sidetone that must follow a key at once.
+  virtual void setLowLatency(bool) {}
   virtual void close() = 0;
   // For a player that must not block: starts a resting output and hands out its ring.
   virtual RingToFeed ringToFeed() { return {}; }

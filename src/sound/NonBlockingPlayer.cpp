@@ -44,6 +44,18 @@ int NonBlockingPlayer::queueRendered(std::string_view text,
     const std::size_t audibleEnd = AudibleEnd(samples);
     items.push_back({nextId_ + static_cast<int>(items.size()), std::move(samples), audibleEnd});
   }
+  return queueItems(std::move(items));
+}
+
+int NonBlockingPlayer::queueBeep(std::uint32_t ms) {
+  std::vector<std::int16_t> samples = sound_.renderBeep(ms);
+  const std::size_t audibleEnd = AudibleEnd(samples);
+  std::vector<Item> items;
+  items.push_back({nextId_, std::move(samples), audibleEnd});
+  return queueItems(std::move(items));
+}
+
+int NonBlockingPlayer::queueItems(std::vector<Item> items) {
   if (items.empty())
     return nextId_;
   // Timed without an output, a character queued to an idle player starts now.

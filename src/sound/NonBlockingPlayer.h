@@ -37,6 +37,8 @@ public:
   // The same with the element and gap lengths of `lengths` (pitch and tone shape stay the
   // engine's): spacing the main window does not set, such as Wordsworth.
   int queue(std::string_view text, const SpeedResult& lengths);
+  // Queues a plain tone of `ms` (see TfrmSoundUnit::renderBeep); returns its id.
+  int queueBeep(std::uint32_t ms);
   // Drops every character not yet handed to the output; no signal comes for any of them.
   // What the output already holds (at most one character) still sounds.
   void stop();
@@ -63,6 +65,7 @@ private:
   };
   void startNext();
   int queueRendered(std::string_view text, const std::function<std::vector<std::int16_t>(char)>& render);
+  int queueItems(std::vector<Item> items);
 
   TfrmSoundUnit& sound_;
   QTimer timer_;

@@ -62,6 +62,11 @@ struct QuietProbing {};
 constexpr double MinimumLatency = 0.05; // seconds
 // Each underflow doubles the latency up to this; the ring (2.7 s) holds far more.
 constexpr double MaximumLatency = 0.4; // seconds
+// While a sidetone listens: a key is heard within 15 ms on a sound server. Only the sidetone and
+// the band's noise play then, which the callback makes itself, so nothing waits on the
+// user-interface thread to keep up. Shorter latencies or fixed smaller blocks gained nothing
+// there but underflows.
+constexpr double LowLatency = 0.008; // seconds
 
 int waveCode(PaError error) {
   switch (error) {
@@ -188,8 +193,13 @@ void PortAudioBackend::fitLatency(std::size_t trailingSilence) {
     underflowsAtOpen_ = underflows_.load();
   }
   const double latency = FittedLatency(wantedLatency_, shortestLatency_, trailingSilence);
-  if (std::abs(latency - suggestedLatency_) < 0.001)
+  // A sidetone keeps its small latency while it listens.
+  if (lowLatency_ || std::abs(latency - suggestedLatency_) < 0.001)
     return;
+  reopenAt(latency);
+}
+
+void PortAudioBackend::reopenAt(double latency) {
   // The new stream starts empty. What is queued is the last character's trailing silence:
   // let it sound first, so that the gap before the next character keeps its length.
   const std::uint64_t deadline = nowMs() + 1000;
@@ -198,18 +208,29 @@ void PortAudioBackend::fitLatency(std::size_t trailingSilence) {
   const QuietProbing quiet;
   closeStream();
   suggestedLatency_ = latency;
-  openStream();
+  openStream(); // started by the next play() or wake()
+}
+
+void PortAudioBackend::setLowLatency(bool low) {
+  if (low == lowLatency_)
+    return;
+  lowLatency_ = low;
+  if (stream_)
+    reopenAt(low ? LowLatency : wantedLatency_);
+  else
+    suggestedLatency_ = low ? LowLatency : wantedLatency_;
 }
 
 void PortAudioBackend::fill(std::int16_t* out, std::size_t frames, double dacDelaySeconds) {
   const std::uint64_t position = ring_.read();
   const std::size_t taken = ring_.readOrSilence({out, frames});
-  // Band conditions: after the ring, so noise runs on while the ring is empty.
-  if (OutputProcessor* processor = processor_.load())
-    processor->process({out, frames});
   if (!(dacDelaySeconds >= 0.0 && dacDelaySeconds < 1.0))
     dacDelaySeconds = outputLatency_;
   const std::int64_t bufferAtNs = steadyNs() + static_cast<std::int64_t>(dacDelaySeconds * 1e9);
+  blockAtDacNs_.store(bufferAtNs, std::memory_order_relaxed);
+  // Band conditions and sidetone: after the ring, so they sound while the ring is empty.
+  if (OutputProcessor* processor = processor_.load())
+    processor->process({out, frames});
   // Marks first: once the anchor says a position has sounded, its mark is timed.
   marks_.onCallback(position, taken, bufferAtNs);
   dac_.onCallback(position + taken, taken, bufferAtNs);

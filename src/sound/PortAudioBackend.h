@@ -21,6 +21,7 @@ public:
   std::optional<double> msSinceToneEnd() override;
   void rest() override;
   void wake() override;
+  void setLowLatency(bool low) override;
   // Closes the stream; PortAudio itself stays initialised until destruction, so that a
   // later open() finds the device again at once.
   void close() override;
@@ -33,6 +34,9 @@ public:
   std::uint64_t foundRingEmpty() const { return foundEmpty_; }
   std::uint64_t underflows() const { return underflows_.load(); }
   double suggestedLatency() const { return suggestedLatency_; }
+  // Audio thread, for measurements: when the first frame of the block being produced will
+  // reach the converter, on the steady clock (nanoseconds), as the callback was told.
+  std::int64_t blockAtDacNs() const { return blockAtDacNs_.load(std::memory_order_relaxed); }
   // Measurements switch this off to see the load's effect at the starting latency.
   bool widenOnUnderflow = true;
 
@@ -52,6 +56,8 @@ private:
   // twice the latency is wanted, up to what the character's trailing silence allows; a
   // stream with the fitted latency replaces the running one once nothing audible is queued.
   void fitLatency(std::size_t trailingSilence);
+  // Lets what is queued sound, then opens the stream again at `latency` seconds, not started.
+  void reopenAt(double latency);
   // Starts a resting stream; `graceMs` is how long it may take to begin draining. False
   // when it cannot start.
   bool startDraining(std::uint64_t& graceMs);
@@ -64,6 +70,7 @@ private:
   double wantedLatency_ = 0.0;    // seconds: doubled after each underflow
   double suggestedLatency_ = 0.0; // seconds: what the open stream asked for
   double outputLatency_ = 0.0;    // seconds, when the callback gives no converter time
+  bool lowLatency_ = false;       // a sidetone is listening for keys
   SampleRing ring_{32768};
   DacAnchor dac_;
   SoundingMarks marks_;
@@ -72,6 +79,7 @@ private:
   // The band conditions' hook, read by the callback on every block.
   std::atomic<OutputProcessor*> processor_{nullptr};
   std::atomic<std::uint64_t> underflows_{0};
+  std::atomic<std::int64_t> blockAtDacNs_{0};
   std::uint64_t underflowsAtOpen_ = 0;
 };
 

@@ -6,12 +6,14 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/MessageLoop.h"
+#include "sending/Sidetone.h"
 #include "sound/MorseCode.h"
 #include "sound/PortAudioBackend.h"
 #include "sound/ToneSynth.h"
 
 #include <QCheckBox>
 #include <QSpinBox>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -50,6 +52,8 @@ TfrmSoundUnit::TfrmSoundUnit() {
   restTimer_.setSingleShot(true);
   restTimer_.setInterval(RestAfterMs);
   connect(&restTimer_, &QTimer::timeout, this, &TfrmSoundUnit::restOutput);
+  edgeTimer_.setInterval(EdgeDeliveryMs);
+  connect(&edgeTimer_, &QTimer::timeout, this, &TfrmSoundUnit::keyingTick);
 }
 
 TfrmSoundUnit::~TfrmSoundUnit() = default;
@@ -66,7 +70,8 @@ void TfrmSoundUnit::FormCreate() {
   WaveFormat = {1, 1, lerno::SampleRate, 2 * lerno::SampleRate, 2, 16, 0};
 
   auto backend = openedBackend();
-  backend->setOutputProcessor(&lerno::liveConditions());
+  // The sidetone runs the band conditions after (or around) itself.
+  backend->setOutputProcessor(&lerno::sidetone());
   const int code = backend->open();
   if (code == 0) {
     WaveOutHandle = std::move(backend);
@@ -83,6 +88,7 @@ void TfrmSoundUnit::FormCreate() {
 }
 
 void TfrmSoundUnit::FormDestroy() {
+  stopKeying();
   restTimer_.stop();
   practices_.clear();
   lerno::liveConditions().setPractising(false);
@@ -203,8 +209,82 @@ void TfrmSoundUnit::outputSoundChanged() {
   }
 }
 
-// Band noise sounds between characters too, so the output keeps running while it is heard.
-bool TfrmSoundUnit::outputMayRest() const { return !lerno::liveConditions().active(); }
+// Band noise sounds between characters too, and a key may go down at any moment in sending
+// practice, so the output keeps running meanwhile.
+bool TfrmSoundUnit::outputMayRest() const { return !lerno::sidetone().active(); }
+
+lerno::Sidetone& TfrmSoundUnit::startKeying() {
+  lerno::Sidetone& tone = lerno::sidetone();
+  tone.discardEdges(); // what the last practice left: its window is gone
+  sidetoneTone_.reset();
+  followToneSettings();
+  tone.onConditionsOn = [this](bool on) {
+    if (on)
+      practiceStarted(QStringLiteral("sidetone"));
+    else
+      practiceStopped(QStringLiteral("sidetone"));
+  };
+  tone.setListening(true);
+  if (WaveOutHandle)
+    WaveOutHandle->setLowLatency(true);
+  silentKeyingAt_ = lerno::clock().tickMs();
+  edgeTimer_.start();
+  outputSoundChanged(); // starts the output, which the new stream needs anyway
+  return tone;
+}
+
+// The learner may change the pitch, rise/fall time or wave in the main window meanwhile. The
+// box's value, not its text: a half-typed text must not stop the sidetone.
+void TfrmSoundUnit::followToneSettings() {
+  if (!WaveTable)
+    return;
+  const SidetoneTone now{Frequency, frmTester->SpinEdit2->value(), waveTableVersion_};
+  if (sidetoneTone_ == now)
+    return;
+  sidetoneTone_ = now;
+  lerno::sidetone().setTone(Frequency, lerno::RiseFallSamples(QString::number(now.riseFallMs)),
+                            std::span<const std::int16_t, lerno::WaveTableSize>(WaveTable.get(), lerno::WaveTableSize));
+}
+
+void TfrmSoundUnit::keyingTick() {
+  followToneSettings();
+  keySilently();
+  lerno::sidetone().deliverEdges();
+}
+
+// Without an output (none could be opened, or it failed and waits to be opened again) the
+// sidetone still keys, silently, on the clock's time: the keys are still decoded. Only while
+// no stream exists, so the audio thread never runs it at the same time.
+void TfrmSoundUnit::keySilently() {
+  const std::uint32_t now = lerno::clock().tickMs();
+  const std::uint32_t elapsedMs = now - silentKeyingAt_;
+  silentKeyingAt_ = now;
+  if (WaveOutHandle)
+    return;
+  std::array<std::int16_t, lerno::SampleRate / 100> block{}; // 10 ms
+  for (std::uint32_t ms = 0; ms + 10 <= elapsedMs; ms += 10) {
+    block.fill(0);
+    lerno::sidetone().process(block);
+  }
+  silentKeyingAt_ -= elapsedMs % 10; // the rest comes with the next tick
+}
+
+void TfrmSoundUnit::stopKeying() {
+  if (!keying())
+    return;
+  lerno::Sidetone& tone = lerno::sidetone();
+  tone.stop();
+  tone.setConditionsOn(false);
+  tone.setListening(false);
+  tone.onConditionsOn = nullptr;
+  tone.onKeyed = nullptr; // the window that took the edges may go now
+  edgeTimer_.stop();
+  if (WaveOutHandle) {
+    WaveOutHandle->setLowLatency(false);
+    restTimer_.start();
+  }
+  outputSoundChanged(); // the band may still sound for another practice
+}
 
 void TfrmSoundUnit::practiceStarted(const QString& what) {
   ++practices_[what];
@@ -230,6 +310,7 @@ void TfrmSoundUnit::PlayNote() {
 }
 
 void TfrmSoundUnit::MakeWaveTable() {
+  ++waveTableVersion_;
   lerno::MakeWaveTable(std::span<std::int16_t, lerno::WaveTableSize>(WaveTable.get(), lerno::WaveTableSize),
                        frmTester->SpinEdit3->value(), frmTester->CheckBox3->isChecked());
 }
@@ -252,4 +333,13 @@ std::vector<std::int16_t> TfrmSoundUnit::renderSamples(char ch, const lerno::Spe
   state.CharGapLen = lengths.charGapLen;
   state.WordGapLen = lengths.wordGapLen;
   return renderAside(ch, state);
+}
+
+std::vector<std::int16_t> TfrmSoundUnit::renderBeep(std::uint32_t ms) const {
+  std::vector<std::int16_t> samples;
+  lerno::SynthState state = synthState(*this);
+  int position = 0;
+  lerno::AddTone(samples, position, static_cast<int>(ms * lerno::SampleRate / 1000), state);
+  samples.resize(static_cast<std::size_t>(position));
+  return samples;
 }

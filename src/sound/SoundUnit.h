@@ -16,6 +16,10 @@
 #include <optional>
 #include <vector>
 
+namespace lerno {
+class Sidetone;
+}
+
 // The sample format handed to the output.
 struct TWaveFormat {
   std::uint16_t FormatTag = 0;      // 1: PCM
@@ -77,11 +81,24 @@ public:
   bool outputMayRest() const;
   static constexpr int RestAfterMs = 3000;
   bool restPending() const { return restTimer_.isActive(); }
+  // Sending practice: the sidetone takes the current pitch, rise/fall time and wave, the output
+  // keeps running with small blocks so that a key sounds at once, and the tone's edges reach
+  // onKeyed every few milliseconds. Ticking "Conditions on sidetone" also lets the band's
+  // noise sound, as in any practice. stopKeying lets the output rest again.
+  lerno::Sidetone& startKeying();
+  void stopKeying();
+  bool keying() const { return edgeTimer_.isActive(); }
+  // The keying timer's handler: follows the tone settings, keys silently when there is no
+  // output, and hands the sidetone's edges to onKeyed.
+  void keyingTick();
+  static constexpr int EdgeDeliveryMs = 5;
   // The samples of `ch` at the current settings, rendered aside (the engine's buffer and
   // output are left alone).
   std::vector<std::int16_t> renderSamples(char ch) const;
   // The same with the element and gap lengths of `lengths` instead of the engine's.
   std::vector<std::int16_t> renderSamples(char ch, const lerno::SpeedResult& lengths) const;
+  // A plain tone of `ms` at the current pitch and tone shape, not a Morse character.
+  std::vector<std::int16_t> renderBeep(std::uint32_t ms) const;
 
   // Every sound handed to the output goes between these two, PlayChar's and the
   // non-blocking player's alike. The output to play through (opened again when due), marked
@@ -122,4 +139,17 @@ private:
   std::uint32_t unheardMs_ = 0; // milliseconds
   std::map<QString, int> practices_; // what is being practised, and how many times
   QTimer restTimer_;
+  QTimer edgeTimer_; // hands the sidetone's edges to the sending window
+  // What the sidetone was last given.
+  struct SidetoneTone {
+    std::int32_t frequency;
+    int riseFallMs;
+    std::uint64_t waveTable;
+    bool operator==(const SidetoneTone&) const = default;
+  };
+  void followToneSettings();
+  void keySilently();
+  std::uint32_t silentKeyingAt_ = 0; // clock tick up to which the silent keying has run
+  std::optional<SidetoneTone> sidetoneTone_;
+  std::uint64_t waveTableVersion_ = 0;
 };

@@ -13,7 +13,6 @@ namespace {
 
 constexpr double SamplesPerSecond = 12000.0;
 constexpr double PhaseTurn = 1073741824.0; // 2^30
-constexpr std::uint32_t PhaseMask = 0x3FFFFFFF;
 constexpr int TaperSamples = 32;
 
 // Makes room for `count` more samples after `position`; only a longer character than any
@@ -61,16 +60,37 @@ void AddSilence(std::vector<std::int16_t>& buffer, int& position, int length) {
   position += length;
 }
 
+double RiseFallSamples(const QString& text) { return (StrToFloat(text) / 1000.0) * SamplesPerSecond; }
+
+std::int16_t ToneEnvelope::next(int entry, std::int64_t length) {
+  // The gain step after the previous sample, decided only now that its successor is due.
+  if (i_ > 0) {
+    if (static_cast<double>(i_) <= riseFall_)
+      gain_ += step_;
+    else if (static_cast<double>(i_ - length) + riseFall_ >= 0.0) // i >= N - R, decided exactly: no rounding of N - R
+      gain_ -= step_;
+  }
+  ++i_;
+  int c = entry;
+  if (i_ < TaperSamples)
+    c = taper(c, static_cast<int>(33 - i_));
+  if (i_ > length - TaperSamples)
+    c = taper(c, static_cast<int>(i_ - length + 33));
+  return static_cast<std::int16_t>(c * gain_);
+}
+
+std::uint32_t PhaseStep(std::int32_t frequency) {
+  return static_cast<std::uint32_t>(RoundHalfEven(frequency / SamplesPerSecond * PhaseTurn));
+}
+
 void AddTone(std::vector<std::int16_t>& buffer, int& position, int length, SynthState& state) {
-  const double riseFall = (StrToFloat(state.RiseFallText) / 1000.0) * SamplesPerSecond; // samples
+  const double riseFall = RiseFallSamples(state.RiseFallText); // samples
   if (riseFall == 0.0)
     raise(QString::fromLatin1(divisionByZeroMessage()));
-  const double step = 0.6 / riseFall;
-  double gain = 0.0;
+  ToneEnvelope envelope(riseFall);
 
   state.Phase = 0;
-  const auto phaseStep =
-      static_cast<std::uint32_t>(RoundHalfEven(state.Frequency / SamplesPerSecond * PhaseTurn));
+  const std::uint32_t phaseStep = PhaseStep(state.Frequency);
   const double total = length + riseFall;
   if (!(total < std::numeric_limits<int>::max() / 2.0))
     raise(QStringLiteral("Character too long to render"));
@@ -83,18 +103,9 @@ void AddTone(std::vector<std::int16_t>& buffer, int& position, int length, Synth
     return;
 
   std::int16_t* out = reserveSamples(buffer, position, n);
-  for (int i = 1; i <= n; ++i) {
-    int c = state.WaveTable[state.Phase >> 15];
-    if (i < TaperSamples)
-      c = taper(c, 33 - i);
-    if (i > n - TaperSamples)
-      c = taper(c, i - n + 33);
-    out[i - 1] = static_cast<std::int16_t>(c * gain);
-    if (i <= riseFall)
-      gain += step;
-    else if ((i - n) + riseFall >= 0.0) // i >= N - R, decided exactly: no rounding of N - R
-      gain -= step;
-    state.Phase = (state.Phase + phaseStep) & PhaseMask;
+  for (int i = 0; i < n; ++i) {
+    out[i] = envelope.next(WaveEntry(state.WaveTable, state.Phase), n);
+    state.Phase = NextPhase(state.Phase, phaseStep);
   }
   position += n;
 }

@@ -11,8 +11,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -125,6 +127,12 @@ TEST_F(DrillRecord, StatisticsWindowReadsAsTablesAndAChart) {
   t().findChild<QAction*>(QStringLiteral("StatisticsMenuItem"))->trigger();
   StatisticsWindow* window = recorder().statisticsWindow();
   ASSERT_NE(window, nullptr);
+  // The memory model's figures follow from a thread of their own; the window says so.
+  const auto* summary = window->findChild<QLabel*>(QStringLiteral("Summary"));
+  EXPECT_EQ(summary->text(), QStringLiteral("2 answers recorded. Working out recall and recognition…"));
+  window->finishMemory();
+  EXPECT_FALSE(window->memoryPending());
+  EXPECT_EQ(summary->text(), QStringLiteral("2 answers recorded."));
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Statistics"));
 
@@ -144,11 +152,33 @@ TEST_F(DrillRecord, StatisticsWindowReadsAsTablesAndAChart) {
   EXPECT_TRUE(window->characterTable()->horizontalHeaderItem(4)->toolTip().contains(
       QStringLiteral("among the last 100 answers")));
   // 7: one answer (the repeat left out), right after 800 ms; z: one wrong key (its time-out
-  // left out); q: never sent.
-  EXPECT_EQ(rowText(cells, 0), QStringLiteral("Q|0|||||"));
+  // left out); q: never sent. Both reviewed today: recalled now; 7 was slow (Hard, due in
+  // two days), z missed (Again, due tomorrow); the key press takes 250 ms until calibrated.
+  const QDate today = QDateTime::fromMSecsSinceEpoch(Start).date();
+  const auto day = [&today](int days) { return record::dayText(today.addDays(days)); };
+  EXPECT_EQ(rowText(cells, 0), QStringLiteral("Q|0|||||||||"));
   const double dits = std::round(800 / (1200.0 / t().CharSpeed) * 10) / 10; // a dit is 1200 / wpm ms
-  EXPECT_EQ(rowText(cells, 1), QStringLiteral("7|1|100|100|800|%1|").arg(dits));
-  EXPECT_EQ(rowText(cells, 2), QStringLiteral("Z|1|0|0|||"));
+  EXPECT_EQ(rowText(cells, 1), QStringLiteral("7|1|100|100|800|%1||100|%2|550|").arg(dits).arg(day(2)));
+  EXPECT_EQ(rowText(cells, 2), QStringLiteral("Z|1|0|0||||100|%1||").arg(day(1)));
+  QStringList headers;
+  for (int column = 0; column < cells->columnCount(); ++column) {
+    QAccessibleInterface* header =
+        cells->cellAt(0, column)->tableCellInterface()->columnHeaderCells().value(0);
+    headers << header->text(QAccessible::Name);
+    // Qt makes the header cell anew for the caller: registered, it can be deleted.
+    QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(header));
+  }
+  EXPECT_EQ(headers.mid(7), (QStringList{QStringLiteral("Recall %"), QStringLiteral("Next review"),
+                                         QStringLiteral("Recognition ms"), QStringLiteral("In noise %")}));
+  const auto* typingNote = window->findChild<QLabel*>(QStringLiteral("TypingNote"));
+  EXPECT_TRUE(typingNote->text().contains(QStringLiteral("250 ms")));
+  EXPECT_TRUE(typingNote->text().contains(QStringLiteral("Practice > \"Calibrate Typing…\"")));
+  // Once calibrated, the learner's own typing time is taken away.
+  query("INSERT INTO calibrations (at_ms, day, median_ms, trials) VALUES (1, '2027-01-01', 180, 15)");
+  window->refresh();
+  window->finishMemory();
+  EXPECT_EQ(rowText(cells, 1).section(QLatin1Char('|'), 9, 9), QStringLiteral("620"));
+  EXPECT_EQ(typingNote->text(), QStringLiteral("Recognition times take away your typing time of 180 ms."));
 
   QAccessibleInterface* confusions = QAccessible::queryAccessibleInterface(window->confusionTable());
   EXPECT_EQ(confusions->text(QAccessible::Name), QStringLiteral("Confusions"));
@@ -167,6 +197,55 @@ TEST_F(DrillRecord, StatisticsWindowReadsAsTablesAndAChart) {
   window->characterTable()->sortByColumn(3, Qt::DescendingOrder);
   EXPECT_EQ(window->characterTable()->item(0, 0)->text(), QStringLiteral("7"));
   EXPECT_EQ(window->characterTable()->item(1, 0)->text(), QStringLiteral("Z"));
+}
+
+// Sending practice is judged apart: its mistakes have a table of their own and leave the
+// receiving columns as they were; copy and sending join the progress chart.
+TEST_F(DrillRecord, SendingAndCopyPracticeJoinTheStatisticsApartFromReceiving) {
+  drillOnce();
+  {
+    record::RecordStore store(QString::fromLatin1(record::RecordFileName));
+    ASSERT_TRUE(store.open());
+    record::SessionRecord session;
+    session.startedMs = wall;
+    session.day = record::dayOf(wall);
+    session.source = QStringLiteral("sending");
+    const auto id = store.beginSession(session);
+    ASSERT_TRUE(id);
+    record::SendingRecord word;
+    word.sessionId = *id;
+    word.atMs = wall;
+    word.day = session.day;
+    word.target = QStringLiteral("7z7");
+    word.decoded = QStringLiteral("7E7");
+    word.wpm = 18;
+    word.rating = 64;
+    ASSERT_TRUE(store.addSending(word));
+    record::CopyRecord copy;
+    copy.sessionId = *id;
+    copy.atMs = wall;
+    copy.day = session.day;
+    copy.score = 75;
+    ASSERT_TRUE(store.addCopy(copy));
+  }
+  t().findChild<QAction*>(QStringLiteral("StatisticsMenuItem"))->trigger();
+  StatisticsWindow* window = recorder().statisticsWindow();
+  window->finishMemory();
+
+  QAccessibleInterface* sending = QAccessible::queryAccessibleInterface(window->sendingTable());
+  EXPECT_EQ(sending->text(QAccessible::Name), QStringLiteral("Sending"));
+  ASSERT_EQ(sending->tableInterface()->rowCount(), 1);
+  QStringList cells;
+  for (int column = 0; column < 4; ++column)
+    cells << sending->tableInterface()->cellAt(0, column)->text(QAccessible::Name);
+  EXPECT_EQ(cells.join(QLatin1Char('|')), QStringLiteral("Z|1|1|E"));
+  // Z's receiving: still the one wrong answer of the drill, none of the sending.
+  EXPECT_EQ(window->characterTable()->item(2, 0)->text(), QStringLiteral("Z"));
+  EXPECT_EQ(window->characterTable()->item(2, 1)->text(), QStringLiteral("1"));
+  EXPECT_EQ(window->confusionTable()->rowCount(), 1);
+  EXPECT_TRUE(window->progressChart()->accessibleDescription().contains(
+      QStringLiteral("copy score 75, sent at 18 wpm, fist rating 64")))
+      << window->progressChart()->accessibleDescription().toStdString();
 }
 
 // A window of its own to a screen reader; Esc closes it, and it never keeps the program

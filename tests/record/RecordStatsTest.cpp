@@ -133,6 +133,77 @@ TEST(RecordStats, ProgressByDayCoversEveryDayAndSessionTime) {
                 .arg(first, dayOf(yesterday), dayOf(Now)));
 }
 
+TEST(RecordStats, CopyAndSendingPerDayAreMeansOfThatDay) {
+  const QString today = dayOf(Now), yesterday = dayOf(Now - DayMs), before = dayOf(Now - 2 * DayMs);
+  std::vector<DayProgress> days(3);
+  days[0].day = before;
+  days[1].day = yesterday;
+  days[2].day = today;
+  days[2].known = 3;
+  const auto copy = [](const QString& day, double score) {
+    CopyRecord c;
+    c.day = day;
+    c.score = score;
+    return c;
+  };
+  const auto sending = [](const QString& day, double wpm, int rating) {
+    SendingRecord s;
+    s.day = day;
+    s.wpm = wpm;
+    s.rating = rating;
+    return s;
+  };
+  const std::vector<CopyRecord> copies{copy(yesterday, 80), copy(yesterday, 100), copy(today, 55)};
+  // A word too short to time has no speed, but its rating counts.
+  const std::vector<SendingRecord> sendings{sending(today, 18, 60), sending(today, 0, 80),
+                                            sending(today, 22, 70)};
+  addCopyAndSending(days, copies, sendings);
+  EXPECT_FALSE(days[0].copyScore || days[0].sendingWpm || days[0].fistRating);
+  EXPECT_DOUBLE_EQ(*days[1].copyScore, 90.0);
+  EXPECT_FALSE(days[1].sendingWpm);
+  EXPECT_DOUBLE_EQ(*days[2].copyScore, 55.0);
+  EXPECT_DOUBLE_EQ(*days[2].sendingWpm, 20.0);
+  EXPECT_DOUBLE_EQ(*days[2].fistRating, 70.0);
+  // Copy or sending alone is practice too.
+  EXPECT_EQ(describeProgress(days),
+            QStringLiteral("%1: no practice. %2: 0 minutes, copy score 90. %3: 0 minutes, "
+                           "copy score 55, sent at 20 wpm, fist rating 70, 3 characters known.")
+                .arg(before, yesterday, today));
+}
+
+TEST(RecordStats, SendingMistakesAlignEachWordWithItsTarget) {
+  const auto sent = [](const char* target, const char* decoded) {
+    SendingRecord s;
+    s.target = QString::fromLatin1(target);
+    s.decoded = QString::fromLatin1(decoded);
+    return s;
+  };
+  const std::vector<SendingRecord> sendings{
+      sent("cq", "CQ"),                           // right
+      sent("test", "TET"),                        // S missed
+      sent("paris", "PARIS"), sent("sos", "S*S"), // O decoded as an unknown pattern
+      sent("cq", "CW"),                           // Q as W
+      sent("qso", "WSO"),                         // Q as W again
+      sent("q", "QE"),                            // an extra E counts for no character
+      sent("ss", ""),                             // nothing decoded: both missed
+  };
+  const auto mistakes = sendingMistakes(sendings);
+  ASSERT_EQ(mistakes.size(), 3u);
+  // S: sent 7 times (test, paris, sos twice, qso, ss twice), missed 3 times.
+  EXPECT_EQ(mistakes[0].character, u'S');
+  EXPECT_EQ(mistakes[0].sent, 7);
+  EXPECT_EQ(mistakes[0].wrong, 3);
+  EXPECT_TRUE(mistakes[0].mostOftenAs.isNull());
+  EXPECT_EQ(mistakes[1].character, u'Q');
+  EXPECT_EQ(mistakes[1].sent, 4);
+  EXPECT_EQ(mistakes[1].wrong, 2);
+  EXPECT_EQ(mistakes[1].mostOftenAs, u'W');
+  EXPECT_EQ(mistakes[2].character, u'O');
+  EXPECT_EQ(mistakes[2].wrong, 1);
+  EXPECT_EQ(mistakes[2].mostOftenAs, u'*');
+  EXPECT_TRUE(sendingMistakes({}).empty());
+}
+
 // A damaged or hand-edited record may hold any times: a day still holds at most a day of
 // practice, and nothing overflows (the sanitizer builds would stop here).
 TEST(RecordStats, ExtremeTimesGiveAtMostADayOfPractice) {

@@ -698,6 +698,11 @@ TEST_F(Store, StatisticsAndWeakCharactersComeFromTheRecord) {
   ASSERT_EQ(data.days.size(), static_cast<std::size_t>(ProgressDays));
   EXPECT_DOUBLE_EQ(*data.days[ProgressDays - 3].accuracy, 0.65);
 
+  // Copy practice since keeps no characters in use: the drill's still count.
+  SessionRecord copy = session(QString());
+  copy.source = QStringLiteral("copy");
+  ASSERT_TRUE(store.beginSession(copy));
+
   // '7' is weak, 'q' is known: with evenly spread draws '7' fills most of the groups.
   double d = 0.0;
   const QString text = *weakCharacterText(store, [&d] { return d = std::fmod(d + 0.0137, 1.0); });
@@ -722,6 +727,51 @@ TEST_F(Store, MediansComeFromTheLast100AnswersWithoutStrayKeys) {
   const StatisticsData data = loadStatistics(store, QStringLiteral("q"), Now + 1000);
   EXPECT_EQ(data.characters[0].answers, 100);
   EXPECT_EQ(data.characters[0].reaction.ms, 400.0);
+}
+
+// The memory kept current answer by answer, from a record whose cache was behind, matches a
+// rebuild from scratch; sending practice reviews nothing.
+TEST_F(Store, TheLiveMemoryKeepsTheCacheAsARebuildWouldLeaveIt) {
+  RecordStore store(path());
+  ASSERT_TRUE(store.open());
+  const auto id = store.beginSession(session());
+  ASSERT_TRUE(id);
+  ASSERT_TRUE(store.addAnswer(answer(*id, u'q', u'q', Now - 2 * DayMs))); // cache never written
+
+  LiveMemory live;
+  EXPECT_TRUE(live.add(answer(*id, u'q', u'q')).empty()) << "nothing before it is loaded";
+  ASSERT_TRUE(live.load(store));
+  EXPECT_TRUE(live.cacheStale());
+  ASSERT_TRUE(store.replaceCharacterMemory(live.cacheRows()));
+
+  for (int i = 0; i < 6; ++i) {
+    AnswerRecord a = answer(*id, i % 2 ? u'7' : u'q', i == 3 ? u'x' : (i % 2 ? u'7' : u'q'), Now + i * 4000);
+    if (i == 4)
+      a = inNoise(a);
+    if (i == 5)
+      a.source = QStringLiteral("sending");
+    ASSERT_TRUE(store.addAnswer(a));
+    const auto rows = live.add(a);
+    EXPECT_EQ(rows.empty(), i == 5) << i;
+    ASSERT_TRUE(store.writeCharacterMemory(rows));
+  }
+  const auto kept = store.characterMemory();
+  EXPECT_EQ(kept.size(), 3u) << "q clean and in noise, 7 clean";
+  EXPECT_EQ(kept, live.cacheRows());
+  ASSERT_TRUE(rebuildCharacterMemory(store));
+  EXPECT_EQ(store.characterMemory(), kept);
+
+  LiveMemory again;
+  ASSERT_TRUE(again.load(store));
+  EXPECT_FALSE(again.cacheStale());
+  EXPECT_EQ(again.memories(), live.memories());
+
+  // A row of another model version is rebuilt.
+  CharacterMemoryRecord older = kept.front();
+  older.modelVersion = review::MemoryModelVersion - 1;
+  ASSERT_TRUE(store.writeCharacterMemory({&older, 1}));
+  ASSERT_TRUE(again.load(store));
+  EXPECT_TRUE(again.cacheStale());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "review/CharacterMemory.h"
+#include "support/ReviewAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -7,17 +8,8 @@ namespace {
 
 const QDate Day1(2026, 12, 1);
 
-// At 20 wpm a dit is 60 ms and the default key press takes 250 ms.
-constexpr int EasyMs = 280, GoodMs = 350, HardMs = 600;
+using test::answer, test::inNoise, test::EasyMs, test::GoodMs, test::HardMs;
 
-ReviewAnswer answer(char sent, QDate day, bool correct = true, int reactionMs = GoodMs) {
-  ReviewAnswer a;
-  a.day = day;
-  a.sent = QLatin1Char(sent);
-  a.correct = correct;
-  a.reactionMs = reactionMs;
-  return a;
-}
 ReviewAnswer graded(char sent, QDate day, Grade grade) {
   switch (grade) {
   case Grade::Again:
@@ -30,10 +22,6 @@ ReviewAnswer graded(char sent, QDate day, Grade grade) {
     break;
   }
   return answer(sent, day, true, EasyMs);
-}
-ReviewAnswer inNoise(ReviewAnswer a, double snrDb) {
-  a.conditions.snrDb = snrDb;
-  return a;
 }
 
 TEST(CharacterMemory, ReplayedAnswersGiveThePublishedStates) {

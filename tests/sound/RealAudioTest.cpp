@@ -9,8 +9,10 @@
 #include "record/DrillRecorder.h"
 #include "record/RecordStore.h"
 #include "record/QueryRecord.h"
+#include "sending/Sidetone.h"
 #include "sound/NonBlockingPlayer.h"
 #include "sound/OutputRecovery.h"
+#include "sound/PortAudioBackend.h"
 #include "sound/SoundUnit.h"
 #include "sound/ToneSynth.h"
 #include "RealAudioSupport.h"
@@ -360,7 +362,8 @@ TEST_F(RealAudio, ReactionTimesCountFromTheLastToneHeard) {
 
 // The tones of a recording: each stretch of sound with its samples, split at silences
 // longer than `gap` samples.
-std::vector<std::vector<std::int16_t>> tonesOf(const std::vector<std::int16_t>& recorded, std::size_t gap) {
+std::vector<std::vector<std::int16_t>> tonesOf(const std::vector<std::int16_t>& recorded, std::size_t gap,
+                                              std::vector<std::size_t>* starts = nullptr) {
   std::vector<std::vector<std::int16_t>> tones;
   std::size_t n = 0;
   while (n < recorded.size()) {
@@ -375,6 +378,8 @@ std::vector<std::vector<std::int16_t>> tonesOf(const std::vector<std::int16_t>& 
         end = k + 1;
     }
     tones.emplace_back(recorded.begin() + static_cast<std::ptrdiff_t>(n), recorded.begin() + static_cast<std::ptrdiff_t>(end));
+    if (starts)
+      starts->push_back(n);
     n = end;
   }
   return tones;
@@ -415,6 +420,93 @@ TEST_F(RealAudio, TextRunGoesOnThroughAServerStallAndSoundsWholeAfter) {
   std::fprintf(stderr, "server stall: %zu of %d E heard, run %lld ms\n", tones.size(), Pairs, static_cast<long long>(runMs));
   EXPECT_TRUE(damaged.isEmpty()) << damaged.join(QStringLiteral(", ")).toStdString();
   EXPECT_GE(whole, Pairs - 8) << "heard " << whole << " of " << Pairs;
+}
+
+// "PARIS" keyed on the paddles (Iambic A, 20 wpm) through the sidetone, recorded from the
+// sink: empty when every mark is the renderer's dit or dah sample for sample (no gap, no
+// click, the exact length) and the marks spell the word; otherwise what went wrong.
+QString recordKeyedWord(const QString& recordingPath) {
+  Recorder recorder;
+  if (!recorder.start(recordingPath))
+    return QStringLiteral("parec records nothing");
+  CreateWindowSet();
+  constexpr int Wpm = 20;
+  const std::int32_t dit = KeyerDitLength(Wpm);
+  frmSoundUnit->DitLen = dit;
+  frmSoundUnit->DahLen = 3 * dit;
+  const auto toneOf = [](char ch) {
+    const auto samples = withoutLeadingSilence(frmSoundUnit->renderSamples(ch));
+    return std::vector<std::int16_t>(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(AudibleEnd(samples)));
+  };
+  const std::vector<std::int16_t> ditTone = toneOf('E'), dahTone = toneOf('T');
+  Sidetone& tone = frmSoundUnit->startKeying();
+  tone.setKeyer(KeyerMode::IambicA, Wpm);
+  QThread::msleep(300);
+  // Each paddle tapped once: memory makes it one element. The next tap comes in the middle
+  // of its space, so the elements of a character follow each other exactly; a character's
+  // first tap comes four dits after the last element, when the keyer has fallen idle.
+  using Clock = std::chrono::steady_clock;
+  const auto ditTime = std::chrono::microseconds(1000000LL * dit / SampleRate);
+  Clock::time_point start = Clock::now(), pressAt = start; // of the element under way
+  for (const char* code : {".--.", ".-", ".-.", "..", "..."}) {
+    for (const char* e = code; *e; ++e) {
+      const KeyInput paddle = *e == '.' ? KeyInput::Dit : KeyInput::Dah;
+      std::this_thread::sleep_until(pressAt);
+      tone.press(paddle);
+      QThread::msleep(10);
+      tone.release(paddle);
+      const auto toneEnd = start + (*e == '.' ? 1 : 3) * ditTime;
+      pressAt = toneEnd + ditTime / 2;
+      start = toneEnd + ditTime;
+    }
+    pressAt = start = start + 3 * ditTime;
+  }
+  QThread::msleep(400);
+  const auto* output = dynamic_cast<PortAudioBackend*>(frmSoundUnit->WaveOutHandle.get());
+  const std::uint64_t underflows = output ? output->underflows() : 0;
+  frmSoundUnit->stopKeying();
+  DestroyWindowSet();
+
+  std::vector<std::size_t> starts;
+  const auto marks = tonesOf(recorder.stop(), static_cast<std::size_t>(dit / 2), &starts);
+  QString keyed;
+  for (std::size_t m = 0; m < marks.size(); ++m) {
+    if (m > 0 && starts[m] - starts[m - 1] - marks[m - 1].size() > static_cast<std::size_t>(2 * dit))
+      keyed += u' ';
+    if (marks[m] == ditTone)
+      keyed += u'.';
+    else if (marks[m] == dahTone)
+      keyed += u'-';
+    else {
+      const std::vector<std::int16_t>& nearest = marks[m].size() < (ditTone.size() + dahTone.size()) / 2 ? ditTone : dahTone;
+      const auto [ours, theirs] = std::mismatch(marks[m].begin(), marks[m].end(), nearest.begin(), nearest.end());
+      return QStringLiteral("mark %1: %2 samples (a dit sounds %3, a dah %4); first difference at sample %5; "
+                            "underflows reported: %6")
+          .arg(m + 1)
+          .arg(marks[m].size())
+          .arg(ditTone.size())
+          .arg(dahTone.size())
+          .arg(ours - marks[m].begin())
+          .arg(underflows);
+    }
+  }
+  if (keyed != QStringLiteral(".--. .- .-. .. ..."))
+    return QStringLiteral("keyed: ") + keyed;
+  return {};
+}
+
+TEST_F(RealAudio, KeyedWordSoundsThroughTheSidetoneWithExactMarks) {
+  constexpr int Runs = 5; // a loaded machine may starve the sound server; a fault of ours shows every time
+  QStringList failures;
+  for (int run = 0; run < Runs; ++run) {
+    const QString failure = recordKeyedWord(pulse->dir.filePath(QStringLiteral("keyed%1.raw").arg(run)));
+    if (failure.isEmpty())
+      break;
+    std::fprintf(stderr, "run %d: %s\n", run + 1, qPrintable(failure));
+    failures << failure;
+  }
+  EXPECT_LT(failures.size(), Runs) << failures.join(QStringLiteral("\n")).toStdString();
+  EXPECT_TRUE(dialogs.warnings.isEmpty()) << dialogs.warnings.join(u'|').toStdString();
 }
 
 TEST_F(RealAudio, NoServerWarnsOnceAndPlaysPromptly) {

@@ -3,6 +3,7 @@
 #include "conditions/LiveConditions.h"
 #include "platform/Errors.h"
 #include "platform/MessageLoop.h"
+#include "sending/Sidetone.h"
 #include "sound/ToneSynth.h"
 #include "timing/SpeedCalc.h"
 #include "support/AppFixture.h"
@@ -362,6 +363,52 @@ TEST_F(SoundEngine, BandSoundsOnlyWhileSomethingIsPractised) {
   liveConditions().setSettings(ConditionSettings{});
 }
 
+TEST_F(SoundEngine, SidetoneSoundsThroughTheOutputWhileSendingPracticeListens) {
+  sound().restOutput();
+  EXPECT_EQ(capture->rests, 1);
+  Sidetone& tone = sound().startKeying();
+  EXPECT_EQ(capture->restarts, 1) << "woken at once";
+  sound().restOutput();
+  EXPECT_EQ(capture->rests, 1) << "kept awake for the keys";
+  std::vector<ToneEdge> edges;
+  tone.onKeyed = [&](const ToneEdge& edge) { edges.push_back(edge); };
+
+  // Held for exactly a dit at the engine's speed: the tone is the rendered E's, sample for
+  // sample, from the first period after the key went down.
+  tone.setKeyer(KeyerMode::Straight, 12);
+  const std::size_t pressedAt = capture->output.size();
+  tone.press(KeyInput::Dit);
+  capture->playFor(100);
+  tone.release(KeyInput::Dit);
+  capture->playFor(100);
+  tone.deliverEdges();
+  ASSERT_EQ(edges.size(), 2u);
+  EXPECT_EQ(edges[1].at - edges[0].at, 1200);
+  const std::vector<std::int16_t> heard(capture->output.begin() + static_cast<std::ptrdiff_t>(pressedAt),
+                                        capture->output.end());
+  const std::vector<std::int16_t> e = sound().renderSamples('E');
+  expectPlayedExactly(heard, {e.begin(), e.begin() + static_cast<std::ptrdiff_t>(heard.size())});
+
+  sound().stopKeying();
+  EXPECT_TRUE(sound().restPending());
+  sound().restOutput();
+  EXPECT_EQ(capture->rests, 2);
+
+  // A key still down when practice closes: its edges are not handed to the next practice.
+  sound().startKeying();
+  tone.press(KeyInput::Dit);
+  capture->playFor(20);
+  sound().stopKeying();
+  EXPECT_FALSE(tone.onKeyed);
+  capture->playFor(20);
+  sound().startKeying();
+  std::vector<ToneEdge> next;
+  tone.onKeyed = [&](const ToneEdge& edge) { next.push_back(edge); };
+  sound().keyingTick();
+  EXPECT_TRUE(next.empty());
+  sound().stopKeying();
+}
+
 struct OpenFailure {
   int code;
   const char* text;
@@ -397,6 +444,35 @@ INSTANTIATE_TEST_SUITE_P(Codes, SoundEngineOpenFailure,
                                            OpenFailure{32, "unsupported wave format"},
                                            OpenFailure{4, "device already allocated"},
                                            OpenFailure{1, "unspecified error"}));
+
+class SoundEngineWithoutOutput : public AppFixture {
+protected:
+  void SetUp() override {
+    audioOpenResult = 6;
+    AppFixture::SetUp();
+  }
+};
+
+// The sidetone keys silently on the clock's time, so that sending practice still decodes.
+TEST_F(SoundEngineWithoutOutput, KeysAreStillTimed) {
+  Sidetone& tone = sound().startKeying();
+  std::vector<ToneEdge> edges;
+  tone.onKeyed = [&](const ToneEdge& edge) { edges.push_back(edge); };
+  tone.setKeyer(KeyerMode::Straight, 20);
+  const auto pass = [&](std::uint32_t ms) { // as the keying timer would tick meanwhile
+    for (std::uint32_t t = 0; t < ms; t += 10) {
+      clock.advance(10);
+      sound().keyingTick();
+    }
+  };
+  tone.press(KeyInput::Dah);
+  pass(130);
+  tone.release(KeyInput::Dah);
+  pass(30);
+  sound().stopKeying();
+  ASSERT_EQ(edges.size(), 2u);
+  EXPECT_EQ(edges[1].at - edges[0].at, 130 * SampleRate / 1000);
+}
 
 } // namespace
 } // namespace lerno::test

@@ -1,0 +1,451 @@
+#include "copy/CopyPracticeWindow.h"
+
+#include "app/KeepOnScreen.h"
+#include "app/PracticeMenu.h"
+#include "app/TesterNew.h"
+#include "app/WindowSet.h"
+#include "conditions/LiveConditions.h"
+#include "copy/CopyRecorder.h"
+#include "material/Material.h"
+#include "material/TextItems.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
+#include "platform/Random.h"
+#include "record/DrillRecorder.h"
+#include "record/RecordQueries.h"
+#include "sound/SoundUnit.h"
+#include "timing/ListeningControls.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace lerno {
+namespace {
+
+const QString PracticeName = QStringLiteral("copy practice");
+
+struct MaterialChoice {
+  const char* caption;
+  MaterialKind kind;
+};
+constexpr MaterialChoice Materials[] = {
+    {"Words", MaterialKind::Words},
+    {"Callsigns", MaterialKind::Callsigns},
+    {"QSO Phrases", MaterialKind::QsoPhrases},
+    {"Sentences", MaterialKind::Sentences},
+    {"My List", MaterialKind::MyList},
+};
+
+// Labelled with its caption as buddy and accessible name.
+template <typename Control>
+Control* labelled(QFormLayout* form, Control* control, const char* name, const QString& caption) {
+  control->setObjectName(QLatin1String(name));
+  control->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
+  auto* label = new QLabel(caption);
+  label->setBuddy(control);
+  form->addRow(label, control);
+  return control;
+}
+
+template <typename Control>
+Control* named(Control* control, const char* name, const QString& accessibleName) {
+  control->setObjectName(QLatin1String(name));
+  control->setAccessibleName(accessibleName);
+  return control;
+}
+
+QString Escaped(QChar c) {
+  return c == QLatin1Char(' ') ? QStringLiteral("&nbsp;") : QString(c).toHtmlEscaped();
+}
+
+// The copy in colour: right green, missed red and underlined, wrong orange with what was
+// typed small beside it, extra purple and struck out. The text marks say the same in words.
+QString ColouredMarks(const std::vector<CopyMark>& marks) {
+  QString html;
+  for (const CopyMark& mark : marks) {
+    switch (mark.kind) {
+    case CopyMarkKind::Right:
+      html += QStringLiteral("<span style=\"color:#1a7f37\">%1</span>").arg(Escaped(mark.sent));
+      break;
+    case CopyMarkKind::Missed:
+      html += QStringLiteral("<span style=\"color:#c62828;text-decoration:underline\">%1</span>")
+                  .arg(Escaped(mark.sent));
+      break;
+    case CopyMarkKind::Wrong:
+      html += QStringLiteral("<span style=\"color:#b35900\">%1<sub>%2</sub></span>")
+                  .arg(Escaped(mark.sent), Escaped(mark.typed));
+      break;
+    case CopyMarkKind::Extra:
+      html += QStringLiteral("<span style=\"color:#6a1b9a;text-decoration:line-through\">%1</span>")
+                  .arg(Escaped(mark.typed));
+      break;
+    }
+  }
+  return html;
+}
+
+QString Percent(double score) {
+  return QString::number(qRound(score)) + QStringLiteral(" %");
+}
+
+QString ScoreText(const CopyRun& run) {
+  if (run.results().empty())
+    return QString();
+  return Percent(run.score()) +
+         (run.speedMode() ? QStringLiteral(", speed score %1").arg(run.speedScore()) : QString());
+}
+
+} // namespace
+
+CopyPracticeWindow::CopyPracticeWindow(TfrmTester& tester, TfrmSoundUnit& sound)
+    : QWidget(&tester, Qt::Window), tester_(tester), sound_(sound),
+      recorder_(std::make_unique<CopyRecorder>()) {
+  setObjectName(QStringLiteral("CopyPracticeWindow"));
+  setWindowTitle(QStringLiteral("Copy Practice"));
+  auto* page = new QVBoxLayout(this);
+  auto* form = new QFormLayout;
+  page->addLayout(form);
+
+  material_ = labelled(form, new QComboBox, "CopyMaterial", QStringLiteral("&Material"));
+  for (const MaterialChoice& choice : Materials)
+    material_->addItem(QLatin1String(choice.caption), static_cast<int>(choice.kind));
+  material_->setCurrentIndex(1); // callsigns: what copy practice is most asked for
+  items_ = labelled(form, new QSpinBox, "CopyItems", QStringLiteral("&Items"));
+  items_->setRange(1, 500);
+  items_->setValue(20);
+  spacing_ = labelled(form, new QComboBox, "CopySpacing", QStringLiteral("S&pacing"));
+  spacing_->addItem(QStringLiteral("Standard"), static_cast<int>(WordSpacing::Standard));
+  spacing_->addItem(QStringLiteral("Wordsworth"), static_cast<int>(WordSpacing::Wordsworth));
+  spacing_->setToolTip(
+      QStringLiteral("Wordsworth: characters keep their spacing at the character speed; only the "
+                     "gaps between words are stretched to meet the overall speed."));
+  answerTime_ = labelled(form, new QSpinBox, "CopyAnswerTime", QStringLiteral("&Answer time"));
+  answerTime_->setRange(0, 120);
+  answerTime_->setValue(10);
+  answerTime_->setSuffix(QStringLiteral(" s"));
+  answerTime_->setSpecialValueText(QStringLiteral("No limit"));
+  answerTime_->setToolTip(QStringLiteral(
+      "After an item has been heard, the copy counts as it stands once this time has passed."));
+  speedMode_ = named(new QCheckBox(QStringLiteral("Callsign spee&d mode")), "CopySpeedMode",
+                     QStringLiteral("Callsign speed mode"));
+  speedMode_->setToolTip(
+      QStringLiteral("Each exact copy raises the speed by 1 wpm, each miss lowers it by 1 (not below 5)."));
+  headCopy_ = named(new QCheckBox(QStringLiteral("&Head copy")), "CopyHeadCopy", QStringLiteral("Head copy"));
+  headCopy_->setToolTip(QStringLiteral("What you type stays hidden until you press Enter."));
+  form->addRow(speedMode_);
+  form->addRow(headCopy_);
+
+  auto* buttons = new QHBoxLayout;
+  start_ = named(new QPushButton(QStringLiteral("&Start")), "CopyStart", QStringLiteral("Start"));
+  stop_ = named(new QPushButton(QStringLiteral("S&top")), "CopyStop", QStringLiteral("Stop"));
+  repeat_ = named(new QPushButton(QStringLiteral("&Repeat")), "CopyRepeat", QStringLiteral("Repeat"));
+  for (QPushButton* button : {start_, stop_, repeat_})
+    buttons->addWidget(button);
+  page->addLayout(buttons);
+
+  progress_ = named(new QLabel, "CopyProgress", QStringLiteral("Progress"));
+  page->addWidget(progress_);
+  auto* copyForm = new QFormLayout;
+  page->addLayout(copyForm);
+  copy_ = labelled(copyForm, new QLineEdit, "CopyText", QStringLiteral("&Your copy"));
+  result_ = named(new QLabel, "CopyResult", QStringLiteral("Result"));
+  result_->setTextFormat(Qt::RichText);
+  result_->setWordWrap(true);
+  result_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+  page->addWidget(result_);
+  results_ = named(new QTextEdit, "CopyResults", QStringLiteral("Results"));
+  results_->setReadOnly(true);
+  page->addWidget(results_, 1);
+  auto* legend =
+      new QLabel(QStringLiteral("<span style=\"color:#1a7f37\">right</span>, "
+                                "<span style=\"color:#c62828;text-decoration:underline\">missed</span>, "
+                                "<span style=\"color:#b35900\">wrong<sub>typed</sub></span>, "
+                                "<span style=\"color:#6a1b9a;text-decoration:line-through\">extra</span>"));
+  page->addWidget(legend);
+  auto* scoreForm = new QFormLayout;
+  page->addLayout(scoreForm);
+  score_ = labelled(scoreForm, new QLabel, "CopyScore", QStringLiteral("Score"));
+
+  const auto handler = [this](void (CopyPracticeWindow::*method)()) {
+    return [this, method] { guarded([this, method] { (this->*method)(); }); };
+  };
+  connect(start_, &QPushButton::clicked, this, handler(&CopyPracticeWindow::startClicked));
+  connect(stop_, &QPushButton::clicked, this, handler(&CopyPracticeWindow::stopClicked));
+  connect(repeat_, &QPushButton::clicked, this, handler(&CopyPracticeWindow::repeatClicked));
+  connect(copy_, &QLineEdit::returnPressed, this, handler(&CopyPracticeWindow::copyEntered));
+  connect(material_, &QComboBox::activated, this, handler(&CopyPracticeWindow::materialChosen));
+  connect(headCopy_, &QCheckBox::toggled, copy_,
+          [this](bool on) { copy_->setEchoMode(on ? QLineEdit::NoEcho : QLineEdit::Normal); });
+  ticker_.setInterval(TickMs);
+  connect(&ticker_, &QTimer::timeout, this, handler(&CopyPracticeWindow::tick));
+  // The player must go before the sound engine does; the window outlives the event loop.
+  connect(qApp, &QCoreApplication::aboutToQuit, this, handler(&CopyPracticeWindow::stopClicked));
+  resize(460, 540); // room for a run's results
+  showState();
+}
+
+CopyPracticeWindow::~CopyPracticeWindow() {
+  if (frmSoundUnit == &sound_)
+    endRun();
+  else
+    (void)player_.release(); // the engine is gone already: nothing is left to stop
+}
+
+void CopyPracticeWindow::keyPressEvent(QKeyEvent* event) {
+  // As the other side windows: Esc closes, which ends a run as Stop does.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+    close();
+  else
+    QWidget::keyPressEvent(event);
+}
+
+void CopyPracticeWindow::closeEvent(QCloseEvent* event) {
+  guarded([this] { stopClicked(); });
+  event->accept();
+}
+
+MaterialKind CopyPracticeWindow::materialKind() const {
+  return static_cast<MaterialKind>(material_->currentData().toInt());
+}
+
+void CopyPracticeWindow::materialChosen() {
+  if (materialKind() == MaterialKind::MyList) {
+    const auto path = dialogs().openFileName();
+    if (!path) {
+      if (myList_.isEmpty())
+        material_->setCurrentIndex(1);
+      return;
+    }
+    try {
+      myList_ = ReadListFile(*path);
+    } catch (...) {
+      if (myList_.isEmpty())
+        material_->setCurrentIndex(1);
+      throw;
+    }
+  }
+  showState();
+}
+
+std::vector<QString> CopyPracticeWindow::makeItems() {
+  MaterialRequest request;
+  request.kind = materialKind();
+  request.items = items_->value();
+  if (request.kind == MaterialKind::Callsigns) {
+    // The learner's weak characters come up more often, this practice's own answers counted.
+    recorder_->finishWrites();
+    if (auto* store = tester_.LearningRecord ? tester_.LearningRecord->reader() : nullptr)
+      request.weights = record::weakCharacterWeights(*store);
+  } else if (request.kind == MaterialKind::Sentences) {
+    request.source = ReadPracticeTexts(QDir::currentPath());
+  } else if (request.kind == MaterialKind::MyList) {
+    request.source = myList_;
+  }
+  RandomizeFromClock();
+  std::vector<QString> items;
+  for (const QString& item : MakeMaterial(request, RandomDraw))
+    if (const QString playable = PlayableCopy(item); !playable.isEmpty())
+      items.push_back(playable);
+  return items;
+}
+
+void CopyPracticeWindow::startClicked() {
+  if (run_)
+    return;
+  // Speeds the engine cannot use stop the run before it starts, not at its first item.
+  const SpeedResult speeds = SpeedsOf(ListeningSettingsOf(tester_));
+  std::vector<QString> items = makeItems();
+  if (items.empty()) {
+    progress_->setText(
+        QStringLiteral("There is nothing to copy in \"%1\" yet.").arg(material_->currentText()));
+    return;
+  }
+  CopyRunOptions options;
+  options.answerTimeMs = answerTime_->value() * 1000;
+  if (speedMode_->isChecked() && speedMode_->isEnabled())
+    options.startSpeed = qRound(speeds.charSpeed);
+  run_.emplace(std::move(items), options);
+  player_ = std::make_unique<NonBlockingPlayer>(sound_);
+  connect(player_.get(), &NonBlockingPlayer::toneEnded, this, [this](int id, std::uint32_t tick) {
+    if (id == lastId_)
+      guarded([this, tick] { itemHeard(tick); });
+  });
+  // Without a tone end (the output failed on it), the item counts as heard once it is done.
+  connect(player_.get(), &NonBlockingPlayer::finished, this, [this](int id) {
+    if (id == lastId_)
+      guarded([this] { itemHeard(clock().tickMs()); });
+  });
+  results_->clear();
+  result_->clear();
+  result_->setAccessibleDescription(QString());
+  copy_->clear();
+  sound_.practiceStarted(PracticeName);
+  recorder_->runStarted(material_->currentText());
+  ticker_.start();
+  copy_->setFocus();
+  playItem();
+  showState();
+}
+
+void CopyPracticeWindow::playItem() {
+  ListeningSettings settings = ListeningSettingsOf(tester_);
+  if (run_->speedMode())
+    settings.charSpeedText = settings.overallSpeedText = QString::number(run_->speed());
+  settings.spacing = static_cast<WordSpacing>(spacing_->currentData().toInt());
+  const SpeedResult speeds = SpeedsOf(settings);
+  itemCharWpm_ = speeds.charSpeed;
+  itemOverallWpm_ = speeds.overallSpeed;
+  player_->stop();
+  const QString& item = run_->item();
+  lastId_ = player_->queue(item.toLatin1().toStdString(), speeds) + static_cast<int>(item.size()) - 1;
+}
+
+void CopyPracticeWindow::itemHeard(std::uint32_t tick) {
+  if (!run_)
+    return;
+  run_->heard(tick);
+  showState();
+}
+
+void CopyPracticeWindow::repeatClicked() {
+  if (run_ && run_->repeat()) {
+    playItem();
+    copy_->setFocus();
+  }
+  showState();
+}
+
+void CopyPracticeWindow::copyEntered() {
+  if (run_ && (run_->phase() == CopyRun::Phase::Playing || run_->phase() == CopyRun::Phase::Answering))
+    handIn(false);
+}
+
+void CopyPracticeWindow::handIn(bool timedOut) {
+  player_->stop();
+  const CopyItemResult& result = run_->submit(copy_->text(), timedOut, clock().tickMs());
+  copy_->clear();
+  recorder_->itemCopied(result, {material_->currentText(), itemCharWpm_, itemOverallWpm_,
+                                 record::recordedConditions(liveConditions().settings())});
+  const QString marks = DescribeMarks(result.alignment.marks);
+  const QString typed =
+      result.typed.trimmed().isEmpty() ? QStringLiteral("nothing") : result.typed.toHtmlEscaped();
+  const QString said = QStringLiteral("%1: %2. %3").arg(result.sent, marks, Percent(result.score));
+  result_->setText(QStringLiteral("<big>%1</big> &nbsp; %2<br>You typed %3%4. %5")
+                       .arg(ColouredMarks(result.alignment.marks), Percent(result.score), typed,
+                            timedOut ? QStringLiteral(" when the answer time ran out") : QString(),
+                            marks.toHtmlEscaped()));
+  result_->setAccessibleDescription(said);
+  QString line =
+      QStringLiteral("%1. %2: %3 &nbsp; %4 &nbsp; %5")
+          .arg(QString::number(run_->index() + 1), result.sent.toHtmlEscaped(),
+               ColouredMarks(result.alignment.marks), Percent(result.score), marks.toHtmlEscaped());
+  if (result.repeats > 0)
+    line += QStringLiteral(" (repeated %1)").arg(result.repeats);
+  if (run_->speedMode())
+    line += QStringLiteral(" at %1 wpm").arg(result.speed);
+  results_->append(line);
+  showState();
+}
+
+void CopyPracticeWindow::tick() {
+  if (!run_)
+    return;
+  const std::uint32_t now = clock().tickMs();
+  if (run_->answerTimeUp(now))
+    handIn(true);
+  if (run_->nextItemDue(now)) {
+    run_->next();
+    if (run_->phase() == CopyRun::Phase::Finished)
+      finishRun();
+    else
+      playItem();
+  }
+  showState();
+}
+
+void CopyPracticeWindow::finishRun() {
+  recorder_->runEnded(qRound(run_->score()));
+  endRun();
+  progress_->setText(QStringLiteral("Done: press Start for another run."));
+}
+
+void CopyPracticeWindow::stopClicked() {
+  if (!run_)
+    return;
+  recorder_->runEnded(qRound(run_->score()));
+  endRun();
+  progress_->setText(QStringLiteral("Stopped."));
+}
+
+void CopyPracticeWindow::endRun() {
+  if (!run_)
+    return;
+  ticker_.stop();
+  player_.reset();
+  sound_.practiceStopped(PracticeName);
+  score_->setText(ScoreText(*run_));
+  run_.reset();
+  showState();
+}
+
+void CopyPracticeWindow::showState() {
+  const bool running = run_.has_value();
+  const bool callsigns = materialKind() == MaterialKind::Callsigns;
+  for (QWidget* setting : std::initializer_list<QWidget*>{material_, items_, spacing_, answerTime_})
+    setting->setEnabled(!running);
+  speedMode_->setEnabled(!running && callsigns);
+  start_->setEnabled(!running);
+  stop_->setEnabled(running);
+  repeat_->setEnabled(
+      running && (run_->phase() == CopyRun::Phase::Playing || run_->phase() == CopyRun::Phase::Answering));
+  if (!running)
+    return;
+  QString progress =
+      QStringLiteral("Item %1 of %2").arg(std::min(run_->index() + 1, run_->count())).arg(run_->count());
+  if (run_->speedMode())
+    progress += QStringLiteral(" at %1 wpm").arg(run_->speed());
+  switch (run_->phase()) {
+  case CopyRun::Phase::Playing:
+    progress += QStringLiteral(": listen");
+    break;
+  case CopyRun::Phase::Answering:
+    progress += QStringLiteral(": type your copy and press Enter");
+    break;
+  default:
+    break;
+  }
+  progress_->setText(progress);
+  score_->setText(ScoreText(*run_));
+}
+
+void installCopyPractice(TfrmTester& tester) {
+  QAction* open = PracticeMenu(tester).addAction(QStringLiteral("&Copy Practice…"));
+  open->setObjectName(QStringLiteral("CopyPracticeMenuItem"));
+  auto window = std::make_shared<QPointer<CopyPracticeWindow>>();
+  QObject::connect(open, &QAction::triggered, &tester, [&tester, window] {
+    guarded([&] {
+      // Made on first use: the sound engine is created after the main window.
+      if (!*window)
+        *window = new CopyPracticeWindow(tester, *frmSoundUnit);
+      ShowNearMainWindow(*window);
+    });
+  });
+}
+
+} // namespace lerno

@@ -1,0 +1,73 @@
+#pragma once
+// The rules of a Daily Practice session that are not the planner's: how long things last,
+// what a character is called, and the summary at the end. Plain functions over plain data.
+#include "record/AnswerRecord.h"
+#include "review/CharacterMemory.h"
+
+#include <QDate>
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace lerno::review {
+
+inline constexpr int DefaultSessionMinutes = 5;
+inline constexpr int MaxSessionMinutes = 60;
+// Time to answer after the last tone; then the character is shown.
+inline constexpr int DailyAnswerMs = 5000;
+// How long the answer stays shown before the next character.
+inline constexpr int ShowAnswerMs = 1000;
+// A new character is played this many times, its name said each time, before it is asked.
+inline constexpr int IntroducePlays = 3;
+
+// The name a character is spoken and shown by ("K", "full stop", "question mark").
+QString characterName(QChar character);
+
+// Consecutive days up to today (or up to yesterday, when today has none yet) with practice.
+int daysInARow(std::span<const QDate> practiceDays, QDate today);
+
+// Median recognition (reaction less typing latency) of the right answers that have a
+// reaction time; none without any.
+std::optional<double> medianRecognitionMs(std::span<const record::AnswerRecord> answers,
+                                          double typingLatencyMs);
+
+// Where the learner left off in Daily Practice, from its recorded answers.
+struct PastPractice {
+  std::vector<QDate> days;                       // the days practised, oldest first
+  std::vector<record::AnswerRecord> lastSession; // the latest session's answers
+  std::optional<double> charWpm, overallWpm;     // the speeds of its latest answer
+};
+// From answers of any source, in any order; only Daily Practice's that count are read.
+PastPractice pastPractice(std::vector<record::AnswerRecord> answers);
+
+// Characters known on `day` (clean band).
+int knownCount(std::span<const CharacterMemory> memories, QDate day,
+               const MemoryParameters& w = DefaultMemoryParameters);
+
+struct ReviewedCharacter {
+  QChar character;
+  std::optional<QDate> nextReview; // none when it has no memory yet
+  bool operator==(const ReviewedCharacter&) const = default;
+};
+
+struct DailySummary {
+  std::vector<ReviewedCharacter> reviewed; // in the order first asked
+  std::optional<double> recognitionMs;     // this session's median
+  std::optional<double> lastRecognitionMs; // the previous Daily Practice session's
+  int known = 0;
+  int daysInARow = 0;
+};
+
+// `answers`: this session's; `lastAnswers`: the previous session's; `practiceDays`: the
+// days of every Daily Practice session, this one included.
+DailySummary summarise(std::span<const record::AnswerRecord> answers,
+                       std::span<const record::AnswerRecord> lastAnswers,
+                       std::span<const CharacterMemory> memories, std::span<const QDate> practiceDays,
+                       QDate today, const ReplaySettings& settings);
+
+// The summary as lines of text, for the window and for a screen reader alike.
+QStringList summaryLines(const DailySummary& summary);
+
+} // namespace lerno::review

@@ -1,0 +1,86 @@
+#include "review/ReviewAudioExport.h"
+
+#include "app/PracticeMenu.h"
+#include "app/TesterNew.h"
+#include "export/AudioFileDialog.h"
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
+#include "record/DrillRecorder.h"
+#include "record/MemoryCache.h"
+#include "review/ReviewAudio.h"
+#include "speech/SpeechSynth.h"
+#include "timing/ListeningControls.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+
+namespace lerno::review {
+namespace {
+
+// Restores the cursor however the export ends.
+struct BusyCursor {
+  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+std::vector<CharacterMemory> recordedMemories(TfrmTester& tester) {
+  auto* store = tester.LearningRecord ? tester.LearningRecord->reader() : nullptr;
+  auto memories = store ? record::replayCharacterMemory(*store) : std::nullopt;
+  if (!memories)
+    raise(QStringLiteral("The learning record cannot be read, so the characters due today are not known"));
+  return std::move(*memories);
+}
+
+} // namespace
+
+void ExportReviewAudioFile(TfrmTester& tester) {
+  const auto memories = recordedMemories(tester);
+  PlanRequest request;
+  request.memories = memories;
+  request.today = record::dateOfDay(record::dayOf(tester.LearningRecord->wallClock()));
+  request.order = tester.LernoMethodIndex() == 0 ? tester.VardenOrder : tester.KochOrder;
+  const auto parts = planReviewAudio(request);
+  if (memories.empty()) {
+    dialogs().information(QStringLiteral("Nothing recorded yet, so nothing is due for review: practise first "
+                                         "(a drill or Daily Practice), then export what falls due."));
+    return;
+  }
+  if (parts.empty()) {
+    dialogs().information(QStringLiteral("Nothing is due for review today: every character you have met "
+                                         "is still well remembered. There is no review audio to export."));
+    return;
+  }
+  speech::SpeechSynth synth;
+  if (synth.voice().isEmpty())
+    raise(QStringLiteral("The names cannot be spoken: %1").arg(synth.error()));
+  const auto path = ChooseAudioFile(&tester, QStringLiteral("Export Review Audio"), QStringLiteral("review.mp3"));
+  if (!path)
+    return;
+  const ListeningSettings listening = ListeningSettingsOf(tester);
+  const BusyCursor busy;
+  const ExportOutcome outcome = ExportReviewAudio(parts, *path, listening, [&synth](QChar character) {
+    auto samples = synth.speakName(character);
+    if (samples.empty())
+      raise(QStringLiteral("The name of \"%1\" cannot be spoken: %2").arg(character).arg(synth.error()));
+    return samples;
+  });
+  if (outcome.status == ExportOutcome::Failed)
+    raise(outcome.message);
+  const auto characters = std::count_if(parts.begin(), parts.end(),
+                                        [](const ReviewAudioPart& p) { return p.kind == ReviewAudioPart::Name; });
+  tester.SetStatusText(QStringLiteral("Review audio of %1 due character%2 exported to %3")
+                           .arg(characters)
+                           .arg(characters == 1 ? QString() : QStringLiteral("s"))
+                           .arg(QDir::toNativeSeparators(*path)));
+}
+
+void AddReviewAudioMenu(TfrmTester& tester) {
+  QAction* action = PracticeMenu(tester).addAction(QStringLiteral("Export &Review Audio…"));
+  action->setObjectName(QStringLiteral("ExportReviewAudioMenuItem"));
+  QObject::connect(action, &QAction::triggered, &tester, [&tester] { guarded([&] { ExportReviewAudioFile(tester); }); });
+}
+
+} // namespace lerno::review
