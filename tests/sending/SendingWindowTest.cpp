@@ -408,6 +408,45 @@ TEST_F(SendingWindowTest, TargetsAreDrawnFromThePracticeMaterial) {
   }
 }
 
+// The window keying the sound engine's own sidetone through the capture output.
+class SidetoneWindowTest : public AppFixture {};
+
+TEST_F(SidetoneWindowTest, TheStraightKeySoundsTheSidetoneWhileDownAndIsDecoded) {
+  useTwelveWpmLengths();
+  tester().findChild<QAction*>(QStringLiteral("SendingPracticeMenuItem"))->trigger();
+  auto* window = tester().findChild<SendingPracticeWindow*>();
+  ASSERT_TRUE(window);
+  window->findChild<QComboBox*>(QStringLiteral("SendingMode"))
+      ->setCurrentIndex(static_cast<int>(KeyerMode::Straight));
+  QWidget* keyArea = window->findChild<QWidget*>(QStringLiteral("KeyArea"));
+  const auto pass = [&](std::uint32_t ms) { // the engine's and the window's timers meanwhile
+    for (std::uint32_t t = 0; t < ms; t += 10) {
+      capture->playFor(10);
+      sound().keyingTick();
+      window->decodeTick();
+    }
+  };
+  pass(50);
+  const std::size_t pressedAt = capture->output.size();
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, 65, 0x20, 0, QStringLiteral(" "));
+  QApplication::sendEvent(keyArea, &down);
+  pass(100); // a dit at 12 wpm
+  QKeyEvent up(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, 65, 0x20, 0, QStringLiteral(" "));
+  QApplication::sendEvent(keyArea, &up);
+  pass(100);
+  // What sounded from the key going down is the rendered E, sample for sample.
+  const std::vector<std::int16_t> heard(capture->output.begin() + static_cast<std::ptrdiff_t>(pressedAt),
+                                        capture->output.end());
+  const std::vector<std::int16_t> e = sound().renderSamples('E');
+  ASSERT_LE(heard.size(), e.size());
+  EXPECT_TRUE(std::equal(heard.begin(), heard.end(), e.begin()));
+  pass(2000);
+  EXPECT_EQ(window->findChild<QPlainTextEdit*>(QStringLiteral("SendingDecoded"))->toPlainText(),
+            QStringLiteral("E "));
+  window->close();
+  EXPECT_FALSE(sound().keying());
+}
+
 TEST(KeyingPictureTest, DrawsTheLearnersMarksUnderTheIdealOnesOnOneScale) {
   WordFeedback word;
   word.ideal = {{0, 1800}, {2400, 3000}};   // T E at 24 wpm
