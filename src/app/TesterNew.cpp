@@ -9,6 +9,7 @@
 #include "record/DrillRecorder.h"
 #include "review/DailyPracticeWindow.h"
 #include "review/ReviewAudioExport.h"
+#include "sending/SendingPractice.h"
 #include "side/TextBox.h"
 
 #include <QAction>
@@ -127,6 +128,7 @@ TfrmTester::TfrmTester(QWidget* parent) : QMainWindow(parent) {
   lerno::review::installDailyPractice(*this);
   lerno::installCopyPractice(*this);
   lerno::review::AddReviewAudioMenu(*this);
+  lerno::installSendingPractice(*this);
   // The client area of the design: 786 x 582 below the menu bar, the status bar included.
   resize(DesignedClientWidth, menuBar()->sizeHint().height() + DesignedClientHeight);
   // Key preview: the window sees every typed character before the focused control does.

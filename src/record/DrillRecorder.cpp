@@ -97,6 +97,8 @@ void DrillRecorder::finishWrites() {
     writer_->flush();
 }
 
+RecordWriter* DrillRecorder::writer() { return startWriting() ? writer_.get() : nullptr; }
+
 RecordStore* DrillRecorder::reader() {
   finishWrites();
   if (!reader_) {

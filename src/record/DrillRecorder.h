@@ -38,6 +38,9 @@ public:
   RecordStore* reader();
   // Waits until every answer handed over so far is in the file.
   void finishWrites();
+  // The record's writer, opened on first use, for the practice windows to write through;
+  // nullptr when the record cannot be written (said once).
+  RecordWriter* writer();
   // Advanced > "Practice Weak Characters".
   void practiseWeakCharacters();
   // The "Statistics" menu item.

@@ -1,0 +1,581 @@
+#include "sending/SendingPracticeWindow.h"
+
+#include "material/Material.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
+#include "sending/KeyingPicture.h"
+#include "sound/AudioFormat.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <set>
+
+namespace lerno {
+
+namespace {
+
+constexpr int LowestWpm = 5, HighestWpm = 60;
+constexpr int WordsPerTarget = 5;
+constexpr int DecodedShown = 2000; // characters of the decoded text kept on screen
+
+KeyStroke StrokeOf(const QKeyEvent& event) {
+  return {event.key(), event.nativeScanCode(), event.nativeVirtualKey(),
+          QKeySequence(event.key()).toString(QKeySequence::PortableText)};
+}
+
+// A control with its caption as the label beside it and as its accessible name.
+template <class Control> Control* Named(Control* control, const char* objectName, const QString& caption) {
+  control->setObjectName(QLatin1String(objectName));
+  control->setAccessibleName(caption);
+  return control;
+}
+
+QLabel* Buddy(const QString& caption, QWidget* control) {
+  auto* label = new QLabel(caption + QLatin1Char(':'));
+  label->setBuddy(control);
+  return label;
+}
+
+// A button that takes the next key pressed as its key: Backspace clears it, Esc leaves it.
+class KeyCaptureButton final : public QPushButton {
+public:
+  KeyCaptureButton(const QString& key, const QString& accessibleName) : keyName_(key) {
+    setAccessibleName(accessibleName);
+    setCheckable(true);
+    show(false);
+    connect(this, &QPushButton::toggled, this, [this](bool on) { show(on); });
+  }
+  QString keyName() const { return keyName_; }
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (!isChecked() || event->isAutoRepeat())
+      return QPushButton::keyPressEvent(event);
+    if (event->key() == Qt::Key_Backspace)
+      keyName_.clear();
+    else if (event->key() != Qt::Key_Escape)
+      keyName_ = KeyName(StrokeOf(*event));
+    setChecked(false);
+  }
+  void keyReleaseEvent(QKeyEvent* event) override {
+    if (!isChecked())
+      QPushButton::keyReleaseEvent(event);
+  }
+
+private:
+  void show(bool capturing) {
+    setText(capturing            ? QStringLiteral("Press a key…")
+            : keyName_.isEmpty() ? QStringLiteral("(none)")
+                                 : keyName_);
+  }
+  QString keyName_;
+};
+
+} // namespace
+
+// The keying area: bound keys key the sidetone while it has the focus; every other key
+// goes on as usual. Key repeat from the keyboard is ignored.
+class KeyingArea final : public QLabel {
+public:
+  KeyingArea() {
+    setObjectName(QStringLiteral("KeyArea"));
+    setAccessibleName(QStringLiteral("Key"));
+    setFocusPolicy(Qt::StrongFocus);
+    setFrameShape(QFrame::Panel);
+    setFrameShadow(QFrame::Sunken);
+    setAlignment(Qt::AlignCenter);
+    setWordWrap(true);
+    setMinimumHeight(64);
+    setAutoFillBackground(true);
+  }
+  // Whether the key keys (then it goes no further); whether a key is bound; the focus left.
+  std::function<bool(const KeyStroke&)> pressed, released;
+  std::function<bool(const QString&)> isBound;
+  std::function<void()> focusLost;
+  QString keysText;
+
+  void setTone(bool on) {
+    toneOn_ = on;
+    colour();
+  }
+  void showHint() {
+    setText(hasFocus() ? keysText : QStringLiteral("Click here or Tab here to key.\n") + keysText);
+    colour();
+  }
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->isAutoRepeat() ? IsBound(*event) : pressed(StrokeOf(*event)))
+      return event->accept();
+    QLabel::keyPressEvent(event);
+  }
+  void keyReleaseEvent(QKeyEvent* event) override {
+    if (event->isAutoRepeat() ? IsBound(*event) : released(StrokeOf(*event)))
+      return event->accept();
+    QLabel::keyReleaseEvent(event);
+  }
+  void focusInEvent(QFocusEvent* event) override {
+    QLabel::focusInEvent(event);
+    showHint();
+  }
+  void focusOutEvent(QFocusEvent* event) override {
+    QLabel::focusOutEvent(event);
+    focusLost();
+    showHint();
+  }
+
+private:
+  // Yellow while the tone sounds, green while keys key, grey otherwise.
+  void colour() {
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, toneOn_      ? QColor(0xff, 0xd5, 0x4f)
+                                       : hasFocus() ? QColor(0xdc, 0xf0, 0xc8)
+                                                    : QPalette().color(QPalette::Window));
+    setPalette(colours);
+  }
+  bool toneOn_ = false;
+  // A repeat of a key that keys is swallowed, so that it does nothing elsewhere either.
+  bool IsBound(const QKeyEvent& event) const { return isBound && isBound(KeyName(StrokeOf(event))); }
+};
+
+SendingPracticeWindow::SendingPracticeWindow(const QString& settingsPath, QWidget* parent)
+    : QDialog(parent), settingsPath_(settingsPath), settings_(LoadSendingSettings(settingsPath)) {
+  setObjectName(QStringLiteral("SendingPracticeWindow"));
+  setWindowTitle(QStringLiteral("Sending Practice"));
+  auto* page = new QVBoxLayout(this);
+
+  auto* keyer = new QGridLayout;
+  modeBox_ = Named(new QComboBox, "SendingMode", QStringLiteral("Mode"));
+  for (const KeyerMode mode : {KeyerMode::Straight, KeyerMode::IambicA, KeyerMode::IambicB})
+    modeBox_->addItem(KeyerModeName(mode));
+  modeBox_->setCurrentIndex(static_cast<int>(settings_.mode));
+  speed_ = Named(new QSpinBox, "SendingSpeed", QStringLiteral("Keyer speed, wpm"));
+  speed_->setRange(LowestWpm, HighestWpm);
+  swap_ = Named(new QCheckBox(QStringLiteral("Swap Paddles")), "SwapPaddles", QStringLiteral("Swap Paddles"));
+  swap_->setChecked(settings_.swapPaddles);
+  conditions_ = Named(new QCheckBox(QStringLiteral("Conditions on sidetone")), "ConditionsOnSidetone",
+                      QStringLiteral("Conditions on sidetone"));
+  conditions_->setChecked(settings_.conditionsOnSidetone);
+  keys_ = Named(new QPushButton(QStringLiteral("Keys…")), "SendingKeys", QStringLiteral("Keys…"));
+  keys_->setAutoDefault(false); // Return in the keying area opens nothing
+  keyer->addWidget(Buddy(QStringLiteral("Mode"), modeBox_), 0, 0);
+  keyer->addWidget(modeBox_, 0, 1);
+  keyer->addWidget(Buddy(QStringLiteral("Keyer speed, wpm"), speed_), 0, 2);
+  keyer->addWidget(speed_, 0, 3);
+  keyer->addWidget(swap_, 1, 0, 1, 2);
+  keyer->addWidget(conditions_, 1, 2, 1, 2);
+  keyer->addWidget(keys_, 0, 4);
+  page->addLayout(keyer);
+
+  auto* target = new QHBoxLayout;
+  targetKind_ = Named(new QComboBox, "SendingTarget", QStringLiteral("Target"));
+  targetKind_->addItems({QStringLiteral("Weak Characters"), QStringLiteral("Words"),
+                         QStringLiteral("Callsigns"), QStringLiteral("QSO Phrases"),
+                         QStringLiteral("Typed Text")});
+  targetKind_->setCurrentIndex(std::clamp(settings_.target, 0, targetKind_->count() - 1));
+  targetText_ = Named(new QLineEdit, "SendingTargetText", QStringLiteral("Send"));
+  next_ = Named(new QPushButton(QStringLiteral("Next")), "SendingNext", QStringLiteral("Next"));
+  next_->setAutoDefault(false);
+  target->addWidget(Buddy(QStringLiteral("Target"), targetKind_));
+  target->addWidget(targetKind_);
+  target->addWidget(Buddy(QStringLiteral("Send"), targetText_));
+  target->addWidget(targetText_, 1);
+  target->addWidget(next_);
+  page->addLayout(target);
+
+  key_ = new KeyingArea;
+  page->addWidget(key_);
+
+  auto* results = new QFormLayout;
+  decoded_ = Named(new QPlainTextEdit, "SendingDecoded", QStringLiteral("Decoded"));
+  decoded_->setReadOnly(true);
+  decoded_->setMaximumHeight(60);
+  judged_ = Named(new QLabel, "SendingWords", QStringLiteral("Words sent"));
+  judged_->setTextFormat(Qt::RichText);
+  QFont big = judged_->font();
+  big.setPointSizeF(big.pointSizeF() * 1.5);
+  judged_->setFont(big);
+  rating_ = Named(new QLabel(QStringLiteral("–")), "FistRating", QStringLiteral("Fist rating"));
+  rating_->setFont(big);
+  timing_ = Named(new QPlainTextEdit, "SendingTiming", QStringLiteral("Timing"));
+  timing_->setReadOnly(true);
+  timing_->setFixedHeight(timing_->fontMetrics().lineSpacing() * 6);
+  picture_ = new KeyingPicture;
+  results->addRow(Buddy(QStringLiteral("Decoded"), decoded_), decoded_);
+  results->addRow(Buddy(QStringLiteral("Words sent"), judged_), judged_);
+  results->addRow(Buddy(QStringLiteral("Fist rating"), rating_), rating_);
+  results->addRow(Buddy(QStringLiteral("Timing"), timing_), timing_);
+  results->addRow(new QLabel(QStringLiteral("Picture:")), picture_);
+  page->addLayout(results);
+  status_ = Named(new QLabel, "SendingStatus", QStringLiteral("Status"));
+  status_->setWordWrap(true);
+  page->addWidget(status_);
+
+  key_->pressed = [this](const KeyStroke& stroke) { return guardedKey(stroke, true); };
+  key_->released = [this](const KeyStroke& stroke) { return guardedKey(stroke, false); };
+  key_->isBound = [this](const QString& name) {
+    return InputForKey(settings_.keys, mode(), swap_->isChecked(), name).has_value();
+  };
+  key_->focusLost = [this] { releaseAll(); };
+  decodeTimer_.setInterval(DecodeIntervalMs);
+  connect(&decodeTimer_, &QTimer::timeout, this, [this] { guarded([this] { decodeTick(); }); });
+
+  const auto handler = [this](void (SendingPracticeWindow::*call)()) {
+    return [this, call] { guarded([this, call] { (this->*call)(); }); };
+  };
+  connect(modeBox_, &QComboBox::currentIndexChanged, this, handler(&SendingPracticeWindow::keyerChanged));
+  connect(speed_, &QSpinBox::valueChanged, this, handler(&SendingPracticeWindow::keyerChanged));
+  connect(swap_, &QCheckBox::toggled, this, handler(&SendingPracticeWindow::settingsChanged));
+  connect(conditions_, &QCheckBox::toggled, this, [this](bool on) {
+    guarded([this, on] {
+      if (output_)
+        output_->setConditionsOn(on);
+      settingsChanged();
+    });
+  });
+  // A window still open when the program ends closes first, so that its session ends.
+  connect(qApp, &QCoreApplication::aboutToQuit, this, &QDialog::close);
+  connect(targetKind_, &QComboBox::currentIndexChanged, this, [this] {
+    guarded([this] {
+      settingsChanged();
+      newTarget();
+    });
+  });
+  connect(next_, &QPushButton::clicked, this, handler(&SendingPracticeWindow::newTarget));
+  connect(targetText_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    target_ = SendingTarget(text);
+    freshTarget_ = true;
+  });
+  connect(keys_, &QPushButton::clicked, this, handler(&SendingPracticeWindow::editKeys));
+  describeKeys();
+}
+
+SendingPracticeWindow::~SendingPracticeWindow() {
+  if (output_ && stopKeying)
+    stopKeying();
+}
+
+KeyerMode SendingPracticeWindow::mode() const {
+  return static_cast<KeyerMode>(modeBox_->currentIndex());
+}
+int SendingPracticeWindow::keyerWpm() const {
+  return speed_->value();
+}
+
+void SendingPracticeWindow::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  guarded([this] {
+    {
+      const QSignalBlocker quiet(speed_);
+      speed_->setValue(std::clamp(characterSpeed(), LowestWpm, HighestWpm));
+    }
+    if (!output_) {
+      output_ = &startKeying();
+      output_->onKeyed = [this](const ToneEdge& edge) { keyed(edge); };
+    }
+    output_->setConditionsOn(conditions_->isChecked());
+    keyerChanged();
+    if (target_.words().isEmpty() &&
+        static_cast<SendingTargetKind>(targetKind_->currentIndex()) != SendingTargetKind::TypedText)
+      newTarget();
+    key_->setFocus();
+  });
+}
+
+void SendingPracticeWindow::hideEvent(QHideEvent* event) {
+  guarded([this] {
+    if (!output_)
+      return;
+    releaseAll();
+    output_->stop();
+    output_->onKeyed = nullptr;
+    output_ = nullptr;
+    stopKeying();
+    // The word under way when the window closes still counts.
+    decoder_.AdvanceTo(std::numeric_limits<std::int64_t>::max() / 2);
+    decodeTick();
+    decodeTimer_.stop();
+    if (log)
+      log->practiceEnded();
+  });
+  QDialog::hideEvent(event);
+}
+
+bool SendingPracticeWindow::guardedKey(const KeyStroke& stroke, bool down) {
+  bool handled = false;
+  guarded([&] { handled = down ? keyDown(stroke) : keyUp(stroke); });
+  return handled;
+}
+
+bool SendingPracticeWindow::keyDown(const KeyStroke& stroke) {
+  const QString name = KeyName(stroke);
+  const std::optional<KeyInput> input = InputForKey(settings_.keys, mode(), swap_->isChecked(), name);
+  if (!input)
+    return false;
+  if (held_.contains(name)) // a repeat the keyboard did not mark as one
+    return true;
+  const bool inputHeld =
+      std::any_of(held_.begin(), held_.end(), [&](const auto& key) { return key.second == *input; });
+  held_.emplace(name, *input);
+  if (!inputHeld && output_)
+    output_->press(*input);
+  return true;
+}
+
+bool SendingPracticeWindow::keyUp(const KeyStroke& stroke) {
+  const auto key = held_.find(KeyName(stroke));
+  if (key == held_.end())
+    return InputForKey(settings_.keys, mode(), swap_->isChecked(), KeyName(stroke)).has_value();
+  const KeyInput input = key->second;
+  held_.erase(key);
+  // Two keys bound to one input: it is up when both are.
+  if (output_ &&
+      std::none_of(held_.begin(), held_.end(), [&](const auto& other) { return other.second == input; }))
+    output_->release(input);
+  return true;
+}
+
+void SendingPracticeWindow::releaseAll() {
+  std::set<KeyInput> inputs;
+  for (const auto& key : held_)
+    inputs.insert(key.second);
+  held_.clear();
+  for (const KeyInput input : inputs)
+    if (output_)
+      output_->release(input);
+}
+
+bool SendingPracticeWindow::decoderIdle() const {
+  return !keyIsDown_ && (decoder_.Text().isEmpty() || decoder_.Text().endsWith(QLatin1Char(' ')));
+}
+
+void SendingPracticeWindow::restartDecoder(double ditLength) {
+  for (const DecodedWord& word : decoder_.TakeWords())
+    judge(word);
+  decodedBefore_ = QString(decodedBefore_ + decoder_.Text()).right(DecodedShown);
+  decoder_ = KeyingDecoder(ditLength);
+}
+
+void SendingPracticeWindow::keyed(const ToneEdge& edge) {
+  // After a pause the gaps learnt before it are left behind with the decoder that learnt
+  // them: a pause among them would be taken for the measure of a word gap.
+  if (edge.down && decoderIdle() &&
+      static_cast<double>(edge.at - lastEdgeAt_) > PauseFromDits * decoder_.DitLength())
+    restartDecoder(decoder_.DitLength());
+  edge.down ? decoder_.KeyDown(edge.at) : decoder_.KeyUp(edge.at);
+  lastEdgeAt_ = edge.at;
+  lastEdgeTick_ = clock().tickMs();
+  keyIsDown_ = edge.down;
+  key_->setTone(edge.down);
+  if (isVisible())
+    decodeTimer_.start();
+}
+
+std::int64_t SendingPracticeWindow::outputNow() const {
+  const std::uint32_t since = clock().tickMs() - lastEdgeTick_; // the tick wraps; the difference does not
+  return lastEdgeAt_ + static_cast<std::int64_t>(since) * SampleRate / 1000;
+}
+
+void SendingPracticeWindow::decodeTick() {
+  if (!keyIsDown_)
+    decoder_.AdvanceTo(outputNow());
+  const QString text = QString(decodedBefore_ + decoder_.Text()).right(DecodedShown);
+  if (decoded_->toPlainText() != text)
+    decoded_->setPlainText(text);
+  for (const DecodedWord& word : decoder_.TakeWords())
+    judge(word);
+  if (decoderIdle())
+    decodeTimer_.stop();
+}
+
+void SendingPracticeWindow::judge(const DecodedWord& word) {
+  const QString targetWord = target_.take();
+  const WordFeedback feedback = FeedbackOf(targetWord, word);
+  if (std::exchange(freshTarget_, false))
+    judgedHtml_.clear();
+  const QString marks =
+      feedback.target.isEmpty() ? feedback.decoded.toHtmlEscaped() : MarksHtml(feedback.alignment.marks);
+  judgedHtml_ += (judgedHtml_.isEmpty() ? QString() : QStringLiteral(" &nbsp; ")) + marks;
+  judged_->setText(judgedHtml_);
+  judged_->setAccessibleDescription(WordDescription(feedback));
+  timing_->setPlainText(TimingText(feedback.timing));
+  rating_->setText(feedback.timing.measured ? QString::number(feedback.timing.fistRating)
+                                            : QStringLiteral("–"));
+  picture_->setWord(feedback);
+  if (log)
+    log->wordSent(feedback, mode());
+  if (!target_.done() || target_.words().isEmpty())
+    return;
+  // The whole target was keyed: the next one, or the same typed text again.
+  if (static_cast<SendingTargetKind>(targetKind_->currentIndex()) == SendingTargetKind::TypedText)
+    setTargetText(targetText_->text());
+  else
+    newTarget();
+  freshTarget_ = true;
+}
+
+void SendingPracticeWindow::setTargetText(const QString& text) {
+  targetText_->setText(text);
+  target_ = SendingTarget(text);
+  freshTarget_ = true;
+}
+
+void SendingPracticeWindow::newTarget() {
+  const auto kind = static_cast<SendingTargetKind>(targetKind_->currentIndex());
+  status_->clear();
+  if (kind == SendingTargetKind::TypedText) {
+    setTargetText(targetText_->text());
+    status_->setText(QStringLiteral("Type what you want to send in the \"Send\" box."));
+    return;
+  }
+  if (kind == SendingTargetKind::WeakCharacters) {
+    const std::optional<QString> groups = weakCharacters();
+    if (!groups)
+      status_->setText(QStringLiteral("Nothing recorded yet: run a drill first, or pick another target."));
+    setTargetText(groups.value_or(QString()));
+    return;
+  }
+  if (pending_.empty() || pendingKind_ != kind) {
+    MaterialRequest request;
+    request.kind = kind == SendingTargetKind::Words       ? MaterialKind::Words
+                   : kind == SendingTargetKind::Callsigns ? MaterialKind::Callsigns
+                                                          : MaterialKind::QsoPhrases;
+    request.weights = weakWeights();
+    const std::vector<QString> items = MakeMaterial(request, draw);
+    pending_.assign(items.begin(), items.end());
+    pendingKind_ = kind;
+  }
+  if (pending_.empty()) {
+    status_->setText(QStringLiteral("There is no material of this kind: pick another target."));
+    setTargetText(QString());
+    return;
+  }
+  // Words come a few at a time; a callsign or a phrase of a contact is a target of its own.
+  QStringList items;
+  const int count = kind == SendingTargetKind::Words ? WordsPerTarget : 1;
+  while (!pending_.empty() && items.size() < count) {
+    items << pending_.front();
+    pending_.pop_front();
+  }
+  setTargetText(items.join(QLatin1Char(' ')));
+}
+
+void SendingPracticeWindow::keyerChanged() {
+  if (output_)
+    output_->setKeyer(mode(), keyerWpm());
+  // Nothing under way: the decoder's first guess is the keyer's speed.
+  if (decoderIdle())
+    restartDecoder(KeyerDitLength(keyerWpm()));
+  settingsChanged();
+  describeKeys();
+}
+
+void SendingPracticeWindow::settingsChanged() {
+  settings_.mode = mode();
+  settings_.swapPaddles = swap_->isChecked();
+  settings_.conditionsOnSidetone = conditions_->isChecked();
+  settings_.target = targetKind_->currentIndex();
+  const QString failure = SaveSendingSettings(settingsPath_, settings_);
+  // Said once per opening of the window; keying goes on.
+  if (!failure.isEmpty() && !std::exchange(saveFailureShown_, true))
+    dialogs().warning(failure);
+  describeKeys();
+}
+
+void SendingPracticeWindow::describeKeys() {
+  const KeyBindings& keys = settings_.keys;
+  QString text;
+  if (mode() == KeyerMode::Straight) {
+    text = QStringLiteral("Straight key: %1").arg(keys.straight.join(QStringLiteral(" or ")));
+  } else {
+    const bool swapped = swap_->isChecked();
+    text = QStringLiteral("Dit: %1. Dah: %2.")
+               .arg((swapped ? keys.dah : keys.dit).join(QStringLiteral(" or ")),
+                    (swapped ? keys.dit : keys.dah).join(QStringLiteral(" or ")));
+  }
+  key_->keysText = text;
+  key_->showHint();
+}
+
+void SendingPracticeWindow::editKeys() {
+  releaseAll();
+  auto* dialog = new QDialog(this);
+  dialog->setObjectName(QStringLiteral("SendingKeysDialog"));
+  dialog->setWindowTitle(QStringLiteral("Sending Keys"));
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  auto* page = new QVBoxLayout(dialog);
+  page->addWidget(
+      new QLabel(QStringLiteral("Click a button, then press the key it should be. Backspace clears it.")));
+  auto* rows = new QFormLayout;
+  struct Row {
+    const char* caption;
+    QStringList KeyBindings::*field;
+  };
+  static constexpr Row Rows[] = {{"Straight key", &KeyBindings::straight},
+                                 {"Dit paddle", &KeyBindings::dit},
+                                 {"Dah paddle", &KeyBindings::dah}};
+  std::vector<std::pair<QStringList KeyBindings::*, std::array<KeyCaptureButton*, 2>>> buttons;
+  for (const Row& row : Rows) {
+    const QStringList& keys = settings_.keys.*row.field;
+    auto* pair = new QHBoxLayout;
+    std::array<KeyCaptureButton*, 2> both{};
+    for (int i = 0; i < 2; ++i) {
+      const QString caption = QLatin1String(row.caption);
+      both[static_cast<std::size_t>(i)] =
+          new KeyCaptureButton(keys.value(i), caption + QLatin1Char(' ') + QString::number(i + 1));
+      both[static_cast<std::size_t>(i)]->setObjectName(caption.simplified().remove(QLatin1Char(' ')) +
+                                                       QString::number(i + 1));
+      pair->addWidget(both[static_cast<std::size_t>(i)]);
+    }
+    rows->addRow(QLatin1String(row.caption) + QLatin1Char(':'), pair);
+    buttons.emplace_back(row.field, both);
+  }
+  page->addLayout(rows);
+  auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel |
+                                   QDialogButtonBox::RestoreDefaults);
+  page->addWidget(box);
+  connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+  connect(box, &QDialogButtonBox::accepted, dialog, [this, dialog, buttons] {
+    guarded([&] {
+      for (const auto& [field, both] : buttons) {
+        QStringList keys;
+        for (const KeyCaptureButton* button : both)
+          if (!button->keyName().isEmpty() && !keys.contains(button->keyName()))
+            keys << button->keyName();
+        if (!keys.isEmpty()) // a role without a key could not be keyed at all
+          settings_.keys.*field = keys;
+      }
+      settingsChanged();
+      dialog->accept();
+    });
+  });
+  connect(box->button(QDialogButtonBox::RestoreDefaults), &QPushButton::clicked, dialog, [this, dialog] {
+    guarded([&] {
+      settings_.keys = KeyBindings{};
+      settingsChanged();
+      dialog->reject();
+    });
+  });
+  connect(dialog, &QDialog::finished, key_, [this] { key_->setFocus(); });
+  dialog->open();
+}
+
+} // namespace lerno

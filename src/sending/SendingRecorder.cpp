@@ -1,0 +1,48 @@
+#include "sending/SendingRecorder.h"
+
+#include <cmath>
+
+namespace lerno {
+
+SendingRecorder::SendingRecorder(std::function<record::RecordWriter*()> writer,
+                                 std::function<std::int64_t()> wallClock)
+    : writer_(std::move(writer)), wallClock_(std::move(wallClock)) {}
+
+void SendingRecorder::wordSent(const WordFeedback& feedback, KeyerMode mode) {
+  record::RecordWriter* writer = writer_();
+  if (!writer)
+    return;
+  const std::int64_t now = wallClock_();
+  if (!session_) {
+    record::SessionRecord session;
+    session.startedMs = now;
+    session.day = record::dayOf(now);
+    session.method = KeyerModeName(mode);
+    session.source = QStringLiteral("sending");
+    // Once a session: the words need its number.
+    session_ = writer->call([session](record::RecordStore& store) { return store.beginSession(session); });
+    if (!session_)
+      return;
+  }
+  record::SendingRecord row = SendingRecordOf(feedback);
+  row.sessionId = *session_;
+  row.atMs = now;
+  row.day = record::dayOf(now);
+  writer->post([row](record::RecordStore& store) { return store.addSending(row); });
+  ++words_;
+  ratings_ += row.rating;
+}
+
+void SendingRecorder::practiceEnded() {
+  const std::optional<std::int64_t> session = std::exchange(session_, std::nullopt);
+  record::RecordWriter* writer = session ? writer_() : nullptr;
+  if (!writer)
+    return;
+  const std::int64_t id = *session, endedMs = wallClock_();
+  const int rating = words_ ? static_cast<int>(std::lround(static_cast<double>(ratings_) / words_)) : 0;
+  writer->post([=](record::RecordStore& store) { return store.endSession(id, endedMs, QString(), rating); });
+  words_ = 0;
+  ratings_ = 0;
+}
+
+} // namespace lerno

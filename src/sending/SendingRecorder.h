@@ -1,0 +1,31 @@
+#pragma once
+// Sending practice's side of the learning record: a session (source "sending") from the
+// first word keyed until the window closes, and a `sendings` row per word. Nothing goes into
+// the answers: the receiving statistics and the memory model stay receiving only.
+#include "record/RecordWriter.h"
+#include "sending/SendingPracticeWindow.h"
+
+#include <functional>
+#include <optional>
+
+namespace lerno {
+
+class SendingRecorder final : public SendingLog {
+public:
+  // `writer`: the record's writer, asked each time (none when the record cannot be written);
+  // `wallClock`: UTC milliseconds.
+  SendingRecorder(std::function<record::RecordWriter*()> writer, std::function<std::int64_t()> wallClock);
+
+  void wordSent(const WordFeedback& feedback, KeyerMode mode) override;
+  // Ends the session with the mean fist rating of its words as its rating.
+  void practiceEnded() override;
+
+private:
+  std::function<record::RecordWriter*()> writer_;
+  std::function<std::int64_t()> wallClock_;
+  std::optional<std::int64_t> session_;
+  int words_ = 0;
+  long ratings_ = 0; // added up
+};
+
+} // namespace lerno
