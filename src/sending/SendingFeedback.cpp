@@ -111,10 +111,6 @@ QString GapLine(const char* name, const SpanFigures& figures, int ideal) {
       .arg(caption, Fixed(figures.mean), QString::number(ideal), Spread(figures));
 }
 
-QString Escaped(QChar c) {
-  return QString(c).toHtmlEscaped();
-}
-
 } // namespace
 
 QString TimingText(const TimingAnalysis& timing) {
@@ -148,29 +144,6 @@ QString FeedbackDescription(const WordFeedback& feedback) {
     return said;
   return said + QStringLiteral(" Fist rating %1. ").arg(feedback.timing.fistRating) +
          TimingText(feedback.timing).split(QLatin1Char('\n')).join(QStringLiteral("; ")) + QLatin1Char('.');
-}
-
-QString MarksHtml(std::span<const CopyMark> marks) {
-  QString html;
-  for (const CopyMark& mark : marks) {
-    switch (mark.kind) {
-    case CopyMarkKind::Right:
-      html += QStringLiteral("<span style=\"color:#1a7f37\">%1</span>").arg(Escaped(mark.sent));
-      break;
-    case CopyMarkKind::Missed:
-      html += QStringLiteral("<span style=\"color:#c62828\">[%1]</span>").arg(Escaped(mark.sent));
-      break;
-    case CopyMarkKind::Wrong:
-      html += QStringLiteral("<span style=\"color:#b35900\">%1<sub>%2</sub></span>")
-                  .arg(Escaped(mark.sent), Escaped(mark.typed));
-      break;
-    case CopyMarkKind::Extra:
-      html += QStringLiteral("<span style=\"color:#6a1b9a;text-decoration:line-through\">%1</span>")
-                  .arg(Escaped(mark.typed));
-      break;
-    }
-  }
-  return html;
 }
 
 } // namespace lerno

@@ -77,9 +77,5 @@ QString WordDescription(const WordFeedback& feedback);
 // The word as a screen reader hears it: that sentence, the rating and the figures in one
 // paragraph.
 QString FeedbackDescription(const WordFeedback& feedback);
-// The marks in colour for a rich-text label, with marks that need no colour: a missed
-// character in brackets, a wrong one with what was keyed as a subscript, an extra one struck
-// through.
-QString MarksHtml(std::span<const CopyMark> marks);
 
 } // namespace lerno

@@ -133,16 +133,5 @@ TEST(SendingFeedback, TheRecordKeepsEveryFigureMeasured) {
   EXPECT_GT(*row.ditSpread, 0.0);
 }
 
-TEST(SendingFeedback, MarksShowEachKindWithoutColourToo) {
-  const CopyAlignment alignment = AlignCopy(QStringLiteral("A<B"), QStringLiteral("X<&"));
-  const QString html = MarksHtml(alignment.marks);
-  EXPECT_TRUE(html.contains(QStringLiteral("&lt;")));
-  EXPECT_TRUE(html.contains(QStringLiteral("A<sub>X</sub>"))) << html.toStdString();
-  EXPECT_TRUE(html.contains(QStringLiteral("B<sub>&amp;</sub>"))) << html.toStdString();
-  const QString missedExtra = MarksHtml(AlignCopy(QStringLiteral("AB"), QStringLiteral("BC")).marks);
-  EXPECT_TRUE(missedExtra.contains(QStringLiteral(">[A]<")));
-  EXPECT_TRUE(missedExtra.contains(QStringLiteral("line-through\">C<")));
-}
-
 } // namespace
 } // namespace lerno
