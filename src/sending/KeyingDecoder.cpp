@@ -90,9 +90,8 @@ void KeyingDecoder::KeyDown(std::int64_t at) {
       characterSpans_.push_back({KeyedSpanKind::ElementGap, gap});
     } else if (!wordOpen_ && IsPause(gap)) {
       // Learnt from, a pause would become the measure of a word gap, and word gaps would
-      // then read as character gaps.
+      // then read as character gaps. Nor is it the next word's word gap.
       RememberPause(gap);
-      word_.spans.push_back({KeyedSpanKind::WordGap, gap});
     } else {
       RememberGap(gap, !wordOpen_);
       word_.spans.push_back({wordOpen_ ? KeyedSpanKind::CharacterGap : KeyedSpanKind::WordGap, gap});

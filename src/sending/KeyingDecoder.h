@@ -24,8 +24,8 @@ struct KeyedSpan {
   bool operator==(const KeyedSpan&) const = default;
 };
 
-// A word as it was keyed: the word gap before it (none for the first word), then its
-// marks and the gaps between them.
+// A word as it was keyed: the word gap before it (none for the first word, nor after a
+// pause), then its marks and the gaps between them.
 struct DecodedWord {
   QString text;
   std::vector<KeyedSpan> spans;

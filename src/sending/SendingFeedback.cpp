@@ -47,12 +47,7 @@ WordFeedback FeedbackOf(const QString& targetWord, const DecodedWord& word) {
   feedback.target = NormaliseCopy(targetWord);
   feedback.decoded = NormaliseCopy(word.text);
   feedback.alignment = AlignCopy(feedback.target, feedback.decoded);
-  std::span<const KeyedSpan> spans = word.spans;
-  if (!spans.empty() && spans.front().kind == KeyedSpanKind::WordGap) {
-    const double dit = AnalyseTiming(spans.subspan(1)).ditLength;
-    if (static_cast<double>(spans.front().length) > PauseFromDits * dit)
-      spans = spans.subspan(1);
-  }
+  const std::span<const KeyedSpan> spans = word.spans;
   feedback.timing = AnalyseTiming(spans);
   feedback.learner = MarksOfSpans(spans);
   feedback.ideal =

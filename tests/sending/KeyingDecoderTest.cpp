@@ -165,15 +165,17 @@ TEST(KeyingDecoder, ShowsEachCharacterTwoDitsAfterItAndEachWordAfterItsGap) {
   EXPECT_EQ(words[0].spans[7].kind, KeyedSpanKind::CharacterGap);
 }
 
-TEST(KeyingDecoder, WordsCarryTheGapBeforeThem) {
+TEST(KeyingDecoder, WordsCarryTheGapBeforeThemButNotAPause) {
   KeyingDecoder decoder(1200);
-  Decode(decoder, KeyText(QStringLiteral("EE T"), {1200}, 0));
+  std::mt19937 random(1);
+  Decode(decoder, KeyAttempts(QStringLiteral("EE T|T"), {1200}, 30, random));
   const std::vector<DecodedWord> words = decoder.TakeWords();
-  ASSERT_EQ(words.size(), 2u);
+  ASSERT_EQ(words.size(), 3u);
   EXPECT_EQ(words[0].spans, (std::vector<KeyedSpan>{{KeyedSpanKind::Dit, 1200},
                                                       {KeyedSpanKind::CharacterGap, 3600},
                                                       {KeyedSpanKind::Dit, 1200}}));
   EXPECT_EQ(words[1].spans, (std::vector<KeyedSpan>{{KeyedSpanKind::WordGap, 8400}, {KeyedSpanKind::Dah, 3600}}));
+  EXPECT_EQ(words[2].spans, (std::vector<KeyedSpan>{{KeyedSpanKind::Dah, 3600}}));
 }
 
 TEST(CharacterForPattern, LooksUpTheProgramsCodeTable) {
