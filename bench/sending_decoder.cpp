@@ -18,7 +18,9 @@
 // program plays" uses the program's own stretched spacing, whose word gap is shorter (at
 // 5 wpm 23.5 and 32.4 dits: 15 % of jitter leaves less than 2 % between them). Drifting: the
 // learner's speed runs evenly from 15 % slower to 15 % quicker over one text and back over
-// the next. A last keying with standard gaps and a jitter of 25 % shows the margin.
+// the next. A keying with standard gaps and a jitter of 25 % shows the margin. "Wordsworth"
+// is the program's stretched spacing with the character gaps kept at the character speed and
+// all the stretch in the word gaps (at 5 wpm word gaps of 137 dits, read as pauses).
 //
 //   build/bench/bench_sending_decoder [SPACING]   only the spacings whose name holds SPACING
 #include "copy/CopyScoring.h"
@@ -83,16 +85,19 @@ KeyingStyle Farnsworth(int wpm) {
   return {DitSamplesAtOneWpm / c, 0.0, 3.0, 3.0 * spare / 19.0, 7.0 * spare / 19.0};
 }
 
-KeyingStyle AsTheProgramPlays(int wpm) {
+KeyingStyle AsPlayed(int wpm, WordSpacing spacing) {
   SpeedInput input;
   input.charSpeedText = QString::number(StretchedCharacterSpeed(wpm));
   input.overallSpeedText = QString::number(wpm);
-  const SpeedResult speed = CalculateSpeed(input);
+  const SpeedResult speed = WithWordSpacing(CalculateSpeed(input), spacing);
   const double dit = speed.ditLen;
   // The renderer's silences: a dit after each element, then the character gap, then at a
   // blank the word gap as well.
   return {dit, 0.0, 3.0, 1.0 + speed.charGapLen / dit, 1.0 + (speed.charGapLen + speed.wordGapLen) / dit};
 }
+
+KeyingStyle AsTheProgramPlays(int wpm) { return AsPlayed(wpm, WordSpacing::Standard); }
+KeyingStyle Wordsworth(int wpm) { return AsPlayed(wpm, WordSpacing::Wordsworth); }
 
 // The style of the `index`th text: drifting alternately quicker and slower.
 KeyingStyle StyleOfText(KeyingStyle style, const Spacing& spacing, qsizetype index) {
@@ -221,7 +226,8 @@ int main(int argc, char** argv) {
                               {"Farnsworth, drifting", Farnsworth, true},
                               {"as the program plays", AsTheProgramPlays},
                               {"as it plays, drifting", AsTheProgramPlays, true},
-                              {"standard, +-25 %", Standard, false, 0.25}};
+                              {"standard, +-25 %", Standard, false, 0.25},
+                              {"Wordsworth", Wordsworth}};
   std::printf("%zu practice texts, jitter +-15 %%, both decoders starting at 12 wpm\n",
               static_cast<std::size_t>(texts.size()));
 #ifdef LERNO_HAVE_LIBCW

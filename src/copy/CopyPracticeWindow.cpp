@@ -70,36 +70,6 @@ Control* named(Control* control, const char* name, const QString& accessibleName
   return control;
 }
 
-QString Escaped(QChar c) {
-  return c == QLatin1Char(' ') ? QStringLiteral("&nbsp;") : QString(c).toHtmlEscaped();
-}
-
-// The copy in colour: right green, missed red and underlined, wrong orange with what was
-// typed small beside it, extra purple and struck out. The text marks say the same in words.
-QString ColouredMarks(const std::vector<CopyMark>& marks) {
-  QString html;
-  for (const CopyMark& mark : marks) {
-    switch (mark.kind) {
-    case CopyMarkKind::Right:
-      html += QStringLiteral("<span style=\"color:#1a7f37\">%1</span>").arg(Escaped(mark.sent));
-      break;
-    case CopyMarkKind::Missed:
-      html += QStringLiteral("<span style=\"color:#c62828;text-decoration:underline\">%1</span>")
-                  .arg(Escaped(mark.sent));
-      break;
-    case CopyMarkKind::Wrong:
-      html += QStringLiteral("<span style=\"color:#b35900\">%1<sub>%2</sub></span>")
-                  .arg(Escaped(mark.sent), Escaped(mark.typed));
-      break;
-    case CopyMarkKind::Extra:
-      html += QStringLiteral("<span style=\"color:#6a1b9a;text-decoration:line-through\">%1</span>")
-                  .arg(Escaped(mark.typed));
-      break;
-    }
-  }
-  return html;
-}
-
 QString Percent(double score) {
   return QString::number(qRound(score)) + QStringLiteral(" %");
 }
@@ -115,7 +85,9 @@ QString ScoreText(const CopyRun& run) {
 
 CopyPracticeWindow::CopyPracticeWindow(TfrmTester& tester, TfrmSoundUnit& sound)
     : QWidget(&tester, Qt::Window), tester_(tester), sound_(sound),
-      recorder_(std::make_unique<CopyRecorder>()) {
+      recorder_(std::make_unique<CopyRecorder>([&tester] {
+        return tester.LearningRecord ? tester.LearningRecord->writer() : nullptr;
+      })) {
   setObjectName(QStringLiteral("CopyPracticeWindow"));
   setWindowTitle(QStringLiteral("Copy Practice"));
   auto* page = new QVBoxLayout(this);
@@ -347,14 +319,14 @@ void CopyPracticeWindow::handIn(bool timedOut) {
       result.typed.trimmed().isEmpty() ? QStringLiteral("nothing") : result.typed.toHtmlEscaped();
   const QString said = QStringLiteral("%1: %2. %3").arg(result.sent, marks, Percent(result.score));
   result_->setText(QStringLiteral("<big>%1</big> &nbsp; %2<br>You typed %3%4. %5")
-                       .arg(ColouredMarks(result.alignment.marks), Percent(result.score), typed,
+                       .arg(MarksHtml(result.alignment.marks), Percent(result.score), typed,
                             timedOut ? QStringLiteral(" when the answer time ran out") : QString(),
                             marks.toHtmlEscaped()));
   result_->setAccessibleDescription(said);
   QString line =
       QStringLiteral("%1. %2: %3 &nbsp; %4 &nbsp; %5")
           .arg(QString::number(run_->index() + 1), result.sent.toHtmlEscaped(),
-               ColouredMarks(result.alignment.marks), Percent(result.score), marks.toHtmlEscaped());
+               MarksHtml(result.alignment.marks), Percent(result.score), marks.toHtmlEscaped());
   if (result.repeats > 0)
     line += QStringLiteral(" (repeated %1)").arg(result.repeats);
   if (run_->speedMode())

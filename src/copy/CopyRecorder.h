@@ -1,14 +1,15 @@
 #pragma once
 // Copy practice's side of the learning record: a session per run (source "copy"), a `copies`
 // row per item, and an answer per character sent, so that the per-character statistics,
-// confusions and reviews count what was copied. Written on the record's own thread.
+// confusions and reviews count what was copied. Written on the record's own thread, through
+// the writer the drill writes through: one connection to the file, one place that reports
+// its failures.
 #include "copy/CopyRun.h"
 #include "record/AnswerRecord.h"
 
 #include <QObject>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 namespace lerno::record {
@@ -28,8 +29,9 @@ struct CopyItemSettings {
 class CopyRecorder : public QObject {
   Q_OBJECT
 public:
-  explicit CopyRecorder(QObject* parent = nullptr);
-  ~CopyRecorder() override;
+  // `writer`: the record's writer, asked each time (it may be opened anew); none when the
+  // record cannot be written.
+  explicit CopyRecorder(std::function<record::RecordWriter*()> writer, QObject* parent = nullptr);
 
   void runStarted(const QString& material);
   void itemCopied(const CopyItemResult& result, const CopyItemSettings& settings);
@@ -42,11 +44,7 @@ public:
   std::function<std::int64_t()> wallClock;
 
 private:
-  bool startWriting();
-  void report(const QString& message);
-
-  std::unique_ptr<record::RecordWriter> writer_;
-  bool unusable_ = false; // said once; nothing more is written this run of the program
+  std::function<record::RecordWriter*()> writer_;
   std::optional<std::int64_t> session_;
 };
 

@@ -217,4 +217,36 @@ CallsignSpeedRun AfterCallsignCopy(CallsignSpeedRun run, int length, bool exact)
   return {std::max(CallsignSpeedFloor, run.speed - 1), run.score};
 }
 
+namespace {
+
+QString Escaped(QChar c) {
+  return c == QLatin1Char(' ') ? QStringLiteral("&nbsp;") : QString(c).toHtmlEscaped();
+}
+
+} // namespace
+
+QString MarksHtml(std::span<const CopyMark> marks) {
+  QString html;
+  for (const CopyMark& mark : marks) {
+    switch (mark.kind) {
+    case CopyMarkKind::Right:
+      html += QStringLiteral("<span style=\"color:#1a7f37\">%1</span>").arg(Escaped(mark.sent));
+      break;
+    case CopyMarkKind::Missed:
+      html += QStringLiteral("<span style=\"color:#c62828;text-decoration:underline\">%1</span>")
+                  .arg(Escaped(mark.sent));
+      break;
+    case CopyMarkKind::Wrong:
+      html += QStringLiteral("<span style=\"color:#b35900\">%1<sub>%2</sub></span>")
+                  .arg(Escaped(mark.sent), Escaped(mark.typed));
+      break;
+    case CopyMarkKind::Extra:
+      html += QStringLiteral("<span style=\"color:#6a1b9a;text-decoration:line-through\">%1</span>")
+                  .arg(Escaped(mark.typed));
+      break;
+    }
+  }
+  return html;
+}
+
 } // namespace lerno

@@ -44,6 +44,10 @@ double RunScore(std::span<const CopyAlignment> items);
 // The marks in words for a screen reader, runs of right characters together:
 // "CQ right, D missed, X typed as K, extra E". A space on its own is said as "space".
 QString DescribeMarks(std::span<const CopyMark> marks);
+// The marks for a rich-text label, in colour and with marks that need no colour too: right
+// green, missed red and underlined, wrong orange with what was typed small beside it, extra
+// purple and struck through. A blank stays visible.
+QString MarksHtml(std::span<const CopyMark> marks);
 
 // The callsign speed mode: exact copies raise the speed and score, any other copy lowers
 // the speed.

@@ -29,6 +29,11 @@ constexpr std::uint32_t LatestGapsMask = (1u << LatestGaps) - 1;
 constexpr int WordGapsOfChange = 12;
 constexpr double DistinctGapRatio = 1.3;     // word gaps at least this much longer than character gaps
 constexpr double OneKindRatio = 1.6;         // the split this far from gaps all of one kind
+// A silence this many times the split between character and word gaps is a pause (three
+// word gaps at standard spacing), unless pauses keep coming with single characters between
+// them: then they are the learner's spacing.
+constexpr double PauseFromSplit = 4.5;
+constexpr std::size_t PausesOfChange = 3;
 constexpr int LongestPattern = 6;
 constexpr double ShortestMarkLearnt = 12.0; // samples, a millisecond
 
@@ -83,6 +88,10 @@ void KeyingDecoder::KeyDown(std::int64_t at) {
     const std::int64_t gap = at - lastEdge_;
     if (characterOpen_) {
       characterSpans_.push_back({KeyedSpanKind::ElementGap, gap});
+    } else if (!wordOpen_ && IsPause(gap)) {
+      // Learnt from, a pause would become the measure of a word gap, and word gaps would
+      // then read as character gaps. Nor is it the next word's word gap.
+      RememberPause(gap);
     } else {
       RememberGap(gap, !wordOpen_);
       word_.spans.push_back({wordOpen_ ? KeyedSpanKind::CharacterGap : KeyedSpanKind::WordGap, gap});
@@ -124,6 +133,7 @@ void KeyingDecoder::LearnMark(double length) {
     ditMark_ = length < ditMark_ ? length : length / dahRatio_;
     ResetPace(ditMark_);
     interCharacterGaps_.clear();
+    pausesInRow_.clear();
     wordGapThreshold_ = LearntWordGapThreshold();
     return;
   }
@@ -151,10 +161,12 @@ void KeyingDecoder::LearnPace(double length, double* ratio) {
   pace_ += std::max(PaceFollow, 1.0 / paceElements_) * (units - pace_);
   elementSums_.push_back(elementSums_.back() + units);
   // Only as far back as the oldest remembered gap looks.
-  const std::int64_t keepFrom =
-      (interCharacterGaps_.empty() ? firstElement_ + static_cast<std::int64_t>(elementSums_.size())
-                                   : interCharacterGaps_.front().element) -
-      ElementsAroundGap;
+  std::int64_t oldest = firstElement_ + static_cast<std::int64_t>(elementSums_.size());
+  if (!interCharacterGaps_.empty())
+    oldest = interCharacterGaps_.front().element;
+  if (!pausesInRow_.empty())
+    oldest = std::min(oldest, pausesInRow_.front().element);
+  const std::int64_t keepFrom = oldest - ElementsAroundGap;
   while (firstElement_ < keepFrom && elementSums_.size() > 1) {
     elementSums_.pop_front();
     ++firstElement_;
@@ -213,7 +225,25 @@ void KeyingDecoder::CloseCharacter() {
   characterOpen_ = false;
 }
 
+bool KeyingDecoder::IsPause(std::int64_t gap) const {
+  return static_cast<double>(gap) > PauseFromSplit * wordGapThreshold_ * pace_;
+}
+
+void KeyingDecoder::RememberPause(std::int64_t gap) {
+  pausesInRow_.push_back(
+      {static_cast<double>(gap), firstElement_ + static_cast<std::int64_t>(elementSums_.size()) - 1});
+  if (pausesInRow_.size() < PausesOfChange)
+    return;
+  // Characters one at a time, this far apart: the learner has stretched the spacing, and the
+  // gaps learnt before belong to the old one.
+  interCharacterGaps_.assign(pausesInRow_.begin(), pausesInRow_.end());
+  pausesInRow_.clear();
+  latestGapKinds_ = 0;
+  wordGapThreshold_ = LearntWordGapThreshold();
+}
+
 void KeyingDecoder::RememberGap(std::int64_t gap, bool wordGap) {
+  pausesInRow_.clear();
   interCharacterGaps_.push_back(
       {static_cast<double>(gap), firstElement_ + static_cast<std::int64_t>(elementSums_.size()) - 1});
   if (interCharacterGaps_.size() > GapsRemembered)

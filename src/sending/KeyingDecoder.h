@@ -24,8 +24,8 @@ struct KeyedSpan {
   bool operator==(const KeyedSpan&) const = default;
 };
 
-// A word as it was keyed: the word gap before it (none for the first word), then its
-// marks and the gaps between them.
+// A word as it was keyed: the word gap before it (none for the first word, nor after a
+// pause), then its marks and the gaps between them.
 struct DecodedWord {
   QString text;
   std::vector<KeyedSpan> spans;
@@ -62,6 +62,9 @@ private:
   void LearnPace(double length, double* ratio = nullptr);
   void ResetPace(double ditLength);
   void RememberGap(std::int64_t gap, bool wordGap);
+  // A silence far longer than a word gap: the learner paused between attempts.
+  bool IsPause(std::int64_t gap) const;
+  void RememberPause(std::int64_t gap);
   double PaceAround(std::int64_t element) const;
   double LearntWordGapThreshold() const;
 
@@ -85,6 +88,7 @@ private:
     std::int64_t element;  // elements timed before it
   };
   std::deque<RememberedGap> interCharacterGaps_; // the latest ones
+  std::vector<RememberedGap> pausesInRow_;  // pauses with no gap learnt since
   std::uint32_t latestGapKinds_ = 0;        // a bit for each gap, the latest lowest: 1 for a word gap
   double startWordGapThreshold_;            // dits, from the first guesses
   double wordGapThreshold_;                 // dits, learnt from the gaps

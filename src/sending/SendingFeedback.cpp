@@ -47,12 +47,7 @@ WordFeedback FeedbackOf(const QString& targetWord, const DecodedWord& word) {
   feedback.target = NormaliseCopy(targetWord);
   feedback.decoded = NormaliseCopy(word.text);
   feedback.alignment = AlignCopy(feedback.target, feedback.decoded);
-  std::span<const KeyedSpan> spans = word.spans;
-  if (!spans.empty() && spans.front().kind == KeyedSpanKind::WordGap) {
-    const double dit = AnalyseTiming(spans.subspan(1)).ditLength;
-    if (static_cast<double>(spans.front().length) > PauseFromDits * dit)
-      spans = spans.subspan(1);
-  }
+  const std::span<const KeyedSpan> spans = word.spans;
   feedback.timing = AnalyseTiming(spans);
   feedback.learner = MarksOfSpans(spans);
   feedback.ideal =
@@ -111,10 +106,6 @@ QString GapLine(const char* name, const SpanFigures& figures, int ideal) {
       .arg(caption, Fixed(figures.mean), QString::number(ideal), Spread(figures));
 }
 
-QString Escaped(QChar c) {
-  return QString(c).toHtmlEscaped();
-}
-
 } // namespace
 
 QString TimingText(const TimingAnalysis& timing) {
@@ -148,29 +139,6 @@ QString FeedbackDescription(const WordFeedback& feedback) {
     return said;
   return said + QStringLiteral(" Fist rating %1. ").arg(feedback.timing.fistRating) +
          TimingText(feedback.timing).split(QLatin1Char('\n')).join(QStringLiteral("; ")) + QLatin1Char('.');
-}
-
-QString MarksHtml(std::span<const CopyMark> marks) {
-  QString html;
-  for (const CopyMark& mark : marks) {
-    switch (mark.kind) {
-    case CopyMarkKind::Right:
-      html += QStringLiteral("<span style=\"color:#1a7f37\">%1</span>").arg(Escaped(mark.sent));
-      break;
-    case CopyMarkKind::Missed:
-      html += QStringLiteral("<span style=\"color:#c62828\">[%1]</span>").arg(Escaped(mark.sent));
-      break;
-    case CopyMarkKind::Wrong:
-      html += QStringLiteral("<span style=\"color:#b35900\">%1<sub>%2</sub></span>")
-                  .arg(Escaped(mark.sent), Escaped(mark.typed));
-      break;
-    case CopyMarkKind::Extra:
-      html += QStringLiteral("<span style=\"color:#6a1b9a;text-decoration:line-through\">%1</span>")
-                  .arg(Escaped(mark.typed));
-      break;
-    }
-  }
-  return html;
 }
 
 } // namespace lerno

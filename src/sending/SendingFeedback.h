@@ -55,10 +55,7 @@ struct WordFeedback {
   std::vector<KeyedMark> ideal; // of the target word, else of the word decoded, at the learner's dit
 };
 
-// A silence before a word longer than this is a pause between attempts, not a word gap.
-inline constexpr double PauseFromDits = 21.0;
-
-// The word judged: a word gap longer than a pause is left out of its timing.
+// The word judged.
 WordFeedback FeedbackOf(const QString& targetWord, const DecodedWord& word);
 
 // The dah/dit ratio when both a dit and a dah were keyed.
@@ -77,9 +74,5 @@ QString WordDescription(const WordFeedback& feedback);
 // The word as a screen reader hears it: that sentence, the rating and the figures in one
 // paragraph.
 QString FeedbackDescription(const WordFeedback& feedback);
-// The marks in colour for a rich-text label, with marks that need no colour: a missed
-// character in brackets, a wrong one with what was keyed as a subscript, an extra one struck
-// through.
-QString MarksHtml(std::span<const CopyMark> marks);
 
 } // namespace lerno

@@ -375,11 +375,6 @@ void SendingPracticeWindow::restartDecoder(double ditLength) {
 }
 
 void SendingPracticeWindow::keyed(const ToneEdge& edge) {
-  // After a pause the gaps learnt before it are left behind with the decoder that learnt
-  // them: a pause among them would be taken for the measure of a word gap.
-  if (edge.down && decoderIdle() &&
-      static_cast<double>(edge.at - lastEdgeAt_) > PauseFromDits * decoder_.DitLength())
-    restartDecoder(decoder_.DitLength());
   edge.down ? decoder_.KeyDown(edge.at) : decoder_.KeyUp(edge.at);
   lastEdgeAt_ = edge.at;
   lastEdgeTick_ = clock().tickMs();

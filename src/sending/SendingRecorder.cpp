@@ -12,6 +12,9 @@ void SendingRecorder::wordSent(const WordFeedback& feedback, KeyerMode mode) {
   record::RecordWriter* writer = writer_();
   if (!writer)
     return;
+  // The session says which keyer it was keyed with: another keyer, another session.
+  if (session_ && mode != sessionMode_)
+    practiceEnded();
   const std::int64_t now = wallClock_();
   if (!session_) {
     record::SessionRecord session;
@@ -23,6 +26,7 @@ void SendingRecorder::wordSent(const WordFeedback& feedback, KeyerMode mode) {
     session_ = writer->call([session](record::RecordStore& store) { return store.beginSession(session); });
     if (!session_)
       return;
+    sessionMode_ = mode;
   }
   record::SendingRecord row = SendingRecordOf(feedback);
   row.sessionId = *session_;

@@ -1,6 +1,7 @@
 #pragma once
 // Sending practice's side of the learning record: a session (source "sending") from the
-// first word keyed until the window closes, and a `sendings` row per word. Nothing goes into
+// first word keyed until the window closes or the keyer mode changes, and a `sendings` row
+// per word. Nothing goes into
 // the answers: the receiving statistics and the memory model stay receiving only.
 #include "record/RecordWriter.h"
 #include "sending/SendingPracticeWindow.h"
@@ -24,6 +25,7 @@ private:
   std::function<record::RecordWriter*()> writer_;
   std::function<std::int64_t()> wallClock_;
   std::optional<std::int64_t> session_;
+  KeyerMode sessionMode_ = KeyerMode::Straight;
   int words_ = 0;
   long ratings_ = 0; // added up
 };

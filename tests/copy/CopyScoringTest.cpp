@@ -135,5 +135,16 @@ TEST(CallsignSpeedMode, RisesOnExactCopiesAndFallsOnMissesNotBelowFive) {
     EXPECT_EQ(AfterCallsignCopy(c.before, c.length, c.exact), c.after) << c.before.speed << " " << c.exact;
 }
 
+TEST(MarksHtml, ShowsEachKindWithoutColourTooAndEscapesTheText) {
+  const QString wrong = MarksHtml(AlignCopy(QStringLiteral("A<B"), QStringLiteral("X<&")).marks);
+  EXPECT_TRUE(wrong.contains(QStringLiteral("&lt;")));
+  EXPECT_TRUE(wrong.contains(QStringLiteral("A<sub>X</sub>"))) << wrong.toStdString();
+  EXPECT_TRUE(wrong.contains(QStringLiteral("B<sub>&amp;</sub>"))) << wrong.toStdString();
+  const QString missedExtra = MarksHtml(AlignCopy(QStringLiteral("A B"), QStringLiteral("BC")).marks);
+  EXPECT_TRUE(missedExtra.contains(QStringLiteral("underline\">A<"))) << missedExtra.toStdString();
+  EXPECT_TRUE(missedExtra.contains(QStringLiteral("underline\">&nbsp;<"))) << missedExtra.toStdString();
+  EXPECT_TRUE(missedExtra.contains(QStringLiteral("line-through\">C<")));
+}
+
 } // namespace
 } // namespace lerno

@@ -25,6 +25,19 @@ QString Decode(KeyingDecoder& decoder, const std::vector<ToneEdge>& edges) {
   return decoder.Text();
 }
 
+// The attempts of `keyed` (split at '|'), each keyed `pauseDits` after the last.
+std::vector<ToneEdge> KeyAttempts(const QString& keyed, const KeyingStyle& style, double pauseDits,
+                                  std::mt19937& random) {
+  std::vector<ToneEdge> edges;
+  std::int64_t start = 1000;
+  for (const QString& attempt : keyed.split(QLatin1Char('|'))) {
+    const std::vector<ToneEdge> more = KeyText(attempt, style, start, &random);
+    edges.insert(edges.end(), more.begin(), more.end());
+    start = edges.back().at + std::llround(pauseDits * style.ditLength);
+  }
+  return edges;
+}
+
 TEST(KeyingDecoder, ReadsJitteredDriftingAndStretchedKeying) {
   const QString text = QStringLiteral("THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG 0123456789 CQ DE G4XYZ/P K");
   const struct {
@@ -34,6 +47,7 @@ TEST(KeyingDecoder, ReadsJitteredDriftingAndStretchedKeying) {
     std::pair<double, double> startGaps{3, 7}; // dits
     const char* expected = nullptr;            // the text when null
     const char* keyed = nullptr;               // the pangram when null
+    double pauseDits = 0;                      // between the attempts of `keyed`, split at '|'
   } cases[] = {
       {"ideal 20 wpm", {DitAt(20)}},
       {"5 wpm, 15 %", {DitAt(5), 0, 3, 3, 7, 0.15}},
@@ -51,13 +65,19 @@ TEST(KeyingDecoder, ReadsJitteredDriftingAndStretchedKeying) {
       {"heavy dahs and cramped gaps", {DitAt(18), 0, 4.2, 2.4, 5, 0.10}},
       // Weak characters sent one at a time: every gap is a word gap.
       {"characters one at a time", {DitAt(20), 0, 3, 3, 7, 0.15}, 20, {3, 7}, nullptr, "K M R S U A P T L O W I"},
+      // Pauses between attempts are no measure of the word gap: the sentence after them
+      // keeps its words apart.
+      {"words with pauses between, then a sentence", {DitAt(20), 0, 3, 3, 7, 0.15}, 20, {3, 7}, nullptr,
+       "CQ|TEST|DE|G4XYZ|CQ|TEST|CQ CQ DE G4XYZ K", 60},
   };
   for (const auto& c : cases) {
     std::mt19937 random(7);
     KeyingDecoder decoder(DitAt(c.startWpm), c.startGaps.first, c.startGaps.second);
     const QString keyed = c.keyed ? QString::fromLatin1(c.keyed) : text;
-    const QString expected = c.expected ? QString::fromLatin1(c.expected) : keyed;
-    EXPECT_EQ(Decode(decoder, KeyText(keyed, c.style, 1000, &random)), expected + QLatin1Char(' ')) << c.name;
+    const QString expected =
+        c.expected ? QString::fromLatin1(c.expected) : QString(keyed).replace(QLatin1Char('|'), QLatin1Char(' '));
+    EXPECT_EQ(Decode(decoder, KeyAttempts(keyed, c.style, c.pauseDits, random)), expected + QLatin1Char(' '))
+        << c.name;
   }
 }
 
@@ -145,15 +165,17 @@ TEST(KeyingDecoder, ShowsEachCharacterTwoDitsAfterItAndEachWordAfterItsGap) {
   EXPECT_EQ(words[0].spans[7].kind, KeyedSpanKind::CharacterGap);
 }
 
-TEST(KeyingDecoder, WordsCarryTheGapBeforeThem) {
+TEST(KeyingDecoder, WordsCarryTheGapBeforeThemButNotAPause) {
   KeyingDecoder decoder(1200);
-  Decode(decoder, KeyText(QStringLiteral("EE T"), {1200}, 0));
+  std::mt19937 random(1);
+  Decode(decoder, KeyAttempts(QStringLiteral("EE T|T"), {1200}, 30, random));
   const std::vector<DecodedWord> words = decoder.TakeWords();
-  ASSERT_EQ(words.size(), 2u);
+  ASSERT_EQ(words.size(), 3u);
   EXPECT_EQ(words[0].spans, (std::vector<KeyedSpan>{{KeyedSpanKind::Dit, 1200},
                                                       {KeyedSpanKind::CharacterGap, 3600},
                                                       {KeyedSpanKind::Dit, 1200}}));
   EXPECT_EQ(words[1].spans, (std::vector<KeyedSpan>{{KeyedSpanKind::WordGap, 8400}, {KeyedSpanKind::Dah, 3600}}));
+  EXPECT_EQ(words[2].spans, (std::vector<KeyedSpan>{{KeyedSpanKind::Dah, 3600}}));
 }
 
 TEST(CharacterForPattern, LooksUpTheProgramsCodeTable) {

@@ -90,14 +90,18 @@ TEST(SendingFeedback, WordsWithoutATargetAreDrawnAsKeyed) {
 }
 
 TEST(SendingFeedback, APauseBeforeAWordIsNoWordGap) {
-  // Word gaps of 7, 21 and 22 dits before the second word.
-  for (const double gap : {7.0, 21.0, 22.0}) {
+  // Silences of 7, 21 and 22 dits before the second word: a pause from about three word gaps.
+  const struct {
+    double gap;
+    int wordGaps;
+  } cases[] = {{7.0, 1}, {21.0, 1}, {22.0, 0}};
+  for (const auto& [gap, wordGaps] : cases) {
     KeyingStyle style{600};
     style.wordGap = gap;
     const auto words = Keyed(QStringLiteral("TEST TEST"), style);
     ASSERT_EQ(words.size(), 2u) << gap;
     const WordFeedback second = FeedbackOf(QStringLiteral("TEST"), words[1]);
-    EXPECT_EQ(second.timing.wordGaps.count, gap <= PauseFromDits ? 1 : 0) << gap;
+    EXPECT_EQ(second.timing.wordGaps.count, wordGaps) << gap;
     EXPECT_EQ(second.learner.front().start, 0) << gap;
   }
 }
@@ -131,17 +135,6 @@ TEST(SendingFeedback, TheRecordKeepsEveryFigureMeasured) {
   EXPECT_FALSE(row.wordGapSpread.has_value());
   EXPECT_EQ(row.rating, t.fistRating);
   EXPECT_GT(*row.ditSpread, 0.0);
-}
-
-TEST(SendingFeedback, MarksShowEachKindWithoutColourToo) {
-  const CopyAlignment alignment = AlignCopy(QStringLiteral("A<B"), QStringLiteral("X<&"));
-  const QString html = MarksHtml(alignment.marks);
-  EXPECT_TRUE(html.contains(QStringLiteral("&lt;")));
-  EXPECT_TRUE(html.contains(QStringLiteral("A<sub>X</sub>"))) << html.toStdString();
-  EXPECT_TRUE(html.contains(QStringLiteral("B<sub>&amp;</sub>"))) << html.toStdString();
-  const QString missedExtra = MarksHtml(AlignCopy(QStringLiteral("AB"), QStringLiteral("BC")).marks);
-  EXPECT_TRUE(missedExtra.contains(QStringLiteral(">[A]<")));
-  EXPECT_TRUE(missedExtra.contains(QStringLiteral("line-through\">C<")));
 }
 
 } // namespace

@@ -269,6 +269,28 @@ TEST_P(KeyedWord, CqTestIsDecodedJudgedAndRecorded) {
   EXPECT_TRUE(store->answersFrom(QStringLiteral("2000-01-01")).empty()); // receiving stays receiving only
 }
 
+TEST_F(SendingWindowTest, EachKeyerModeKeepsItsOwnSession) {
+  open(KeyerMode::Straight, QString());
+  play(StraightScript(QStringLiteral("EE"), 60));
+  control<QComboBox>("SendingMode")->setCurrentIndex(static_cast<int>(KeyerMode::IambicB));
+  play(PaddleScript("TT", 60, true));
+  window->close();
+  tester().LearningRecord->finishWrites();
+  auto* store = tester().LearningRecord->reader();
+  ASSERT_TRUE(store);
+  const auto rows = store->sendingsFrom(QStringLiteral("2000-01-01"));
+  const auto sessions = store->sessionsFrom(QStringLiteral("2000-01-01"));
+  ASSERT_EQ(rows.size(), 2u);
+  ASSERT_EQ(sessions.size(), 2u);
+  EXPECT_EQ(rows[0].decoded, QStringLiteral("EE"));
+  EXPECT_EQ(rows[1].decoded, QStringLiteral("TT"));
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(sessions[i].id, rows[i].sessionId);
+    EXPECT_EQ(sessions[i].method, KeyerModeName(i ? KeyerMode::IambicB : KeyerMode::Straight));
+    EXPECT_TRUE(sessions[i].endedMs.has_value());
+  }
+}
+
 TEST_F(SendingWindowTest, OnlyRealPressesOfBoundKeysKeyAndEveryHeldKeyIsLetGoWithTheFocus) {
   open(KeyerMode::Straight, QString());
   // Key repeat is swallowed without keying; a key that is not bound goes on as usual.
