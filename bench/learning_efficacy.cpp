@@ -196,6 +196,8 @@ public:
   int day() const { return day_; }
   Learner& learner() { return learner_; }
   bool timeLeft() const { return seconds_ < SessionSeconds; }
+  double seconds() const { return seconds_; }
+  bool allKnown() const { return outcome_.minutesToAllKnown.has_value(); }
   Learner::Response ask(int index) {
     seconds_ += askSeconds(index);
     return learner_.hear(index, day_);
@@ -222,10 +224,17 @@ private:
   double seconds_ = 0;
 };
 
+// Where a policy's minutes went until all 40 were known.
+enum class Spent { Introduction, Due, Learning, Contrast, Review, Kinds };
+constexpr std::array<const char*, static_cast<std::size_t>(Spent::Kinds)> SpentNames = {
+    "introductions", "due asks", "learning (gate shut)", "contrast asks", "review (all known)"};
+using Breakdown = std::array<double, static_cast<std::size_t>(Spent::Kinds)>; // minutes
+
 struct Policy {
   virtual ~Policy() = default;
   virtual const char* name() const = 0;
   virtual void practiseDay(Practice& practice) = 0;
+  std::optional<Breakdown> breakdown; // for the policies that tell their items apart
 };
 
 // The drill as built, started each day with the number of characters reached the day
@@ -333,20 +342,45 @@ struct DailyPracticePolicy final : Policy {
     return memories.back();
   }
 
+  // What an ask is for, told from the memories as the planner sees them before it.
+  Spent spentOn(QChar character, QDate today, const std::vector<QChar>& due, std::vector<QChar>& dueAsked) {
+    if (std::find(due.begin(), due.end(), character) != due.end() &&
+        std::count(dueAsked.begin(), dueAsked.end(), character) < RepeatsPerFocus) {
+      dueAsked.push_back(character);
+      return Spent::Due;
+    }
+    const auto knownToday = [&](const CharacterMemory& m) { return isKnown(m.clean, today); };
+    if (!knownToday(memoryOf(character)))
+      return Spent::Learning;
+    const bool allKnown = std::all_of(memories.begin(), memories.end(), knownToday);
+    return allKnown && !nextNewCharacter(Order, memories) ? Spent::Review : Spent::Contrast;
+  }
+
   void practiseDay(Practice& practice) override {
     const QDate today = FirstDay.addDays(practice.day());
     SessionPlanner planner;
+    if (!breakdown)
+      breakdown.emplace();
+    const std::vector<QChar> due = dueCharacters({memories, today, Order, false});
+    std::vector<QChar> dueAsked;
     while (practice.timeLeft()) {
       const auto item = planner.next({memories, today, Order, false});
       if (!item)
         break;
       const int index = static_cast<int>(Order.indexOf(item->character));
+      const double before = practice.seconds();
+      const bool counting = !practice.allKnown();
       if (item->introduce) {
         practice.introduce(index);
+        if (counting)
+          (*breakdown)[static_cast<std::size_t>(Spent::Introduction)] += (practice.seconds() - before) / 60;
         continue;
       }
+      const Spent kind = spentOn(item->character, today, due, dueAsked);
       const auto response = practice.ask(index);
       practice.answered(answerSeconds(response));
+      if (counting)
+        (*breakdown)[static_cast<std::size_t>(kind)] += (practice.seconds() - before) / 60;
       ReviewAnswer answer;
       answer.day = today;
       answer.sent = item->character;
@@ -411,6 +445,7 @@ int main(int argc, char** argv) {
   std::array<std::optional<std::pair<double, double>>, 4> results; // median minutes, recall
   for (const char p : policies) {
     std::vector<double> minutes, answers, recalls, laterRecalls;
+    std::optional<Breakdown> spent;
     int reached = 0;
     const char* name = "";
     for (int l = 0; l < learners; ++l) {
@@ -418,6 +453,12 @@ int main(int argc, char** argv) {
       name = policy->name();
       Learner learner(1000 + static_cast<unsigned>(l));
       const auto outcome = run(*policy, learner, days);
+      if (policy->breakdown) {
+        if (!spent)
+          spent.emplace();
+        for (std::size_t k = 0; k < spent->size(); ++k)
+          (*spent)[k] += (*policy->breakdown)[k] / learners;
+      }
       // A learner who never got there counts as the whole run, so medians stay honest.
       minutes.push_back(outcome.minutesToAllKnown.value_or(days * SessionSeconds / 60));
       answers.push_back(outcome.answersToAllKnown.value_or(-1));
@@ -436,6 +477,11 @@ int main(int argc, char** argv) {
     };
     std::printf("%-20s %8d/%-3d %12.0f %12.0f %10.0f %13.1f%% %13.1f%%\n", name, reached, learners,
                 median(minutes), p90, median(answers), 100 * mean(recalls), 100 * mean(laterRecalls));
+    if (spent) {
+      std::printf("  %s, mean minutes until all 40 known:", name);
+      for (std::size_t k = 0; k < spent->size(); ++k)
+        std::printf(" %s %.1f%s", SpentNames[k], (*spent)[k], k + 1 < spent->size() ? "," : "\n");
+    }
     std::fflush(stdout);
     results.at(static_cast<std::size_t>(p - '0')) = {median(minutes), mean(recalls)};
   }
