@@ -2,9 +2,9 @@
 // recall at day 60, under three ways of choosing what to practise: the character drill as
 // built, a badness-squared single-character machine, and Daily Practice's planner.
 //
-//   bench_learning_efficacy [LEARNERS] [DAYS] [POLICIES]   (defaults 200, 150 and 0123;
-//   fixed seeds; POLICIES: 0 drill, 1 badness squared, 2 Daily Practice, 3 drill at its own
-//   one-second tick)
+//   bench_learning_efficacy [LEARNERS] [DAYS] [POLICIES] [now]   (defaults 200, 150 and
+//   0123; fixed seeds; POLICIES: 0 drill, 1 badness squared, 2 Daily Practice, 3 drill at its
+//   own one-second tick; "now" judges "known" at the moment instead of the next morning)
 //
 // The simulated learner, and where it may flatter or handicap a policy:
 // - Each character has a true memory that follows FSRS-6 with the default weights, each
@@ -27,7 +27,9 @@
 // - Truly known (for "minutes until all 40 known"): recall at least 90 % and expected
 //   recognition within 2 dits for all 40 characters on the next morning, were practice to
 //   stop there. It is looked at after every answer, so the minutes are those of the answer
-//   that got there, not whole days.
+//   that got there, not whole days. The next morning is stricter for a policy that lets a
+//   character's recall fall to 90 % before reviewing it (Daily Practice) than for one that
+//   hears every character each day (the drill): "now" shows the other reading.
 // - Pace, the same for all: 0.1 s + one dit + the character's sound (20 wpm), then the next
 //   character 0.3 s after a right answer, or a 3 s answer time and 1 s showing the
 //   character after a miss; an introduction (Daily Practice) takes 6 s and counts as
@@ -71,6 +73,7 @@ constexpr double DitSeconds = 1.2 / Wpm;
 constexpr double LatencyMs = 250;
 constexpr double SessionSeconds = 600;
 const QDate FirstDay(2027, 1, 1);
+int knownJudgedDaysAhead = 1; // the next morning; 0 with "now"
 
 double soundSeconds(QChar character) {
   const auto pattern = MorseCodes[character.toUpper().unicode()];
@@ -132,12 +135,12 @@ public:
     const auto& c = chars_[static_cast<std::size_t>(index)];
     return c.memory ? recallProbability(day - c.lastDay, c.memory->stability, c.w) : 0.0;
   }
-  // Known by the next morning if practice stopped now: recall at least 90 % and expected
+  // Known on `day` if practice stopped now: recall at least 90 % and expected
   // recognition within 2 dits for every character. The last characters to join are the
   // likeliest to fall short, so they are looked at first.
-  bool knowsAllTomorrow(int day) const {
+  bool knowsAll(int day) const {
     for (int i = Characters; i-- > 0;) {
-      const double recall = recallOnDay(i, day + 1);
+      const double recall = recallOnDay(i, day);
       if (recall < TargetRecall || expectedDits(chars_[static_cast<std::size_t>(i)], recall) > GoodWithinDits)
         return false;
     }
@@ -196,6 +199,8 @@ public:
   int day() const { return day_; }
   Learner& learner() { return learner_; }
   bool timeLeft() const { return seconds_ < SessionSeconds; }
+  double seconds() const { return seconds_; }
+  bool allKnown() const { return outcome_.minutesToAllKnown.has_value(); }
   Learner::Response ask(int index) {
     seconds_ += askSeconds(index);
     return learner_.hear(index, day_);
@@ -208,7 +213,7 @@ public:
   void answered(double seconds) {
     seconds_ += seconds;
     ++answers_;
-    if (!outcome_.minutesToAllKnown && learner_.knowsAllTomorrow(day_)) {
+    if (!outcome_.minutesToAllKnown && learner_.knowsAll(day_ + knownJudgedDaysAhead)) {
       outcome_.minutesToAllKnown = (day_ * SessionSeconds + seconds_) / 60;
       outcome_.answersToAllKnown = answers_;
     }
@@ -222,10 +227,17 @@ private:
   double seconds_ = 0;
 };
 
+// Where a policy's minutes went until all 40 were known.
+enum class Spent { Introduction, Due, Learning, Contrast, Review, Kinds };
+constexpr std::array<const char*, static_cast<std::size_t>(Spent::Kinds)> SpentNames = {
+    "introductions", "due asks", "learning (gate shut)", "contrast asks", "review (all known)"};
+using Breakdown = std::array<double, static_cast<std::size_t>(Spent::Kinds)>; // minutes
+
 struct Policy {
   virtual ~Policy() = default;
   virtual const char* name() const = 0;
   virtual void practiseDay(Practice& practice) = 0;
+  std::optional<Breakdown> breakdown; // for the policies that tell their items apart
 };
 
 // The drill as built, started each day with the number of characters reached the day
@@ -333,20 +345,45 @@ struct DailyPracticePolicy final : Policy {
     return memories.back();
   }
 
+  // What an ask is for, told from the memories as the planner sees them before it.
+  Spent spentOn(QChar character, QDate today, const std::vector<QChar>& due, std::vector<QChar>& dueAsked) {
+    if (std::find(due.begin(), due.end(), character) != due.end() &&
+        std::count(dueAsked.begin(), dueAsked.end(), character) < RepeatsPerFocus) {
+      dueAsked.push_back(character);
+      return Spent::Due;
+    }
+    const auto knownToday = [&](const CharacterMemory& m) { return isKnown(m.clean, today); };
+    if (!knownToday(memoryOf(character)))
+      return Spent::Learning;
+    const bool allKnown = std::all_of(memories.begin(), memories.end(), knownToday);
+    return allKnown && !nextNewCharacter(Order, memories) ? Spent::Review : Spent::Contrast;
+  }
+
   void practiseDay(Practice& practice) override {
     const QDate today = FirstDay.addDays(practice.day());
     SessionPlanner planner;
+    if (!breakdown)
+      breakdown.emplace();
+    const std::vector<QChar> due = dueCharacters({memories, today, Order, false});
+    std::vector<QChar> dueAsked;
     while (practice.timeLeft()) {
       const auto item = planner.next({memories, today, Order, false});
       if (!item)
         break;
       const int index = static_cast<int>(Order.indexOf(item->character));
+      const double before = practice.seconds();
+      const bool counting = !practice.allKnown();
       if (item->introduce) {
         practice.introduce(index);
+        if (counting)
+          (*breakdown)[static_cast<std::size_t>(Spent::Introduction)] += (practice.seconds() - before) / 60;
         continue;
       }
+      const Spent kind = spentOn(item->character, today, due, dueAsked);
       const auto response = practice.ask(index);
       practice.answered(answerSeconds(response));
+      if (counting)
+        (*breakdown)[static_cast<std::size_t>(kind)] += (practice.seconds() - before) / 60;
       ReviewAnswer answer;
       answer.day = today;
       answer.sent = item->character;
@@ -391,9 +428,12 @@ int main(int argc, char** argv) {
   const int learners = argc > 1 ? std::atoi(argv[1]) : 200;
   const int days = argc > 2 ? std::atoi(argv[2]) : 150;
   const std::string policies = argc > 3 ? argv[3] : "0123";
+  if (argc > 4 && std::string(argv[4]) == "now")
+    knownJudgedDaysAhead = 0;
   std::printf(
-      "%d simulated learners, 10 minutes a day, up to %d days; same learners and seeds for each policy\n\n",
-      learners, days);
+      "%d simulated learners, 10 minutes a day, up to %d days; same learners and seeds for each policy; "
+      "known judged %s\n\n",
+      learners, days, knownJudgedDaysAhead ? "the next morning" : "at the moment");
   std::printf("%-20s %12s %12s %12s %10s %14s %14s\n", "policy", "reached 40", "minutes med", "minutes p90",
               "answers med", "recall day 60", "day 90 unpr.");
   const auto makePolicy = [](int p) -> std::unique_ptr<Policy> {
@@ -411,6 +451,7 @@ int main(int argc, char** argv) {
   std::array<std::optional<std::pair<double, double>>, 4> results; // median minutes, recall
   for (const char p : policies) {
     std::vector<double> minutes, answers, recalls, laterRecalls;
+    std::optional<Breakdown> spent;
     int reached = 0;
     const char* name = "";
     for (int l = 0; l < learners; ++l) {
@@ -418,6 +459,12 @@ int main(int argc, char** argv) {
       name = policy->name();
       Learner learner(1000 + static_cast<unsigned>(l));
       const auto outcome = run(*policy, learner, days);
+      if (policy->breakdown) {
+        if (!spent)
+          spent.emplace();
+        for (std::size_t k = 0; k < spent->size(); ++k)
+          (*spent)[k] += (*policy->breakdown)[k] / learners;
+      }
       // A learner who never got there counts as the whole run, so medians stay honest.
       minutes.push_back(outcome.minutesToAllKnown.value_or(days * SessionSeconds / 60));
       answers.push_back(outcome.answersToAllKnown.value_or(-1));
@@ -436,6 +483,11 @@ int main(int argc, char** argv) {
     };
     std::printf("%-20s %8d/%-3d %12.0f %12.0f %10.0f %13.1f%% %13.1f%%\n", name, reached, learners,
                 median(minutes), p90, median(answers), 100 * mean(recalls), 100 * mean(laterRecalls));
+    if (spent) {
+      std::printf("  %s, mean minutes until all 40 known:", name);
+      for (std::size_t k = 0; k < spent->size(); ++k)
+        std::printf(" %s %.1f%s", SpentNames[k], (*spent)[k], k + 1 < spent->size() ? "," : "\n");
+    }
     std::fflush(stdout);
     results.at(static_cast<std::size_t>(p - '0')) = {median(minutes), mean(recalls)};
   }

@@ -68,6 +68,14 @@ std::optional<QChar> SessionPlanner::contrast(const PlanRequest& request,
       if (s.known)
         known.push_back(s);
     }
+  // First the known characters not heard yet today, lowest recall first: hearing one is a
+  // spaced review, which steadies its memory far more than one more repeat of a heard one.
+  std::vector<Standing> unheard;
+  for (const auto& s : known)
+    if (!heardToday(request, s.character))
+      unheard.push_back(s);
+  if (!unheard.empty())
+    return std::min_element(unheard.begin(), unheard.end(), lowerRecall)->character;
   std::sort(known.begin(), known.end(), [](const Standing& a, const Standing& b) {
     return std::tie(b.medianDits, a.position) < std::tie(a.medianDits, b.position);
   });
@@ -85,6 +93,15 @@ std::optional<QChar> SessionPlanner::contrast(const PlanRequest& request,
   if (pick == known.end())
     return std::nullopt;
   return pick->character;
+}
+
+bool SessionPlanner::heardToday(const PlanRequest& request, QChar character) const {
+  const auto memory = std::find_if(request.memories.begin(), request.memories.end(),
+                                   [&](const CharacterMemory& m) { return m.character == character; });
+  if (memory != request.memories.end() && memory->clean.lastReview == request.today)
+    return true;
+  return std::any_of(asked_.begin(), asked_.end(),
+                     [&](const Asked& a) { return a.item.character == character; });
 }
 
 PlanItem SessionPlanner::ask(const PlanItem& item, bool focus) {
@@ -172,13 +189,14 @@ std::optional<PlanItem> SessionPlanner::next(const PlanRequest& request) {
   };
   const auto pick = std::min_element(focus.begin(), focus.end(),
                                      [&](const Focus& a, const Focus& b) { return rank(a) < rank(b); });
-  // A known character after each focus ask; after two once a character being learnt is
-  // nearly known. Due and hardened characters always get their contrast.
-  const bool nearlyKnown =
-      learningPhase && std::any_of(standings.begin(), standings.end(), [&](const Standing& s) {
-        return s.character == pick->character && s.medianDits <= NearlyKnownDits;
-      });
-  contrastEvery_ = nearlyKnown ? 2 : 1;
+  // Due and hardened characters get a known character after each ask; one being learnt
+  // after every few, fewer still once it is nearly known.
+  const bool nearlyKnown = std::any_of(standings.begin(), standings.end(), [&](const Standing& s) {
+    return s.character == pick->character && s.medianDits <= NearlyKnownDits;
+  });
+  contrastEvery_ = !learningPhase ? 1
+                   : nearlyKnown  ? LearningAsksPerContrastNearlyKnown
+                                  : LearningAsksPerContrast;
   ++focusSinceContrast_;
   return ask({pick->character, false, pick->snrDb}, true);
 }

@@ -12,10 +12,12 @@
 // 4. Only when nothing is due and every character in use is known: the next new character
 //    of the order, introduced first, then asked as in step 3.
 // 5. Every character known and none new: all known characters in turn, lowest recall first.
-// Each focus ask is followed by a known character, so that the two must be told apart; the
-// known ones are taken in turn from the slowest known, which gain most from being heard. A
-// focus character nearly known (recognised within twice the known limit) needs less
-// contrast: two focus asks (of different characters where there are several) share one.
+// Known characters are mixed in, so that they and the focus must be told apart: one after
+// each ask of a due or hardened character, one after every LearningAsksPerContrast asks of
+// characters being learnt (every LearningAsksPerContrastNearlyKnown once the one asked is
+// nearly known: recognised within twice the known limit). The known character is one not
+// heard yet today, lowest recall first, as that hearing is a spaced review; once all have
+// been heard, the slowest known take turns, as they gain most from being heard.
 #include "review/CharacterMemory.h"
 
 #include <QString>
@@ -28,6 +30,10 @@ inline constexpr int RepeatsPerFocus = 3; // asks of a due or hardened character
 inline constexpr int FocusBlock = 4;      // characters practised in turn
 // Known characters that take turns as the contrast to a focus character.
 inline constexpr int ContrastBlock = 4;
+// Asks of characters being learnt per known character mixed in. Every ask spent on a known
+// character is one less on the character being learnt, which needs dozens of hearings.
+inline constexpr int LearningAsksPerContrast = 3;
+inline constexpr int LearningAsksPerContrastNearlyKnown = 4;
 // Median recognition (dits) under which a focus character needs less contrast.
 inline constexpr double NearlyKnownDits = 2 * GoodWithinDits;
 
@@ -66,6 +72,7 @@ private:
   };
   std::optional<QChar> contrast(const PlanRequest& request, std::span<const Focus> focus) const;
   PlanItem ask(const PlanItem& item, bool focus);
+  bool heardToday(const PlanRequest& request, QChar character) const;
 
   bool started_ = false;
   std::vector<Focus> scheduled_; // due, then hardened, in the order they are asked

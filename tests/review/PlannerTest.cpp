@@ -44,26 +44,30 @@ TEST(Planner, PlansFromSmallHistories) {
     const char* expected; // '+' introduces the character that follows it
   } cases[] = {
       {"first session: the first character of the order, no known one to mix with", {}, 5, "+kkkk"},
-      {"all known: the next new character, each ask followed by a known one in turn",
+      {"all known: the next new character, a known one in turn after every three asks",
        {known('k'), known('m')},
-       8,
-       "+rkrmrkr"},
+       9,
+       "+rrrkrrrm"},
       {"due first, lowest recall first, three times each, in turn with a known one between",
        {known('k'), memory('m', 2, 5), memory('r', 2, 20)},
        12,
        "rkmkrkmkrkmk"},
-      {"a slow character not known yet: a known one after every ask, and no new character",
+      {"a slow character not known yet: a known one after every three asks, and no new character",
        {known('k'), known('m'), memory('r', 30, 1, 6, 5)},
        8,
-       "rkrmrkrm"},
-      {"nearly known (fast, too few answers): two asks share one known character",
+       "rrrkrrrm"},
+      {"the known one mixed in: first one not heard today, then the slowest",
+       {memory('k', 30, 0, KnownRightAnswers, 1.9), known('m'), memory('r', 30, 1, 6, 5)},
+       8,
+       "rrrmrrrk"},
+      {"nearly known (fast, too few answers): four asks share one known character",
        {known('k'), memory('m', 30, 1, 4)},
-       6,
-       "mmkmmk"},
+       10,
+       "mmmmkmmmmk"},
       {"two learning characters, the nearer to known first, told apart from each other too",
        {known('k'), memory('m', 30, 1, 6, 5), memory('r', 30, 1, 6, 3)},
-       6,
-       "rmkrmk"},
+       5,
+       "rmrmk"},
       {"due before learning", {known('k'), memory('m', 30, 1, 4), memory('r', 1, 9)}, 7, "rkrkrkm"},
       {"more due characters than a block: the fifth takes the place of the first one done",
        {known('k'), memory('m', 1, 9), memory('r', 1, 10), memory('s', 1, 11), memory('u', 1, 12),
@@ -97,7 +101,7 @@ TEST(Planner, NextNewCharacterFollowsTheOrder) {
 
 // Answered item by item: the gate opens the moment the last character in use becomes known,
 // while a character due at the start is still asked its three times though it is known
-// again after one answer.
+// again after one answer; the new character is then asked in a row before a known one.
 TEST(Planner, DecidesEachItemFromTheMemoriesAfterTheAnswers) {
   std::vector<CharacterMemory> memories = {known('k'), memory('m', 30, 1, KnownRightAnswers - 1),
                                            memory('r', 1, 9)};
@@ -111,14 +115,14 @@ TEST(Planner, DecidesEachItemFromTheMemoriesAfterTheAnswers) {
         m.clean.recent.add(1.0);
       }
   };
-  for (int i = 0; i < 10; ++i) {
+  for (int i = 0; i < 11; ++i) {
     const auto item = planner.next(request(memories));
     ASSERT_TRUE(item);
     asked += item->introduce ? QLatin1Char('+') : item->character;
     if (!item->introduce)
       answerFast(item->character);
   }
-  EXPECT_EQ(QStringLiteral("rkrkrkm+sr"), asked);
+  EXPECT_EQ(QStringLiteral("rkrkrkm+sss"), asked);
 }
 
 TEST(Planner, HardeningInNoise) {
