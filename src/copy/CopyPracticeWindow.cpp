@@ -70,8 +70,10 @@ Control* named(Control* control, const char* name, const QString& accessibleName
   return control;
 }
 
+// A space stays visible where it is marked (a missed space is underlined), and a zero-width
+// space after it lets a long item's line break there instead of widening the window.
 QString Escaped(QChar c) {
-  return c == QLatin1Char(' ') ? QStringLiteral("&nbsp;") : QString(c).toHtmlEscaped();
+  return c == QLatin1Char(' ') ? QStringLiteral("&nbsp;&#8203;") : QString(c).toHtmlEscaped();
 }
 
 // The copy in colour: right green, missed red and underlined, wrong orange with what was
