@@ -127,7 +127,6 @@ int PortAudioBackend::open() {
     return code;
   const PaError error = Pa_StartStream(stream_);
   running_ = error == paNoError;
-  startedAtMs_ = nowMs();
   return waveCode(error);
 }
 
