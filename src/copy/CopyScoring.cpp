@@ -219,8 +219,10 @@ CallsignSpeedRun AfterCallsignCopy(CallsignSpeedRun run, int length, bool exact)
 
 namespace {
 
+// A space stays visible where it is marked (a missed space is underlined), and a zero-width
+// space after it lets a long line break there instead of widening the window.
 QString Escaped(QChar c) {
-  return c == QLatin1Char(' ') ? QStringLiteral("&nbsp;") : QString(c).toHtmlEscaped();
+  return c == QLatin1Char(' ') ? QStringLiteral("&nbsp;&#8203;") : QString(c).toHtmlEscaped();
 }
 
 } // namespace

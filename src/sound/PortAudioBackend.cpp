@@ -183,6 +183,7 @@ void PortAudioBackend::wake() {
     return;
   const QuietProbing quiet;
   running_ = Pa_StartStream(stream_) == paNoError;
+  startedAtMs_ = nowMs();
 }
 
 void PortAudioBackend::fitLatency(std::size_t trailingSilence) {
@@ -265,15 +266,17 @@ bool PortAudioBackend::play(std::span<const std::int16_t> samples, std::size_t a
 }
 
 bool PortAudioBackend::startDraining(std::uint64_t& graceMs) {
-  graceMs = 0;
-  if (running_)
+  if (running_) {
+    graceMs = StartGraceLeftMs(startedAtMs_, nowMs());
     return true;
+  }
   // After a rest the stream starts again; it, and the sound server behind it, may take a
   // moment to wake. The character waits in the ring meanwhile, whole.
   const QuietProbing quiet;
   if (Pa_StartStream(stream_) != paNoError)
     return false;
   running_ = true;
+  startedAtMs_ = nowMs();
   graceMs = StartGraceMs;
   return true;
 }

@@ -58,13 +58,14 @@ private:
   void fitLatency(std::size_t trailingSilence);
   // Lets what is queued sound, then opens the stream again at `latency` seconds, not started.
   void reopenAt(double latency);
-  // Starts a resting stream; `graceMs` is how long it may take to begin draining. False
-  // when it cannot start.
+  // Starts a resting stream; `graceMs` is how long it may still take to begin draining, also
+  // when wake() has just started it. False when it cannot start.
   bool startDraining(std::uint64_t& graceMs);
 
   void* stream_ = nullptr; // PaStream
   bool initialized_ = false;
   bool running_ = false;   // started and not resting
+  std::uint64_t startedAtMs_ = 0; // when the stream was last started (steady clock)
   int device_ = -1;        // PaDeviceIndex
   double shortestLatency_ = 0.0;  // seconds: the device's low latency, 50 ms at least
   double wantedLatency_ = 0.0;    // seconds: doubled after each underflow

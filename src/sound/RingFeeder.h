@@ -97,6 +97,12 @@ double FittedLatency(double wanted, double shortest, std::size_t trailingSilence
 // How long a stream that has just been started may take to begin draining: a sound server
 // may first have to wake its device.
 constexpr std::uint64_t StartGraceMs = 3000;
+// What is left of that grace at `nowMs` for a stream started at `startedAtMs`: a stream woken
+// for the band's noise just before its first character still gets the rest of it.
+constexpr std::uint64_t StartGraceLeftMs(std::uint64_t startedAtMs, std::uint64_t nowMs) {
+  const std::uint64_t since = nowMs >= startedAtMs ? nowMs - startedAtMs : 0;
+  return since < StartGraceMs ? StartGraceMs - since : 0;
+}
 
 struct Fed {
   bool sounded = false; // false: the device stopped draining

@@ -215,6 +215,24 @@ TEST_F(CopyPractice, MyListIsReadFromTheFilePickedAndPlayedWithWordsworthSpacing
             QStringList{QStringLiteral("My List|CQ DE G4XYZ|15.0|8.0")});
 }
 
+TEST_F(CopyPractice, TheResultOfALongItemWrapsInsteadOfWideningTheWindow) {
+  QFile file(QStringLiteral("sentence.txt"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("My uncle told us stories about his trip to the north and the long way home.\n");
+  file.close();
+  dialogs.fileToOpen = file.fileName();
+  auto* material = control<QComboBox>("CopyMaterial");
+  material->setCurrentText(QStringLiteral("My List"));
+  Q_EMIT material->activated(material->currentIndex());
+  window->show();
+  const int width = window->width();
+  control<QPushButton>("CopyStart")->click();
+  type(QStringLiteral("my uncle"));
+  ASSERT_TRUE(control<QLabel>("CopyResult")->text().contains(QLatin1String("UNCLE")));
+  // Missed spaces stay marked, yet the line may break there.
+  EXPECT_LE(window->minimumSizeHint().width(), width);
+}
+
 TEST_F(CopyPractice, CallsignsBringUpTheCharactersMissedMost) {
   control<QComboBox>("CopyMaterial")->setCurrentText(QStringLiteral("Callsigns"));
   control<QSpinBox>("CopyItems")->setValue(300);

@@ -142,7 +142,7 @@ TEST(MarksHtml, ShowsEachKindWithoutColourTooAndEscapesTheText) {
   EXPECT_TRUE(wrong.contains(QStringLiteral("B<sub>&amp;</sub>"))) << wrong.toStdString();
   const QString missedExtra = MarksHtml(AlignCopy(QStringLiteral("A B"), QStringLiteral("BC")).marks);
   EXPECT_TRUE(missedExtra.contains(QStringLiteral("underline\">A<"))) << missedExtra.toStdString();
-  EXPECT_TRUE(missedExtra.contains(QStringLiteral("underline\">&nbsp;<"))) << missedExtra.toStdString();
+  EXPECT_TRUE(missedExtra.contains(QStringLiteral("underline\">&nbsp;&#8203;<"))) << missedExtra.toStdString();
   EXPECT_TRUE(missedExtra.contains(QStringLiteral("line-through\">C<")));
 }
 

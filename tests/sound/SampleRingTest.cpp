@@ -68,14 +68,15 @@ TEST(SampleRing, ConsumerThreadReceivesEverySampleInOrder) {
 }
 
 // A device that drains `perPause` samples per pause and plays them `latency` samples later;
-// `stopAfter` pauses it stops draining, as a killed sound server would.
+// `stopAfter` pauses it stops draining, as a killed sound server would; for its first
+// `startAfter` pauses it does not drain yet, as a sound server waking its device.
 struct FakeDevice : DrainingDevice {
   explicit FakeDevice(SampleRing& r) : ring(r) {}
   std::uint64_t samplesAtDac() override { return atDac; }
   void pause() override {
     now += 10;
     ++pauses;
-    if (pauses > stopAfter)
+    if (pauses > stopAfter || pauses <= startAfter)
       return;
     std::vector<std::int16_t> period(perPause);
     ring.readOrSilence(period);
@@ -96,6 +97,7 @@ struct FakeDevice : DrainingDevice {
   std::uint64_t now = 0;
   int pauses = 0;
   int stopAfter = 1 << 30;
+  int startAfter = 0;
   std::vector<std::int16_t> played;
   std::deque<std::uint64_t> inFlight;
 };
@@ -135,6 +137,26 @@ TEST(FeedAndWait, GivesUpOnADeviceThatStopsDraining) {
     EXPECT_LE(device.now, 2000u + graceMs + 10);
     EXPECT_GE(device.now, 2000u + graceMs);
   }
+}
+
+TEST(FeedAndWait, AStreamWokenJustBeforeTheCharacterKeepsTheRestOfItsStartGrace) {
+  // The band's noise woke the stream at 0; the first character follows 20 ms later, and the
+  // sound server begins draining only after 2 s.
+  SampleRing ring(4096);
+  FakeDevice device(ring);
+  device.startAfter = 200;
+  device.now = 20;
+  const std::vector<std::int16_t> character(2400, 1); // 0.2 s
+  EXPECT_TRUE(FeedAndWait(ring, device, character, character.size(), PlayUntil::NextCharacterDue,
+                          StartGraceLeftMs(0, device.now))
+                  .sounded);
+
+  struct Case {
+    std::uint64_t startedAt, now, left;
+  };
+  for (const Case c : {Case{0, 0, StartGraceMs}, Case{1000, 1020, StartGraceMs - 20}, Case{0, StartGraceMs, 0},
+                       Case{0, 60000, 0}, Case{500, 400, StartGraceMs}})
+    EXPECT_EQ(StartGraceLeftMs(c.startedAt, c.now), c.left) << c.startedAt << " " << c.now;
 }
 
 TEST(SoundingMarks, TimesEachMarkInTheCallbackThatTakesTheSampleBeforeIt) {
