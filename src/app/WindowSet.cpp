@@ -8,6 +8,7 @@
 #include "sound/SoundUnit.h"
 
 #include <QApplication>
+#include <QPointer>
 
 TfrmTester* frmTester = nullptr;
 TfrmNotepad* frmNotepad = nullptr;
@@ -31,6 +32,19 @@ void CreateWindowSet() {
 }
 
 void DestroyWindowSet() {
+  // The main window's other windows may play through the sound engine: each is told to close
+  // (a session running in one ends as its Stop would end it) and goes before the engine.
+  if (frmTester) {
+    QList<QPointer<QWidget>> windows; // one may take another with it
+    for (QWidget* child : frmTester->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (child->isWindow() && child != frmNotepad && child != frmAbout)
+        windows.append(child);
+    for (const QPointer<QWidget>& window : windows)
+      if (window) {
+        window->close();
+        delete window;
+      }
+  }
   if (frmSoundUnit)
     frmSoundUnit->FormDestroy();
   delete frmSoundUnit;

@@ -14,5 +14,6 @@ extern TfrmSoundUnit* frmSoundUnit;
 // Creates the main window (running its FormCreate), the notepad, the about box and last
 // the sound engine (running its FormCreate).
 void CreateWindowSet();
-// Destroys them in reverse order; the sound engine's FormDestroy closes the audio output.
+// Closes and destroys the main window's other windows (the practice windows), then the four
+// in reverse order; the sound engine's FormDestroy closes the audio output.
 void DestroyWindowSet();

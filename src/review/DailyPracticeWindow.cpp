@@ -11,6 +11,7 @@
 #include "record/DrillRecorder.h"
 #include "review/CalibrationWindow.h"
 #include "sound/SoundUnit.h"
+#include "speech/SpeechSynth.h"
 #include "timing/ListeningControls.h"
 
 #include <QAction>
@@ -95,7 +96,8 @@ void DailySummaryWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 DailyPracticeWindow::DailyPracticeWindow(TfrmTester& tester, record::DrillRecorder& record, QWidget* parent)
-    : QWidget(parent, Qt::Window), tester_(tester), record_(record), player_(*frmSoundUnit) {
+    : QWidget(parent, Qt::Window), speakName(&speech::speakName), tester_(tester), record_(record),
+      player_(*frmSoundUnit) {
   setObjectName(QStringLiteral("DailyPracticeWindow"));
   setWindowTitle(QStringLiteral("Daily Practice"));
   setFocusPolicy(Qt::StrongFocus);
@@ -223,13 +225,14 @@ void DailyPracticeWindow::introduce(QChar character) {
   name_->setText(characterName(character));
   status_->setText(QStringLiteral("A new character: listen to it."));
   const char c = upperLatin1(character);
+  const std::vector<std::int16_t> spoken = speakName ? speakName(character) : std::vector<std::int16_t>();
   for (int i = 0; i < IntroducePlays; ++i) {
     lastIntroId_ = player_.queue(c);
+    if (!spoken.empty())
+      lastIntroId_ = player_.queueSamples(spoken);
     if (i + 1 < IntroducePlays)
       player_.queue(' ');
   }
-  if (speakName)
-    speakName(character, characterName(character));
 }
 
 void DailyPracticeWindow::ask(const PlanItem& item) {
@@ -362,6 +365,8 @@ void DailyPracticeWindow::finish() {
   }
   practiceDays_.push_back(day_);
   status_->setText(QStringLiteral("Done for today. Press Start to practise more."));
+  if (tester_.ClosingDown)
+    return; // the program is ending: no summary to read
   if (!summary_)
     summary_ = new DailySummaryWindow(this);
   summary_->show(summarise(answers_, lastAnswers_, memories, practiceDays_, day_, record_.replaySettings()));

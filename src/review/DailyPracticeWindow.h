@@ -60,8 +60,9 @@ public:
   void toneEnded(int id, std::uint32_t tick);
   void finished(int id);
 
-  // Says a character's name while it is introduced. Unset, the name is only shown.
-  std::function<void(QChar character, const QString& name)> speakName;
+  // A character's spoken name at SampleRate, played after each play of a character being
+  // introduced; empty (or unset) when there is no speech: the name is then only shown.
+  std::function<std::vector<std::int16_t>(QChar character)> speakName;
 
   bool running() const { return state_ != State::Idle; }
   QTimer& answerTimer() { return answerTimer_; }

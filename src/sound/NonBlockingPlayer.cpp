@@ -47,8 +47,11 @@ int NonBlockingPlayer::queueRendered(std::string_view text,
   return queueItems(std::move(items));
 }
 
-int NonBlockingPlayer::queueBeep(std::uint32_t ms) {
-  std::vector<std::int16_t> samples = sound_.renderBeep(ms);
+int NonBlockingPlayer::queueBeep(std::uint32_t ms) { return queueSamples(sound_.renderBeep(ms)); }
+
+int NonBlockingPlayer::queueSamples(std::vector<std::int16_t> samples) {
+  if (samples.empty())
+    return nextId_;
   const std::size_t audibleEnd = AudibleEnd(samples);
   std::vector<Item> items;
   items.push_back({nextId_, std::move(samples), audibleEnd});

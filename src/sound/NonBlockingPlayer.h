@@ -39,6 +39,9 @@ public:
   int queue(std::string_view text, const SpeedResult& lengths);
   // Queues a plain tone of `ms` (see TfrmSoundUnit::renderBeep); returns its id.
   int queueBeep(std::uint32_t ms);
+  // Queues sound made elsewhere (such as speech), at SampleRate; returns its id. Nothing is
+  // queued for no samples, and the id the next one would get is returned.
+  int queueSamples(std::vector<std::int16_t> samples);
   // Drops every character not yet handed to the output; no signal comes for any of them.
   // What the output already holds (at most one character) still sounds.
   void stop();

@@ -159,6 +159,10 @@ TEST_F(Keyboard, EveryMenuItemHasItsOwnAccessKey) {
   };
   const QList<QAction*> top = tester().menuBar()->actions();
   check(top, QStringLiteral("the menu bar"));
+  // The Practice menu is on the bar with the lines each practice window adds to it.
+  const auto* practice = tester().menuBar()->findChild<QMenu*>(QStringLiteral("PracticeMenu"));
+  ASSERT_TRUE(practice && top.contains(practice->menuAction()));
+  EXPECT_GE(practice->actions().size(), 5);
   for (const QAction* item : top)
     if (item->menu())
       check(item->menu()->actions(), item->text());

@@ -1,6 +1,7 @@
 // Typing calibration and Daily Practice driven through their handlers, over the capture
 // output and the manual clock, with the record in the temporary working folder.
 #include "review/DailyPracticeWindow.h"
+#include "app/WindowSet.h"
 #include "conditions/LiveConditions.h"
 #include "record/DrillRecorder.h"
 #include "record/MemoryCache.h"
@@ -8,6 +9,7 @@
 #include "review/CalibrationWindow.h"
 #include "sound/AudioFormat.h"
 #include "sound/ToneSynth.h"
+#include "speech/SpeechSynth.h"
 #include "support/AppFixture.h"
 #include "timing/ListeningControls.h"
 
@@ -17,6 +19,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <algorithm>
 #include <set>
 #include <tuple>
 
@@ -221,6 +224,66 @@ TEST_F(Session, ThreeDaysOfDailyPractice) {
   }
   EXPECT_EQ(query("SELECT * FROM character_memory ORDER BY character, band"), kept);
   EXPECT_FALSE(sound().practising()) << "the band's noise stops with the session";
+}
+
+// A new character is played several times, each play followed by its spoken name through
+// the same output; the session goes on once the last name has sounded.
+TEST_F(Review, ANewCharacterIsPlayedEachTimeWithItsNameSpoken) {
+  const QChar first = tester().CharOrder.at(0);
+  const std::vector<std::int16_t> name = speech::speakName(first);
+  if (name.empty())
+    GTEST_SKIP() << "espeak-ng cannot speak here";
+  auto& w = daily();
+  w.startClicked();
+  ASSERT_TRUE(w.currentItem() && w.currentItem()->introduce);
+  play(w.player(), [&] { return !w.currentItem()->introduce; });
+
+  const auto& out = capture->output;
+  std::vector<std::size_t> spokenAt;
+  for (auto at = out.begin(); (at = std::search(at, out.end(), name.begin(), name.end())) != out.end(); ++at)
+    spokenAt.push_back(static_cast<std::size_t>(at - out.begin()));
+  ASSERT_EQ(spokenAt.size(), static_cast<std::size_t>(IntroducePlays)) << "the name, sample for sample";
+  // Before each name, the character's tones (and nothing of the name's own sound after it).
+  std::size_t from = 0;
+  for (const std::size_t at : spokenAt) {
+    EXPECT_TRUE(std::any_of(out.begin() + static_cast<std::ptrdiff_t>(from), out.begin() + static_cast<std::ptrdiff_t>(at),
+                            [](std::int16_t v) { return v != 0; }))
+        << "Morse before the name at sample " << at;
+    from = at + name.size();
+  }
+  EXPECT_TRUE(w.currentItem() && w.currentItem()->character == first) << "then it is asked";
+}
+
+// Closing the main window in the middle of a session ends the program with the practice
+// windows stopped and gone while the sound engine is still there.
+TEST_F(Review, PracticeWindowsGoBeforeTheSoundEngineAtExit) {
+  auto& w = daily();
+  w.speakName = nullptr;
+  w.startClicked();
+  // Mid-character: the output holds part of it.
+  for (int i = 0; i < 5; ++i) {
+    w.player().feed();
+    capture->playFor(10);
+  }
+  ASSERT_FALSE(w.player().idle());
+  tester().findChild<QAction*>(QStringLiteral("CopyPracticeMenuItem"))->trigger();
+  tester().findChild<QAction*>(QStringLiteral("SendingPracticeMenuItem"))->trigger();
+  std::vector<QString> goneWithoutEngine;
+  for (QWidget* window : {static_cast<QWidget*>(&w), tester().findChild<QWidget*>(QStringLiteral("CopyPracticeWindow")),
+                          tester().findChild<QWidget*>(QStringLiteral("SendingPracticeWindow"))}) {
+    ASSERT_TRUE(window);
+    QObject::connect(window, &QObject::destroyed, [&goneWithoutEngine, name = window->objectName()] {
+      if (!frmSoundUnit)
+        goneWithoutEngine.push_back(name);
+    });
+  }
+  tester().close();
+  DestroyWindowSet();
+  EXPECT_TRUE(goneWithoutEngine.empty()) << goneWithoutEngine.front().toStdString();
+  EXPECT_EQ(queryRecord(QString::fromLatin1(record::RecordFileName),
+                        "SELECT COUNT(ended_ms) FROM sessions WHERE source = 'review'"),
+            QStringList{QStringLiteral("1")})
+      << "the session is closed in the record";
 }
 
 // Characters known clean for over a week are heard in noise at their step, each item in the
