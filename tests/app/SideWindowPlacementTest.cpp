@@ -1,4 +1,5 @@
 #include "app/ScreenFit.h"
+#include "platform/Dialogs.h"
 #include "side/About.h"
 #include "support/AppFixture.h"
 
@@ -56,6 +57,35 @@ TEST_F(SideWindows, OpenNearTheMainWindowOnItsScreenInItsFontFamily) {
     EXPECT_EQ(window->font().family(), QStringLiteral("Liberation Serif"));
     window->close();
   }
+}
+
+TEST_F(SideWindows, AMessageBelongsToTheWindowTheLearnerIsIn) {
+  // Real boxes, closed as soon as they are up; the box's owner gets the keys back after it.
+  setDialogs(nullptr);
+  const auto ownerOfNextBox = [] {
+    QWidget* owner = nullptr;
+    QTimer::singleShot(0, [&owner] {
+      if (QWidget* box = QApplication::activeModalWidget()) {
+        owner = box->parentWidget();
+        box->close();
+      }
+    });
+    lerno::dialogs().information(QStringLiteral("A message"));
+    return owner;
+  };
+  tester().activateWindow();
+  QApplication::processEvents();
+  EXPECT_EQ(ownerOfNextBox(), &tester());
+
+  tester().findChild<QAction*>(QStringLiteral("ConditionsMenuItem"))->trigger();
+  QWidget* side = topLevel("ConditionsWindow");
+  ASSERT_NE(side, nullptr);
+  side->activateWindow();
+  QApplication::processEvents();
+  if (QApplication::activeWindow() != side)
+    GTEST_SKIP() << "this platform does not activate windows";
+  EXPECT_EQ(ownerOfNextBox(), side);
+  side->close();
 }
 
 TEST_F(SideWindows, TheAboutBoxOpensCentredOnTheMainWindow) {
