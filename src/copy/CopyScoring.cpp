@@ -66,7 +66,7 @@ private:
     std::vector<Key> typedBackwards(typed_.rbegin(), typed_.rend());
     typedBackwards.push_back(0);
     const Key* sent = sentWide.data();
-    steps_.assign((n + m + 1) * stride, Diagonal);
+    steps_.resize((n + m + 1) * stride); // the backtrace reads only cells of the band
     // Three anti-diagonals by i, one slot of room either side for the unreachable cells.
     std::vector<Key> buffers[3];
     for (auto& buffer : buffers)
