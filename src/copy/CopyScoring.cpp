@@ -44,15 +44,15 @@ public:
 private:
   static constexpr Key Unreachable = std::numeric_limits<Key>::max() / 4;
 
-  // The cells of anti-diagonal d within the band: i from FirstOf(d) to LastOf(d).
+  // The cells of anti-diagonal d within the band: i from FirstOf(d) to LastOf(d), at most
+  // band + 1 of them, kept from BandStart(d) on.
+  static std::size_t BandStart(std::size_t d, std::size_t band) { return d > band ? (d - band + 1) / 2 : 0; }
   std::size_t FirstOf(std::size_t d, std::size_t band) const {
-    const std::size_t byBand = d > band ? (d - band + 1) / 2 : 0, byTyped = d > typed_.size() ? d - typed_.size() : 0;
-    return std::max(byBand, byTyped);
+    return std::max(BandStart(d, band), d > typed_.size() ? d - typed_.size() : 0);
   }
   std::size_t LastOf(std::size_t d, std::size_t band) const { return std::min({(d + band) / 2, sent_.size(), d}); }
   std::uint8_t StepAt(std::size_t band, std::size_t i, std::size_t j) const {
-    const std::size_t d = i + j;
-    return steps_[d * (band + 1) + i - (d > band ? (d - band + 1) / 2 : 0)];
+    return steps_[(i + j) * (band + 1) + i - BandStart(i + j, band)];
   }
 
   // Fills the band; returns the cost of the whole alignment. Everything the loops touch is
@@ -76,7 +76,7 @@ private:
     Key* current = buffers[2].data() + 1;
     for (std::size_t d = 0; d <= n + m; ++d) {
       const std::size_t first = FirstOf(d, band), last = LastOf(d, band);
-      std::uint8_t* row = steps_.data() + d * stride - (d > band ? (d - band + 1) / 2 : 0); // by i
+      std::uint8_t* row = steps_.data() + d * stride - BandStart(d, band); // by i
       // The edges of the table: all typed characters extra, or all sent ones missed.
       const std::size_t inner = std::max<std::size_t>(first, 1), innerLast = d == 0 ? 0 : std::min(last, d - 1);
       if (first == 0) {
