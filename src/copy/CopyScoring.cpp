@@ -18,9 +18,9 @@ enum Step : std::uint8_t { Diagonal, Up, Left }; // up consumes a sent character
 
 // The edit distance with the most matches among the cheapest alignments, as one number:
 // cost * weight - matches, where weight exceeds any count of matches. Only the cells within
-// `band` of the diagonal are filled, widened once when a path outside could be as cheap. Each
-// row is filled in three passes so that only a running minimum is serial: diagonal or up for
-// every cell, then the cheaper of that and the cell to the left, then which of them won.
+// `band` of the diagonal are filled, widened once when a path outside could be as cheap. The
+// table is filled by anti-diagonals (cells with the same i + j): no cell of one depends on
+// another of the same, so each is one loop without a serial chain that the vectoriser takes.
 template <typename Key> class BandedAlignment {
 public:
   BandedAlignment(std::u16string_view sent, std::u16string_view typed)
@@ -44,54 +44,65 @@ public:
 private:
   static constexpr Key Unreachable = std::numeric_limits<Key>::max() / 4;
 
-  std::size_t Width(std::size_t band) const { return 2 * band + 1; }
-  std::uint8_t& StepAt(std::size_t band, std::size_t i, std::size_t j) {
-    return steps_[i * Width(band) + j + band - i];
+  // The cells of anti-diagonal d within the band: i from FirstOf(d) to LastOf(d), at most
+  // band + 1 of them, kept from BandStart(d) on.
+  static std::size_t BandStart(std::size_t d, std::size_t band) { return d > band ? (d - band + 1) / 2 : 0; }
+  std::size_t FirstOf(std::size_t d, std::size_t band) const {
+    return std::max(BandStart(d, band), d > typed_.size() ? d - typed_.size() : 0);
+  }
+  std::size_t LastOf(std::size_t d, std::size_t band) const { return std::min({(d + band) / 2, sent_.size(), d}); }
+  std::uint8_t StepAt(std::size_t band, std::size_t i, std::size_t j) const {
+    return steps_[(i + j) * (band + 1) + i - BandStart(i + j, band)];
   }
 
   // Fills the band; returns the cost of the whole alignment. Everything the loops touch is
   // local: a byte store may alias any member, which would stop the vectoriser.
   Key Fill(std::size_t band) {
-    const std::size_t n = sent_.size(), m = typed_.size(), width = Width(band);
+    const std::size_t n = sent_.size(), m = typed_.size(), stride = band + 1;
     const Key weight = weight_;
-    const char16_t* typed = typed_.data();
-    steps_.assign((n + 1) * width, Diagonal);
-    std::vector<Key> previousRow(m + 2, Unreachable), currentRow(m + 2, Unreachable), upOrDiagonalRow(m + 1);
-    Key* previous = previousRow.data();
-    Key* current = currentRow.data();
-    Key* upOrDiagonal = upOrDiagonalRow.data();
-    for (std::size_t j = 0; j <= std::min(m, band); ++j) {
-      previous[j] = static_cast<Key>(j) * weight;
-      StepAt(band, 0, j) = Left;
-    }
-    for (std::size_t i = 1; i <= n; ++i) {
-      const std::size_t first = i > band ? i - band : 0, last = std::min(m, i + band);
-      const char16_t s = sent_[i - 1];
-      std::uint8_t* row = &StepAt(band, i, first) - first; // indexed by j
-      for (std::size_t j = std::max<std::size_t>(first, 1); j <= last; ++j) {
-        const Key diagonal = previous[j - 1] + (s == typed[j - 1] ? Key(-1) : weight);
-        const Key up = previous[j] + weight;
-        upOrDiagonal[j] = std::min(diagonal, up);
-        row[j] = diagonal <= up ? Diagonal : Up;
-      }
-      Key best;
+    // Both texts as wide as the keys, so comparing them needs no widening in the loop; the
+    // typed text backwards, so that along an anti-diagonal both run forwards.
+    const std::vector<Key> sentWide(sent_.begin(), sent_.end());
+    std::vector<Key> typedBackwards(typed_.rbegin(), typed_.rend());
+    typedBackwards.push_back(0);
+    const Key* sent = sentWide.data();
+    steps_.resize((n + m + 1) * stride); // the backtrace reads only cells of the band
+    // Three anti-diagonals by i, one slot of room either side for the unreachable cells.
+    std::vector<Key> buffers[3];
+    for (auto& buffer : buffers)
+      buffer.assign(n + 3, Unreachable);
+    Key* twoBack = buffers[0].data() + 1;
+    Key* oneBack = buffers[1].data() + 1;
+    Key* current = buffers[2].data() + 1;
+    for (std::size_t d = 0; d <= n + m; ++d) {
+      const std::size_t first = FirstOf(d, band), last = LastOf(d, band);
+      std::uint8_t* row = steps_.data() + d * stride - BandStart(d, band); // by i
+      // The edges of the table: all typed characters extra, or all sent ones missed.
+      const std::size_t inner = std::max<std::size_t>(first, 1), innerLast = d == 0 ? 0 : std::min(last, d - 1);
       if (first == 0) {
-        best = static_cast<Key>(i) * weight;
-        row[0] = Up;
-      } else {
-        best = upOrDiagonal[first];
+        current[0] = static_cast<Key>(d) * weight;
+        row[0] = Left;
       }
-      current[first] = best;
-      for (std::size_t j = first + 1; j <= last; ++j) {
-        best = std::min(upOrDiagonal[j], best + weight);
-        current[j] = best;
+      if (last == d && d > 0) {
+        current[d] = static_cast<Key>(d) * weight;
+        row[d] = Up;
       }
-      for (std::size_t j = first + 1; j <= last; ++j)
-        row[j] = current[j] < upOrDiagonal[j] ? std::uint8_t(Left) : row[j];
+      // Cell (i, d - i): diagonal from (i - 1, j - 1), up from (i - 1, j), left from (i, j - 1).
+      // typed[d - i - 1] is typedBackwards[i + m - d]; every cell of the band has i + m >= d.
+      const Key* typed = typedBackwards.data();
+      for (std::size_t i = inner; i <= innerLast; ++i) {
+        const Key diagonal = twoBack[i - 1] + (sent[i - 1] == typed[i + m - d] ? Key(-1) : weight);
+        const Key up = oneBack[i - 1] + weight, left = oneBack[i] + weight;
+        const Key upOrDiagonal = std::min(diagonal, up);
+        current[i] = std::min(upOrDiagonal, left);
+        row[i] = left < upOrDiagonal ? std::uint8_t(Left) : diagonal <= up ? std::uint8_t(Diagonal) : std::uint8_t(Up);
+      }
+      current[static_cast<std::ptrdiff_t>(first) - 1] = Unreachable;
       current[last + 1] = Unreachable;
-      std::swap(previous, current);
+      Key* const oldest = twoBack;
+      twoBack = oneBack, oneBack = current, current = oldest;
     }
-    const Key key = previous[m];
+    const Key key = oneBack[n];
     return (key + weight - 1) / weight;
   }
 

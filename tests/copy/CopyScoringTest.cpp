@@ -109,6 +109,93 @@ TEST(AlignCopy, LongCopiesGetTheLeastDistanceAndKeepBothTexts) {
   }
 }
 
+// The alignment over the whole table with the same tie-breaking: the shared ends right, then
+// of equal keys a diagonal step before an up step before a left one. The oracle for the
+// banded, quicker alignment.
+std::vector<CopyMark> ReferenceMarks(const QString& sentText, const QString& typedText) {
+  QString sent = NormaliseCopy(sentText), typed = NormaliseCopy(typedText);
+  QString prefix, suffix;
+  while (!sent.isEmpty() && !typed.isEmpty() && sent.front() == typed.front()) {
+    prefix += sent.front();
+    sent.remove(0, 1), typed.remove(0, 1);
+  }
+  while (!sent.isEmpty() && !typed.isEmpty() && sent.back() == typed.back()) {
+    suffix.prepend(sent.back());
+    sent.chop(1), typed.chop(1);
+  }
+  const auto n = static_cast<std::size_t>(sent.size()), m = static_cast<std::size_t>(typed.size());
+  const long weight = static_cast<long>(std::min(n, m)) + 1; // key: cost * weight - matches
+  enum Step : char { Diagonal, Up, Left };
+  std::vector<std::vector<long>> key(n + 1, std::vector<long>(m + 1));
+  std::vector<std::vector<Step>> step(n + 1, std::vector<Step>(m + 1, Left));
+  for (std::size_t i = 0; i <= n; ++i) {
+    for (std::size_t j = 0; j <= m; ++j) {
+      if (i == 0 || j == 0) {
+        key[i][j] = static_cast<long>(i + j) * weight;
+        step[i][j] = i == 0 ? Left : Up;
+        continue;
+      }
+      const long diagonal = key[i - 1][j - 1] + (sent[i - 1] == typed[j - 1] ? -1 : weight);
+      const long up = key[i - 1][j] + weight, left = key[i][j - 1] + weight;
+      key[i][j] = std::min({diagonal, up, left});
+      step[i][j] = left < std::min(diagonal, up) ? Left : diagonal <= up ? Diagonal : Up;
+    }
+  }
+  std::vector<CopyMark> marks;
+  for (qsizetype k = suffix.size() - 1; k >= 0; --k)
+    marks.push_back({CopyMarkKind::Right, suffix[k], suffix[k]});
+  for (std::size_t i = n, j = m; i > 0 || j > 0;) {
+    const Step s = step[i][j];
+    const QChar sentChar = s == Left ? QChar() : sent[i - 1], typedChar = s == Up ? QChar() : typed[j - 1];
+    marks.push_back({s == Up ? CopyMarkKind::Missed
+                     : s == Left ? CopyMarkKind::Extra
+                     : sentChar == typedChar ? CopyMarkKind::Right
+                                             : CopyMarkKind::Wrong,
+                     sentChar, typedChar});
+    i -= s != Left;
+    j -= s != Up;
+  }
+  for (qsizetype k = prefix.size() - 1; k >= 0; --k)
+    marks.push_back({CopyMarkKind::Right, prefix[k], prefix[k]});
+  std::reverse(marks.begin(), marks.end());
+  return marks;
+}
+
+// Related copies, copies with long runs missed or added, and unrelated texts over small and
+// large alphabets: the quick alignment must pick exactly the marks of the whole table.
+TEST(AlignCopy, PicksTheSameMarksAsTheWholeTable) {
+  std::mt19937 random(17);
+  const auto pick = [&](int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); };
+  const auto text = [&](int length, int letters) {
+    QString result;
+    for (int i = 0; i < length; ++i)
+      result += QChar(u'A' + pick(letters));
+    return result;
+  };
+  for (int round = 0; round < 400; ++round) {
+    const int letters = 2 + pick(round % 2 ? 3 : 26);
+    const QString sent = text(pick(round < 380 ? 120 : 700), letters);
+    QString typed;
+    switch (round % 3) {
+    case 0: typed = text(pick(round < 380 ? 120 : 700), letters); break; // unrelated
+    case 1: // a few faults, some of them long
+      typed = sent;
+      for (int edits = pick(12); edits > 0 && !typed.isEmpty(); --edits) {
+        const qsizetype at = pick(static_cast<int>(typed.size()));
+        switch (pick(3)) {
+        case 0: typed.remove(at, 1 + pick(pick(2) ? 3 : 40)); break;
+        case 1: typed.insert(at, text(1 + pick(pick(2) ? 3 : 40), letters)); break;
+        default: typed[at] = QChar(u'A' + pick(letters)); break;
+        }
+      }
+      break;
+    default: typed = sent.mid(pick(20)) + text(pick(40), letters); // shifted
+    }
+    ASSERT_EQ(AlignCopy(sent, typed).marks, ReferenceMarks(sent, typed))
+        << sent.toStdString() << " / " << typed.toStdString();
+  }
+}
+
 TEST(RunScore, WeighsItemsByTheirLength) {
   const std::vector<CopyAlignment> run{AlignCopy(QStringLiteral("G4XYZ"), QStringLiteral("G4XYZ")),
                                        AlignCopy(QStringLiteral("DL1AB"), QString()),
