@@ -191,13 +191,14 @@ TEST_F(Session, ThreeDaysOfDailyPractice) {
   EXPECT_EQ(summary->reviewedTable()->rowCount(), static_cast<int>(introduced.size()));
   EXPECT_TRUE(summary->lines()->text().contains(QStringLiteral("Days practised in a row: 1")));
 
-  // Two more days, one missed between them: what is due comes first, the lowest recall
+  // The next day, and again after a week away (long enough for what was learnt to fall due
+  // whatever the planner chose the day before): what is due comes first, the lowest recall
   // first, at the speed last used in Daily Practice whatever the main window was left at.
-  for (const int day : {1, 3}) {
+  for (const int day : {1, 10}) {
     SCOPED_TRACE(day);
     tester().SpeedScrollBar->setValue(12);
     const auto due = dueOn(day);
-    ASSERT_FALSE(due.empty()) << "the misses of the day before are due";
+    ASSERT_FALSE(due.empty()) << "what was missed or learnt before is due";
     const auto asked = practise(day);
     EXPECT_EQ(tester().SpeedScrollBar->value(), 15);
     EXPECT_EQ(ListeningSettingsOf(tester()).charSpeedText, QStringLiteral("15"));
@@ -206,7 +207,7 @@ TEST_F(Session, ThreeDaysOfDailyPractice) {
     EXPECT_FALSE(asked[0].introduced);
   }
   EXPECT_TRUE(summary->lines()->text().contains(QStringLiteral("Days practised in a row: 1")))
-      << "day 2 missed before day 3";
+      << "days missed before the last";
   EXPECT_FALSE(summary->lines()->text().contains(QStringLiteral("last session: none")));
 
   // Every answer is in the record as Daily Practice's, and the memory cache kept answer by
