@@ -8,6 +8,7 @@
 #include "copy/CopyRecorder.h"
 #include "material/Material.h"
 #include "material/TextItems.h"
+#include "platform/AccessibleNames.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
@@ -63,12 +64,6 @@ Control* labelled(QFormLayout* form, Control* control, const char* name, const Q
   return control;
 }
 
-template <typename Control>
-Control* named(Control* control, const char* name, const QString& accessibleName) {
-  control->setObjectName(QLatin1String(name));
-  control->setAccessibleName(accessibleName);
-  return control;
-}
 
 QString Percent(double score) {
   return QString::number(qRound(score)) + QStringLiteral(" %");
@@ -114,34 +109,34 @@ CopyPracticeWindow::CopyPracticeWindow(TfrmTester& tester, TfrmSoundUnit& sound)
   answerTime_->setSpecialValueText(QStringLiteral("No limit"));
   answerTime_->setToolTip(QStringLiteral(
       "After an item has been heard, the copy counts as it stands once this time has passed."));
-  speedMode_ = named(new QCheckBox(QStringLiteral("Callsign spee&d mode")), "CopySpeedMode",
+  speedMode_ = Named(new QCheckBox(QStringLiteral("Callsign spee&d mode")), "CopySpeedMode",
                      QStringLiteral("Callsign speed mode"));
   speedMode_->setToolTip(
       QStringLiteral("Each exact copy raises the speed by 1 wpm, each miss lowers it by 1 (not below 5)."));
-  headCopy_ = named(new QCheckBox(QStringLiteral("&Head copy")), "CopyHeadCopy", QStringLiteral("Head copy"));
+  headCopy_ = Named(new QCheckBox(QStringLiteral("&Head copy")), "CopyHeadCopy", QStringLiteral("Head copy"));
   headCopy_->setToolTip(QStringLiteral("What you type stays hidden until you press Enter."));
   form->addRow(speedMode_);
   form->addRow(headCopy_);
 
   auto* buttons = new QHBoxLayout;
-  start_ = named(new QPushButton(QStringLiteral("&Start")), "CopyStart", QStringLiteral("Start"));
-  stop_ = named(new QPushButton(QStringLiteral("S&top")), "CopyStop", QStringLiteral("Stop"));
-  repeat_ = named(new QPushButton(QStringLiteral("&Repeat")), "CopyRepeat", QStringLiteral("Repeat"));
+  start_ = Named(new QPushButton(QStringLiteral("&Start")), "CopyStart", QStringLiteral("Start"));
+  stop_ = Named(new QPushButton(QStringLiteral("S&top")), "CopyStop", QStringLiteral("Stop"));
+  repeat_ = Named(new QPushButton(QStringLiteral("&Repeat")), "CopyRepeat", QStringLiteral("Repeat"));
   for (QPushButton* button : {start_, stop_, repeat_})
     buttons->addWidget(button);
   page->addLayout(buttons);
 
-  progress_ = named(new QLabel, "CopyProgress", QStringLiteral("Progress"));
+  progress_ = Named(new QLabel, "CopyProgress", QStringLiteral("Progress"));
   page->addWidget(progress_);
   auto* copyForm = new QFormLayout;
   page->addLayout(copyForm);
   copy_ = labelled(copyForm, new QLineEdit, "CopyText", QStringLiteral("&Your copy"));
-  result_ = named(new QLabel, "CopyResult", QStringLiteral("Result"));
+  result_ = Named(new QLabel, "CopyResult", QStringLiteral("Result"));
   result_->setTextFormat(Qt::RichText);
   result_->setWordWrap(true);
   result_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
   page->addWidget(result_);
-  results_ = named(new QTextEdit, "CopyResults", QStringLiteral("Results"));
+  results_ = Named(new QTextEdit, "CopyResults", QStringLiteral("Results"));
   results_->setReadOnly(true);
   page->addWidget(results_, 1);
   auto* legend =

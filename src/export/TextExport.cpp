@@ -15,10 +15,7 @@ TextRenderer::TextRenderer(const ExportSettings& settings, Sink sink)
   const SpeedResult lengths = SpeedsOf(listening);
   MakeWaveTable(std::span<std::int16_t, WaveTableSize>(waveTable_.data(), WaveTableSize), listening.harmonics,
                 listening.squareWave);
-  state_.DitLen = lengths.ditLen;
-  state_.DahLen = lengths.dahLen;
-  state_.CharGapLen = lengths.charGapLen;
-  state_.WordGapLen = lengths.wordGapLen;
+  SetLengths(state_, lengths);
   state_.Frequency = listening.pitchHz;
   state_.RiseFallText = listening.riseFallText;
   state_.WaveTable = waveTable_.data();

@@ -1,6 +1,7 @@
 #include "sending/SendingPracticeWindow.h"
 
 #include "material/Material.h"
+#include "platform/AccessibleNames.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
@@ -41,12 +42,6 @@ KeyStroke StrokeOf(const QKeyEvent& event) {
           QKeySequence(event.key()).toString(QKeySequence::PortableText)};
 }
 
-// A control with its caption as the label beside it and as its accessible name.
-template <class Control> Control* Named(Control* control, const char* objectName, const QString& caption) {
-  control->setObjectName(QLatin1String(objectName));
-  control->setAccessibleName(caption);
-  return control;
-}
 
 QLabel* Buddy(const QString& caption, QWidget* control) {
   auto* label = new QLabel(caption + QLatin1Char(':'));

@@ -328,10 +328,7 @@ std::vector<std::int16_t> TfrmSoundUnit::renderSamples(char ch) const { return r
 
 std::vector<std::int16_t> TfrmSoundUnit::renderSamples(char ch, const lerno::SpeedResult& lengths) const {
   lerno::SynthState state = synthState(*this);
-  state.DitLen = lengths.ditLen;
-  state.DahLen = lengths.dahLen;
-  state.CharGapLen = lengths.charGapLen;
-  state.WordGapLen = lengths.wordGapLen;
+  lerno::SetLengths(state, lengths);
   return renderAside(ch, state);
 }
 

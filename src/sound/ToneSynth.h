@@ -1,6 +1,8 @@
 #pragma once
 // Turning one character into samples: the one-cycle wave table, shaped tone elements,
 // silences and the character renderer. Plain functions over plain data.
+#include "timing/SpeedCalc.h"
+
 #include <QString>
 #include <cstdint>
 #include <span>
@@ -29,6 +31,14 @@ struct SynthState {
   const std::int16_t* WaveTable = nullptr; // WaveTableSize entries
   std::uint32_t Phase = 0;
 };
+
+// The element and gap lengths of `lengths` in `state`.
+inline void SetLengths(SynthState& state, const SpeedResult& lengths) {
+  state.DitLen = lengths.ditLen;
+  state.DahLen = lengths.dahLen;
+  state.CharGapLen = lengths.charGapLen;
+  state.WordGapLen = lengths.wordGapLen;
+}
 
 // The buffer grows only for a character longer than any it has held; `position` counts
 // the samples written so far in this rendering.
