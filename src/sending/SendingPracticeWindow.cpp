@@ -359,7 +359,7 @@ void SendingPracticeWindow::releaseAll() {
 }
 
 bool SendingPracticeWindow::decoderIdle() const {
-  return !keyIsDown_ && (decoder_.Text().isEmpty() || decoder_.Text().endsWith(QLatin1Char(' ')));
+  return decoder_.Idle();
 }
 
 void SendingPracticeWindow::restartDecoder(double ditLength) {
@@ -397,8 +397,7 @@ void SendingPracticeWindow::decodeTick() {
 }
 
 void SendingPracticeWindow::judge(const DecodedWord& word) {
-  const QString targetWord = target_.take();
-  const WordFeedback feedback = FeedbackOf(targetWord, word);
+  const WordFeedback feedback = FeedbackOf(target_.match(word.text), word);
   if (std::exchange(freshTarget_, false))
     judgedHtml_.clear();
   const QString marks =

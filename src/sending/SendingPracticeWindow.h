@@ -68,6 +68,8 @@ public:
   // The decoding timer's handler: closes characters and words as the silence after them grows.
   void decodeTick();
   static constexpr int DecodeIntervalMs = 10;
+  // Whether the decoding timer runs: while a character or word is open.
+  bool decoding() const { return decodeTimer_.isActive(); }
 
 protected:
   void showEvent(QShowEvent* event) override;
