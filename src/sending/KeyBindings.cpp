@@ -94,6 +94,19 @@ std::optional<KeyInput> InputForKey(const KeyBindings& bindings, KeyerMode mode,
 
 namespace {
 
+// Control characters (binary content): Qt reads keys out of them that it then cannot write
+// back, and refuses to save the file at all.
+bool IsNoSettingsFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return false;
+  const QByteArray content = file.read(1 << 20);
+  return std::any_of(content.begin(), content.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte < 0x20 && c != '\t' && c != '\r' && c != '\n') || byte == 0x7f;
+  });
+}
+
 // The key's name without its group, as the learner reads it in the file.
 QString Unreadable(const QString& key) { return key.section(QLatin1Char('/'), -1); }
 
@@ -116,7 +129,7 @@ SendingSettings LoadSendingSettings(const QString& path, QStringList* unreadable
   const QSettings file(path, QSettings::IniFormat);
   SendingSettings s;
   QStringList unreadable;
-  if (file.status() == QSettings::FormatError) {
+  if (IsNoSettingsFile(path)) {
     if (unreadableOut)
       *unreadableOut << QFileInfo(path).fileName();
     return s;
@@ -152,8 +165,8 @@ SendingSettings LoadSendingSettings(const QString& path, QStringList* unreadable
 }
 
 QString SaveSendingSettings(const QString& path, const SendingSettings& s) {
-  if (QSettings(path, QSettings::IniFormat).status() == QSettings::FormatError) {
-    // Qt writes nothing over a file it could not read: keep it aside, then write anew.
+  if (IsNoSettingsFile(path)) {
+    // Kept aside, not lost; the settings are written anew.
     const QString aside = path + QStringLiteral(".unreadable");
     QFile::remove(aside);
     if (!QFile::rename(path, aside))
