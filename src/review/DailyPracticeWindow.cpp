@@ -1,19 +1,16 @@
 #include "review/DailyPracticeWindow.h"
 
-#include "app/KeepOnScreen.h"
-#include "app/PracticeMenu.h"
-#include "app/TesterNew.h"
-#include "app/WindowSet.h"
 #include "conditions/LiveConditions.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "practice/PracticeHost.h"
+#include "practice/PracticeWindows.h"
 #include "record/DrillRecorder.h"
 #include "review/CalibrationWindow.h"
 #include "sound/MorseCode.h"
 #include "sound/SoundUnit.h"
 #include "speech/SpeechSynth.h"
-#include "timing/ListeningControls.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -56,7 +53,7 @@ bool isPauseKey(const QKeyEvent* event) {
 
 } // namespace
 
-DailySummaryWindow::DailySummaryWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+DailySummaryWindow::DailySummaryWindow(PracticeHost& host, QWidget* parent) : QWidget(parent, Qt::Window), host_(host) {
   setObjectName(QStringLiteral("DailySummaryWindow"));
   setWindowTitle(QStringLiteral("Daily Practice Summary"));
   lines_ = new QLabel(this);
@@ -85,7 +82,7 @@ void DailySummaryWindow::show(const DailySummary& summary) {
                     new QTableWidgetItem(r.nextReview ? r.nextReview->toString(Qt::ISODate) : QString()));
   }
   lines_->setText(summaryLines(summary).join(QLatin1Char('\n')));
-  ShowNearMainWindow(this, Placement::Centred);
+  host_.showWindow(*this, Placement::Centred);
 }
 
 void DailySummaryWindow::keyPressEvent(QKeyEvent* event) {
@@ -96,9 +93,9 @@ void DailySummaryWindow::keyPressEvent(QKeyEvent* event) {
   QWidget::keyPressEvent(event);
 }
 
-DailyPracticeWindow::DailyPracticeWindow(TfrmTester& tester, record::DrillRecorder& record, QWidget* parent)
-    : QWidget(parent, Qt::Window), speakName(&speech::speakName), tester_(tester), record_(record),
-      player_(*frmSoundUnit) {
+DailyPracticeWindow::DailyPracticeWindow(PracticeHost& host)
+    : QWidget(&host.mainWindow(), Qt::Window), speakName(&speech::speakName), host_(host), record_(host.record()),
+      player_(host.sound()) {
   setObjectName(QStringLiteral("DailyPracticeWindow"));
   setWindowTitle(QStringLiteral("Daily Practice"));
   setFocusPolicy(Qt::StrongFocus);
@@ -198,17 +195,17 @@ QDate DailyPracticeWindow::today() const {
 QString DailyPracticeWindow::method() const {
   if (chosenMethod_)
     return *chosenMethod_;
-  return dailyMethod(lastMethod_, tester_.LernoMethodIndex() == 0 ? VardenMethod : KochMethod);
+  return dailyMethod(lastMethod_, host_.methodName());
 }
 
 QString DailyPracticeWindow::order() const {
-  return method() == KochMethod ? tester_.KochOrder : tester_.VardenOrder;
+  return host_.characterOrderOf(method());
 }
 
 // What the session will follow and at which speed, as it stands now.
 void DailyPracticeWindow::showSettings() {
   order_->setText(QStringLiteral("Order: %1").arg(method()));
-  const SpeedResult speeds = SpeedsOf(ListeningSettingsOf(tester_));
+  const SpeedResult speeds = SpeedsOf(host_.listening());
   speed_->setText(QStringLiteral("Speed: %1 wpm, overall %2 wpm, as set in the main window")
                       .arg(std::lround(speeds.charSpeed))
                       .arg(std::lround(speeds.overallSpeed)));
@@ -231,8 +228,8 @@ void DailyPracticeWindow::changeOrderClicked() {
   if (running())
     return;
   const QString to = method() == KochMethod ? VardenMethod : KochMethod;
-  const QString toOrder = to == KochMethod ? tester_.KochOrder : tester_.VardenOrder;
-  if (!dialogs().confirm(QStringLiteral("Change Order"), orderChangeQuestion(to, record_.memories(), toOrder)))
+  if (!dialogs().confirm(QStringLiteral("Change Order"),
+                         orderChangeQuestion(to, record_.memories(), host_.characterOrderOf(to))))
     return;
   chosenMethod_ = to;
   showSettings();
@@ -265,7 +262,7 @@ void DailyPracticeWindow::startClicked() {
   // The order is now the record's: the main window's choice no longer moves it.
   lastMethod_ = session.method;
   chosenMethod_.reset();
-  frmSoundUnit->practiceStarted(DailyPracticeName);
+  host_.sound().practiceStarted(DailyPracticeName);
 
   start_->setText(QStringLiteral("&Stop"));
   pause_->setEnabled(true);
@@ -384,7 +381,7 @@ void DailyPracticeWindow::judge(std::optional<QChar> typed) {
   a.timedOut = j->timedOut;
   a.correct = j->correct;
   a.reactionMs = j->reactionMs;
-  const SpeedResult speeds = SpeedsOf(ListeningSettingsOf(tester_));
+  const SpeedResult speeds = SpeedsOf(host_.listening());
   a.charWpm = speeds.charSpeed;
   a.overallWpm = speeds.overallSpeed;
   a.method = method();
@@ -442,7 +439,7 @@ void DailyPracticeWindow::showKnown(std::optional<QChar> learning) {
                                    [&](const CharacterMemory& m) { return learning && m.character == *learning; });
   if (memory != memories.end())
     lines << knownProgressText(
-        knownProgress(*memory, day, SpeedsOf(ListeningSettingsOf(tester_)).charSpeed, record_.replaySettings()));
+        knownProgress(*memory, day, SpeedsOf(host_.listening()).charSpeed, record_.replaySettings()));
   lines << knownLine(knownCount(memories, day, record_.replaySettings().parameters), static_cast<int>(order().size()));
   known_->setText(lines.join(QLatin1Char('\n')));
 }
@@ -458,14 +455,14 @@ void DailyPracticeWindow::pauseClicked() {
     showTimer_.stop();
     progressTimer_.stop();
     liveConditions().setNoiseOverlay(std::nullopt);
-    frmSoundUnit->practiceStopped(DailyPracticeName); // the band's noise rests too
+    host_.sound().practiceStopped(DailyPracticeName); // the band's noise rests too
     pause_->setText(QStringLiteral("&Resume"));
     status_->setText(QStringLiteral("Paused. Press Resume (Ctrl+P) to go on."));
     showProgress();
     return;
   }
   run_->resume(now);
-  frmSoundUnit->practiceStarted(DailyPracticeName);
+  host_.sound().practiceStarted(DailyPracticeName);
   pause_->setText(QStringLiteral("&Pause"));
   progressTimer_.start();
   setFocus();
@@ -502,7 +499,7 @@ void DailyPracticeWindow::finish() {
   progressTimer_.stop();
   liveConditions().setNoiseOverlay(std::nullopt);
   if (!wasPaused)
-    frmSoundUnit->practiceStopped(DailyPracticeName);
+    host_.sound().practiceStopped(DailyPracticeName);
   start_->setText(QStringLiteral("&Start"));
   pause_->setText(QStringLiteral("&Pause"));
   pause_->setEnabled(false);
@@ -531,10 +528,10 @@ void DailyPracticeWindow::finish() {
   practiceDays_.push_back(day_);
   status_->setText(end == DailyEnd::Stopped ? QStringLiteral("Stopped. Press Start to practise more.")
                                             : QStringLiteral("Done for today. Press Start to practise more."));
-  if (tester_.ClosingDown)
+  if (host_.closing())
     return; // the program is ending: no summary to read
   if (!summary_)
-    summary_ = new DailySummaryWindow(this);
+    summary_ = new DailySummaryWindow(host_, this);
   summary_->show(summarise(answers_, lastAnswers_, memories, practiceDays_, day_, order, record_.replaySettings()));
 }
 
@@ -561,29 +558,20 @@ void DailyPracticeWindow::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
 }
 
-void installDailyPractice(TfrmTester& tester) {
-  record::DrillRecorder* record = tester.LearningRecord;
-  QMenu& menu = PracticeMenu(tester);
-  QAction* dailyItem = menu.addAction(QStringLiteral("&Daily Practice"));
-  dailyItem->setObjectName(QStringLiteral("DailyPracticeMenuItem"));
-  dailyItem->setShortcut(QKeySequence(Qt::Key_F6));
-  QAction* calibrateItem = menu.addAction(QStringLiteral("Calibrate &Typing…"));
-  calibrateItem->setObjectName(QStringLiteral("CalibrateTypingMenuItem"));
-  // Made on first use: the sound engine they play through comes after the main window.
-  QObject::connect(dailyItem, &QAction::triggered, &tester, [&tester, record] {
-    auto* daily = tester.findChild<DailyPracticeWindow*>();
-    if (!daily)
-      daily = new DailyPracticeWindow(tester, *record, &tester);
-    ShowNearMainWindow(daily);
-  });
-  QObject::connect(calibrateItem, &QAction::triggered, &tester, [&tester, record] {
-    auto* calibration = tester.findChild<CalibrationWindow*>();
-    if (!calibration)
-      calibration = new CalibrationWindow(
-          *frmSoundUnit, [record](const record::CalibrationRecord& c) { record->addCalibration(c); },
-          [record] { return record->wallClock(); }, &tester);
-    ShowNearMainWindow(calibration, Placement::Centred);
-  });
+void installDailyPractice(PracticeHost& host) {
+  QMenu& menu = host.practiceMenu();
+  AddPracticeWindow(host, menu, QStringLiteral("&Daily Practice"), "DailyPracticeMenuItem",
+                    [&host] { return new DailyPracticeWindow(host); })
+      ->setShortcut(QKeySequence(Qt::Key_F6));
+  AddPracticeWindow(
+      host, menu, QStringLiteral("Calibrate &Typing…"), "CalibrateTypingMenuItem",
+      [&host] {
+        record::DrillRecorder& record = host.record();
+        return new CalibrationWindow(
+            host.sound(), [&record](const record::CalibrationRecord& c) { record.addCalibration(c); },
+            [&record] { return record.wallClock(); }, &host.mainWindow());
+      },
+      Placement::Centred);
 }
 
 } // namespace lerno::review
