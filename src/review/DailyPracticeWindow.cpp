@@ -2,6 +2,7 @@
 
 #include "conditions/LiveConditions.h"
 #include "drill/DrillRules.h"
+#include "platform/Accessibility.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
 #include "practice/PracticeHost.h"
@@ -45,7 +46,7 @@ char upperLatin1(QChar c) {
 
 } // namespace
 
-DailySummaryWindow::DailySummaryWindow(PracticeHost& host, QWidget* parent) : QWidget(parent, Qt::Window), host_(host) {
+DailySummaryWindow::DailySummaryWindow(PracticeHost& host, QWidget* parent) : QDialog(parent), host_(host) {
   setObjectName(QStringLiteral("DailySummaryWindow"));
   setWindowTitle(QStringLiteral("Daily Practice Summary"));
   lines_ = new QLabel(this);
@@ -86,7 +87,7 @@ void DailySummaryWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 DailyPracticeWindow::DailyPracticeWindow(PracticeHost& host)
-    : QWidget(&host.mainWindow(), Qt::Window), speakName(&speech::speakName), host_(host), record_(host.record()),
+    : QDialog(&host.mainWindow()), speakName(&speech::speakName), host_(host), record_(host.record()),
       player_(host.sound()) {
   setObjectName(QStringLiteral("DailyPracticeWindow"));
   setWindowTitle(QStringLiteral("Daily Practice"));
@@ -304,6 +305,7 @@ void DailyPracticeWindow::judge(QChar typed, bool timedOut) {
   status_->setText(a.correct  ? QStringLiteral("Right.")
                    : timedOut ? QStringLiteral("Time is up: it was %1.").arg(characterName(sent))
                               : QStringLiteral("It was %1.").arg(characterName(sent)));
+  Announce(*this, status_->text());
   state_ = State::Showing;
   showTimer_.start(ShowAnswerMs);
 }

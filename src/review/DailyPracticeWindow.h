@@ -10,7 +10,7 @@
 
 #include <QPointer>
 #include <QTimer>
-#include <QWidget>
+#include <QDialog>
 #include <functional>
 
 class QCheckBox;
@@ -31,7 +31,7 @@ namespace lerno::review {
 class CalibrationWindow;
 
 // The summary at the end of a session.
-class DailySummaryWindow : public QWidget {
+class DailySummaryWindow : public QDialog {
   Q_OBJECT
 public:
   DailySummaryWindow(PracticeHost& host, QWidget* parent);
@@ -48,7 +48,7 @@ private:
   QTableWidget* table_ = nullptr;
 };
 
-class DailyPracticeWindow : public QWidget {
+class DailyPracticeWindow : public QDialog {
   Q_OBJECT
 public:
   explicit DailyPracticeWindow(PracticeHost& host);
