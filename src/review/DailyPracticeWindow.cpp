@@ -46,7 +46,7 @@ char upperLatin1(QChar c) {
 
 } // namespace
 
-DailySummaryWindow::DailySummaryWindow(PracticeHost& host, QWidget* parent) : QDialog(parent), host_(host) {
+DailySummaryWindow::DailySummaryWindow(PracticeHost& host, QWidget* parent) : QDialog(parent, Qt::Window), host_(host) {
   setObjectName(QStringLiteral("DailySummaryWindow"));
   setWindowTitle(QStringLiteral("Daily Practice Summary"));
   lines_ = new QLabel(this);
@@ -87,7 +87,7 @@ void DailySummaryWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 DailyPracticeWindow::DailyPracticeWindow(PracticeHost& host)
-    : QDialog(&host.mainWindow()), speakName(&speech::speakName), host_(host), record_(host.record()),
+    : QDialog(&host.mainWindow(), Qt::Window), speakName(&speech::speakName), host_(host), record_(host.record()),
       player_(host.sound()) {
   setObjectName(QStringLiteral("DailyPracticeWindow"));
   setWindowTitle(QStringLiteral("Daily Practice"));
