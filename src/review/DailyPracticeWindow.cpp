@@ -1,6 +1,7 @@
 #include "review/DailyPracticeWindow.h"
 
 #include "conditions/LiveConditions.h"
+#include "platform/Accessibility.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
@@ -53,7 +54,7 @@ bool isPauseKey(const QKeyEvent* event) {
 
 } // namespace
 
-DailySummaryWindow::DailySummaryWindow(PracticeHost& host, QWidget* parent) : QWidget(parent, Qt::Window), host_(host) {
+DailySummaryWindow::DailySummaryWindow(PracticeHost& host, QWidget* parent) : QDialog(parent, Qt::Window), host_(host) {
   setObjectName(QStringLiteral("DailySummaryWindow"));
   setWindowTitle(QStringLiteral("Daily Practice Summary"));
   lines_ = new QLabel(this);
@@ -94,7 +95,7 @@ void DailySummaryWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 DailyPracticeWindow::DailyPracticeWindow(PracticeHost& host)
-    : QWidget(&host.mainWindow(), Qt::Window), speakName(&speech::speakName), host_(host), record_(host.record()),
+    : QDialog(&host.mainWindow(), Qt::Window), speakName(&speech::speakName), host_(host), record_(host.record()),
       player_(host.sound()) {
   setObjectName(QStringLiteral("DailyPracticeWindow"));
   setWindowTitle(QStringLiteral("Daily Practice"));
@@ -186,6 +187,8 @@ DailyPracticeWindow::DailyPracticeWindow(PracticeHost& host)
 DailyPracticeWindow::~DailyPracticeWindow() {
   player_.stop();
   liveConditions().setNoiseOverlay(std::nullopt);
+  if (run_)
+    host_.endPractice(DailyPracticeName); // its status line goes with the window
 }
 
 QDate DailyPracticeWindow::today() const {
@@ -262,7 +265,8 @@ void DailyPracticeWindow::startClicked() {
   // The order is now the record's: the main window's choice no longer moves it.
   lastMethod_ = session.method;
   chosenMethod_.reset();
-  host_.sound().practiceStarted(DailyPracticeName);
+  // Faults while it runs are said in the window's status line.
+  host_.beginPractice(DailyPracticeName, [this](const QString& text) { status_->setText(text); });
 
   start_->setText(QStringLiteral("&Stop"));
   pause_->setEnabled(true);
@@ -397,6 +401,7 @@ void DailyPracticeWindow::judge(std::optional<QChar> typed) {
   showKnown(j->sent);
   if (j->correct) {
     status_->setText(QStringLiteral("Right."));
+    Announce(*this, status_->text());
     showTimer_.start(ShowAnswerMs);
   } else {
     teach();
@@ -409,6 +414,7 @@ void DailyPracticeWindow::teach() {
   const QString name = characterName(j.sent);
   status_->setText(j.timedOut ? QStringLiteral("Time is up: it was %1.").arg(name)
                               : QStringLiteral("You typed %1; it was %2.").arg(characterName(j.typed), name));
+  Announce(*this, status_->text());
   const char typed = upperLatin1(j.typed);
   if (!j.timedOut && MorseCodeTable::contains(typed) && !MorseCodes[typed].empty() && typed != ' ') {
     player_.queue(typed);
@@ -489,7 +495,6 @@ void DailyPracticeWindow::stopClicked() {
 void DailyPracticeWindow::finish() {
   if (!run_)
     return;
-  const bool wasPaused = run_->paused();
   run_->stop(clock().tickMs());
   const DailyEnd end = *run_->end();
   run_.reset();
@@ -498,8 +503,7 @@ void DailyPracticeWindow::finish() {
   showTimer_.stop();
   progressTimer_.stop();
   liveConditions().setNoiseOverlay(std::nullopt);
-  if (!wasPaused)
-    host_.sound().practiceStopped(DailyPracticeName);
+  host_.endPractice(DailyPracticeName); // after a pause, the band has rested already
   start_->setText(QStringLiteral("&Start"));
   pause_->setText(QStringLiteral("&Pause"));
   pause_->setEnabled(false);

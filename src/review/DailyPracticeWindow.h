@@ -11,7 +11,7 @@
 
 #include <QPointer>
 #include <QTimer>
-#include <QWidget>
+#include <QDialog>
 #include <functional>
 
 class QCheckBox;
@@ -32,7 +32,7 @@ namespace lerno::review {
 class CalibrationWindow;
 
 // The summary at the end of a session.
-class DailySummaryWindow : public QWidget {
+class DailySummaryWindow : public QDialog {
   Q_OBJECT
 public:
   DailySummaryWindow(PracticeHost& host, QWidget* parent);
@@ -49,7 +49,7 @@ private:
   QTableWidget* table_ = nullptr;
 };
 
-class DailyPracticeWindow : public QWidget {
+class DailyPracticeWindow : public QDialog {
   Q_OBJECT
 public:
   explicit DailyPracticeWindow(PracticeHost& host);
