@@ -152,6 +152,12 @@ DailyPracticeWindow::DailyPracticeWindow(TfrmTester& tester, record::DrillRecord
           [this](int id, std::uint32_t tick) { guarded([this, id, tick] { toneEnded(id, tick); }); });
   connect(&player_, &NonBlockingPlayer::finished, this,
           [this](int id) { guarded([this, id] { finished(id); }); });
+  // The names are made in the background before they are wanted; what keeps one unspoken is
+  // said once, and the name is shown.
+  speech::spokenNames().prepare(tester_.CharOrder);
+  connect(&speech::spokenNames(), &speech::SpeechSynth::problem, this, [this](const QString& why) {
+    tester_.SetStatusText(QStringLiteral("Character names are shown, not spoken: %1").arg(why));
+  });
 }
 
 DailyPracticeWindow::~DailyPracticeWindow() {
