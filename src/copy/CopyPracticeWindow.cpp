@@ -7,6 +7,7 @@
 #include "conditions/LiveConditions.h"
 #include "copy/CopyRecorder.h"
 #include "material/Material.h"
+#include "material/MaterialCode.h"
 #include "material/TextItems.h"
 #include "platform/AccessibleNames.h"
 #include "platform/Clock.h"
@@ -199,13 +200,20 @@ void CopyPracticeWindow::materialChosen() {
         material_->setCurrentIndex(1);
       return;
     }
+    ListItems list;
     try {
-      myList_ = ReadListFile(*path);
+      list = ReadListFile(*path);
     } catch (...) {
       if (myList_.isEmpty())
         material_->setCurrentIndex(1);
       throw;
     }
+    myList_ = list.items;
+    if (!list.leftOut.isEmpty())
+      dialogs().information(QStringLiteral("From \"%1\", %2 item%3 loaded. %4")
+                                .arg(QDir::toNativeSeparators(*path))
+                                .arg(myList_.size())
+                                .arg(myList_.size() == 1 ? QString() : QStringLiteral("s"), list.leftOut));
   }
   showState();
 }
@@ -278,9 +286,14 @@ void CopyPracticeWindow::playItem() {
   const SpeedResult speeds = SpeedsOf(settings);
   itemCharWpm_ = speeds.charSpeed;
   itemOverallWpm_ = speeds.overallSpeed;
+  // Rendered first, all or nothing, so that a bad tone setting fails here with nothing queued.
+  std::vector<std::vector<std::int16_t>> sounds;
+  for (const QChar c : run_->item())
+    if (const auto pattern = MaterialPattern(c))
+      sounds.push_back(sound_.renderPattern(*pattern, speeds));
   player_->stop();
-  const QString& item = run_->item();
-  lastId_ = player_->queue(item.toLatin1().toStdString(), speeds) + static_cast<int>(item.size()) - 1;
+  for (auto& samples : sounds)
+    lastId_ = player_->queueSamples(std::move(samples));
 }
 
 void CopyPracticeWindow::itemHeard(std::uint32_t tick) {

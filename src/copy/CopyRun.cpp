@@ -1,7 +1,7 @@
 #include "copy/CopyRun.h"
 
 #include "platform/Convert.h"
-#include "sound/MorseCode.h"
+#include "material/MaterialCode.h"
 
 #include <QStringView>
 
@@ -81,11 +81,9 @@ constexpr QStringView RecordedCharacters = u"abcdefghijklmnopqrstuvwxyz012345678
 
 QString PlayableCopy(const QString& item) {
   QString playable;
-  for (const QChar c : UpCase(item)) {
-    const int code = c.unicode();
-    if (c.isSpace() || (MorseCodes.contains(code) && !MorseCodes[code].empty()))
-      playable += c;
-  }
+  for (const QChar c : item)
+    if (c.isSpace() || MaterialPattern(c))
+      playable += MaterialUpper(c);
   return playable.simplified();
 }
 

@@ -83,8 +83,8 @@ private:
   std::vector<CopyAlignment> alignments_; // the results' alignments, for the run's score
 };
 
-// What of an item can be sent: upper case, blanks as single spaces, characters without a
-// Morse code left out. This is what is played and what the copy is scored against.
+// What of an item can be sent: upper case, blanks as single spaces, characters material
+// cannot send (MaterialPattern) left out. This is what is played and what the copy is scored against.
 QString PlayableCopy(const QString& item);
 
 // What became of each sent character that the record keeps statistics for (letters, digits

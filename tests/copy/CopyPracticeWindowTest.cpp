@@ -6,6 +6,7 @@
 #include "record/RecordStore.h"
 #include "support/AppFixture.h"
 #include "support/PlayedChars.h"
+#include "timing/ListeningControls.h"
 #include "timing/SpeedCalc.h"
 
 #include <QAction>
@@ -213,6 +214,33 @@ TEST_F(CopyPractice, MyListIsReadFromTheFilePickedAndPlayedWithWordsworthSpacing
   type(QStringLiteral("cq de g4xyz"));
   EXPECT_EQ(query("SELECT material, sent, char_wpm, overall_wpm FROM copies"),
             QStringList{QStringLiteral("My List|CQ DE G4XYZ|15.0|8.0")});
+}
+
+// Ä is sent with its code, though the code table lacks it; what cannot be sent or copied is
+// named once, when the list is loaded.
+TEST_F(CopyPractice, MyListSendsAccentedLettersAndNamesWhatItLeavesOut) {
+  QFile file(QStringLiteral("list.txt"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("\xc3\xa4rger \xc2\xa7\n" + QByteArray(100 * 1024, 'e') + "\n");
+  file.close();
+  dialogs.fileToOpen = file.fileName();
+  auto* material = control<QComboBox>("CopyMaterial");
+  material->setCurrentText(QStringLiteral("My List"));
+  Q_EMIT material->activated(material->currentIndex());
+  EXPECT_TRUE(dialogs.errors.isEmpty());
+  EXPECT_EQ(dialogs.informations,
+            QStringList{QStringLiteral("From \"list.txt\", 1 item loaded. Line 2 was left out: an item can have at "
+                                       "most 200 characters. Characters without a Morse code were left out: \u00a7.")});
+  control<QPushButton>("CopyStart")->click();
+  ASSERT_TRUE(window->run());
+  EXPECT_EQ(window->run()->item(), QStringLiteral("\u00c4RGER"));
+  runUntilPhase(CopyRun::Phase::Answering);
+  const SpeedResult speeds = SpeedsOf(ListeningSettingsOf(tester()));
+  // The code table's @ happens to carry Ä's code: the same sound.
+  EXPECT_TRUE(heard(renderedWith(speeds, QStringLiteral("@RGER"))));
+  control<QLineEdit>("CopyText")->setText(QStringLiteral("\u00e4rger")); // no key for it in the test's keyboard
+  QTest::keyClick(control<QLineEdit>("CopyText"), Qt::Key_Return);
+  EXPECT_EQ(window->run()->results().back().score, 100);
 }
 
 TEST_F(CopyPractice, TheResultOfALongItemWrapsInsteadOfWideningTheWindow) {

@@ -126,13 +126,17 @@ TEST(PlayableCopy, UpperCaseWithoutWhatHasNoCode) {
     const char* playable;
   } cases[] = {
       {"dl1abc/p", "DL1ABC/P"},
-      {"  it's   5nn\t", "ITS 5NN"},
-      {"a:b;c", "ABC"},
+      {"  it's   5nn\t", "IT'S 5NN"},
+      {"a:b;c", "A:B;C"},
       {"< ~ >", ""},
+      {"***", ""}, // operating signals in the code table, no characters to copy
+      {"caf\u00e9 \u00e4rger", "CAF\u00c9 \u00c4RGER"},
+      {"stra\u00dfe \u00a7 1", "STRAE 1"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(PlayableCopy(QString::fromLatin1(c.item)), QString::fromLatin1(c.playable)) << c.item;
-  EXPECT_EQ(PlayableCopy(QStringLiteral("caf\u00e9")), QStringLiteral("CAF"));
+    EXPECT_EQ(PlayableCopy(QString::fromUtf8(c.item)), QString::fromUtf8(c.playable)) << c.item;
+  // A learner types the small letter: it is right.
+  EXPECT_EQ(ItemScore(AlignCopy(QStringLiteral("\u00c4RGER"), QStringLiteral("\u00e4rger"))), 100);
 }
 
 TEST(SentCharacterOutcomes, OneAnswerPerRecordedCharacterSent) {
