@@ -67,6 +67,14 @@ public:
   // Moves on to the next item after the pause (Playing), or ends the run.
   void next();
 
+  // The learner holds the run: the item under way may still be handed in, its answer time
+  // stands still, and no next item follows until resume(). Not once finished.
+  void pause();
+  // Goes on at `now`: an item heard gets its whole answer time again; after a result, the
+  // next item is due at once.
+  void resume(std::uint32_t now);
+  bool paused() const { return paused_; }
+
   const std::vector<CopyItemResult>& results() const { return results_; }
   double score() const; // of the items copied so far
 
@@ -78,6 +86,7 @@ private:
   int repeats_ = 0;
   std::uint32_t heardAt_ = 0;
   std::uint32_t resultAt_ = 0;
+  bool paused_ = false;
   CallsignSpeedRun speedRun_;
   std::vector<CopyItemResult> results_;
   std::vector<CopyAlignment> alignments_; // the results' alignments, for the run's score

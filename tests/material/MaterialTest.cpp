@@ -59,6 +59,21 @@ TEST(Words, OnlyWordsOfTheKnownCharactersWhenAsked) {
     EXPECT_TRUE(WordsOfCharacters({word}, request.knownCharacters).size() == 1) << word.toStdString();
 }
 
+TEST(Callsigns, OnlyCallsOfTheKnownCharactersWhenAsked) {
+  MaterialRequest request;
+  request.kind = MaterialKind::Callsigns;
+  request.items = 50;
+  request.knownCharacters = QStringLiteral("kmrsuaptlowi2nje"); // as the Koch order brings them
+  const auto items = Make(request);
+  EXPECT_EQ(items.size(), 50u);
+  for (const QString& call : items)
+    EXPECT_TRUE(std::all_of(call.begin(), call.end(), [&](QChar c) {
+      return request.knownCharacters.contains(c, Qt::CaseInsensitive);
+    })) << call.toStdString();
+  request.knownCharacters = QStringLiteral("kmrs"); // no digit: no call can be made
+  EXPECT_TRUE(Make(request).empty());
+}
+
 TEST(QsoPhrases, OneContactInOrderWithTheSameStationsThroughout) {
   randomGenerator().seed(3);
   for (int contact = 0; contact < 50; ++contact) {
