@@ -1,16 +1,14 @@
 #include "review/ReviewAudioExport.h"
 
-#include "app/PracticeMenu.h"
-#include "app/TesterNew.h"
 #include "export/AudioFileDialog.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "practice/PracticeHost.h"
 #include "record/DrillRecorder.h"
 #include "record/MemoryCache.h"
 #include "review/DailyPractice.h"
 #include "review/ReviewAudio.h"
 #include "speech/SpeechSynth.h"
-#include "timing/ListeningControls.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,15 +25,15 @@ struct BusyCursor {
   BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
-std::vector<CharacterMemory> recordedMemories(TfrmTester& tester) {
-  auto* store = tester.LearningRecord ? tester.LearningRecord->reader() : nullptr;
+std::vector<CharacterMemory> recordedMemories(record::DrillRecorder& record) {
+  auto* store = record.reader();
   auto memories = store ? record::replayCharacterMemory(*store) : std::nullopt;
   if (!memories)
     raise(QStringLiteral("The learning record cannot be read, so the characters due today are not known"));
   return std::move(*memories);
 }
 
-void writeReviewAudio(TfrmTester& tester, const std::vector<ReviewAudioPart>& parts, const ListeningSettings& listening,
+void writeReviewAudio(PracticeHost& host, const std::vector<ReviewAudioPart>& parts, const ListeningSettings& listening,
                       const QString& path, qsizetype characters) {
   const auto& names = speech::spokenNames();
   const BusyCursor busy;
@@ -53,17 +51,17 @@ void writeReviewAudio(TfrmTester& tester, const std::vector<ReviewAudioPart>& pa
       unspoken += characterName(c);
     said += QStringLiteral(", without the spoken names of %1: %2").arg(unspoken.join(QStringLiteral(", ")), names.error());
   }
-  tester.SetStatusText(said);
+  host.setStatus(said);
 }
 
 } // namespace
 
-void ExportReviewAudioFile(TfrmTester& tester) {
-  const auto memories = recordedMemories(tester);
+void ExportReviewAudioFile(PracticeHost& host) {
+  const auto memories = recordedMemories(host.record());
   PlanRequest request;
   request.memories = memories;
-  request.today = record::dateOfDay(record::dayOf(tester.LearningRecord->wallClock()));
-  request.order = tester.LernoMethodIndex() == 0 ? tester.VardenOrder : tester.KochOrder;
+  request.today = record::dateOfDay(record::dayOf(host.record().wallClock()));
+  request.order = host.characterOrder();
   const auto parts = planReviewAudio(request);
   if (memories.empty()) {
     dialogs().information(QStringLiteral("Nothing recorded yet, so nothing is due for review: practise first "
@@ -75,32 +73,32 @@ void ExportReviewAudioFile(TfrmTester& tester) {
                                          "is still well remembered. There is no review audio to export."));
     return;
   }
-  const auto path = ChooseAudioFile(&tester, QStringLiteral("Export Review Audio"), QStringLiteral("review.mp3"));
+  const auto path = ChooseAudioFile(&host.mainWindow(), QStringLiteral("Export Review Audio"), QStringLiteral("review.mp3"));
   if (!path)
     return;
-  const ListeningSettings listening = ListeningSettingsOf(tester);
+  const ListeningSettings listening = host.listening();
   QString characters;
   for (const auto& part : parts)
     if (part.kind == ReviewAudioPart::Name)
       characters += part.character;
   // The names are made in the background; the file is written once each is made or has failed.
   auto& names = speech::spokenNames();
-  const auto write = [&tester, parts, listening, path = *path, characters] {
-    guarded([&] { writeReviewAudio(tester, parts, listening, path, characters.size()); });
+  const auto write = [&host, parts, listening, path = *path, characters] {
+    guarded([&] { writeReviewAudio(host, parts, listening, path, characters.size()); });
   };
   names.prepare(characters);
   if (names.busy()) {
-    tester.SetStatusText(QStringLiteral("Exporting review audio: the names are being spoken…"));
-    QObject::connect(&names, &speech::SpeechSynth::settled, &tester, write, Qt::SingleShotConnection);
+    host.setStatus(QStringLiteral("Exporting review audio: the names are being spoken…"));
+    QObject::connect(&names, &speech::SpeechSynth::settled, &host.mainWindow(), write, Qt::SingleShotConnection);
   } else {
     write();
   }
 }
 
-void AddReviewAudioMenu(TfrmTester& tester) {
-  QAction* action = PracticeMenu(tester).addAction(QStringLiteral("Export &Review Audio…"));
+void AddReviewAudioMenu(PracticeHost& host) {
+  QAction* action = host.practiceMenu().addAction(QStringLiteral("Export &Review Audio…"));
   action->setObjectName(QStringLiteral("ExportReviewAudioMenuItem"));
-  QObject::connect(action, &QAction::triggered, &tester, [&tester] { guarded([&] { ExportReviewAudioFile(tester); }); });
+  QObject::connect(action, &QAction::triggered, action, [&host] { guarded([&] { ExportReviewAudioFile(host); }); });
 }
 
 } // namespace lerno::review
