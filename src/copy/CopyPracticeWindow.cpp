@@ -80,7 +80,7 @@ QString ScoreText(const CopyRun& run) {
 } // namespace
 
 CopyPracticeWindow::CopyPracticeWindow(PracticeHost& host)
-    : QDialog(&host.mainWindow()), host_(host), sound_(host.sound()),
+    : QDialog(&host.mainWindow(), Qt::Window), host_(host), sound_(host.sound()),
       recorder_(std::make_unique<CopyRecorder>([&host] { return host.record().writer(); })) {
   setObjectName(QStringLiteral("CopyPracticeWindow"));
   setWindowTitle(QStringLiteral("Copy Practice"));

@@ -104,6 +104,11 @@ TEST_F(PracticeAccessibility, EveryWindowIsAWindowWithItsTitleAndEveryControlIsN
     QWidget& window = opened(menuItem, windowName);
     EXPECT_EQ(faultsOf(window), QStringList()) << windowName;
   }
+  tester().findChild<QPushButton*>(QStringLiteral("SendingKeys"))->click();
+  auto* keys = tester().findChild<QDialog*>(QStringLiteral("SendingKeysDialog"));
+  ASSERT_TRUE(keys);
+  EXPECT_EQ(faultsOf(*keys), QStringList()) << "SendingKeysDialog";
+  keys->close();
   review::DailySummaryWindow summary(*WindowSetHost(), &tester());
   summary.show(review::DailySummary{});
   EXPECT_EQ(faultsOf(summary), QStringList()) << "DailySummaryWindow";
