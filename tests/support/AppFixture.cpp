@@ -18,13 +18,23 @@ void AppFixture::SetUp() {
   activeDialogs = &dialogs;
   setDialogs(&dialogs);
   setErrorSink(recordError);
-  TfrmSoundUnit::setBackendFactory([this] {
+  TfrmSoundUnit::setBackendFactory([this]() -> std::unique_ptr<AudioBackend> {
+    if (makeBackend)
+      return makeBackend();
     auto backend = std::make_unique<CaptureBackend>(&clock);
     backend->openResult = audioOpenResult;
     capture = backend.get();
     return backend;
   });
   CreateWindowSet();
+  notices.clear();
+  frmSoundUnit->onNotice = [this, route = std::move(frmSoundUnit->onNotice)](const QString& text) {
+    notices << text;
+    if (route)
+      route(text);
+    else
+      frmTester->SetStatusText(text);
+  };
 }
 
 void AppFixture::TearDown() {
