@@ -255,7 +255,7 @@ void CopyPracticeWindow::startClicked() {
   result_->clear();
   result_->setAccessibleDescription(QString());
   copy_->clear();
-  sound_.practiceStarted(PracticeName);
+  sound_.practiceStarted(PracticeName, [this](const QString& text) { progress_->setText(text); });
   recorder_->runStarted(material_->currentText());
   ticker_.start();
   copy_->setFocus();

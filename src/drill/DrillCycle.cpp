@@ -130,7 +130,7 @@ void TfrmTester::LernoSendButtonClick() {
   ShowHistogram();
   DrillSending = true;
   if (DrillActive)
-    frmSoundUnit->practiceStarted(DrillPractice);
+    frmSoundUnit->practiceStarted(DrillPractice, [this](const QString& text) { SetStatusText(text); });
   LernoSendButton->setEnabled(false);
   UsingEdit->show();
   Label11->show();

@@ -179,7 +179,7 @@ void DailyPracticeWindow::startClicked() {
   for (const auto& memory : record_.memories())
     session.charsAtStart += memory.character;
   session_ = record_.beginSession(session);
-  host_.sound().practiceStarted(DailyPracticeName);
+  host_.sound().practiceStarted(DailyPracticeName, [this](const QString& text) { status_->setText(text); });
   state_ = State::Showing; // running, between two characters
 
   start_->setText(QStringLiteral("&Stop"));

@@ -13,6 +13,7 @@
 #include "sound/SoundUnit.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 
 namespace lerno {
@@ -24,11 +25,16 @@ KeyingSource& installedSource() {
   return source;
 }
 
-KeyingSource keyingSource(TfrmSoundUnit& sound) {
+KeyingSource keyingSource(TfrmSoundUnit& sound, QWidget& window) {
   if (installedSource().start)
     return installedSource();
-  // The sound engine's sidetone; the engine outlives the window.
-  return {[&sound]() -> KeyingOutput& { return sound.startKeying(); }, [&sound] { sound.stopKeying(); }};
+  // The sound engine's sidetone; the engine outlives the window. A fault of the output is
+  // said in the window's status line.
+  const TfrmSoundUnit::StatusLine status = [&window](const QString& text) {
+    if (auto* line = window.findChild<QLabel*>(QStringLiteral("SendingStatus")))
+      line->setText(text);
+  };
+  return {[&sound, status]() -> KeyingOutput& { return sound.startKeying(status); }, [&sound] { sound.stopKeying(); }};
 }
 
 // The character speed the main window is set to, or the keyer's usual start when its box
@@ -49,7 +55,7 @@ void setKeyingSource(KeyingSource source) {
 
 SendingPracticeWindow* makeSendingPractice(PracticeHost& host) {
   auto* window = new SendingPracticeWindow(SendingFileName, &host.mainWindow());
-  const KeyingSource source = keyingSource(host.sound());
+  const KeyingSource source = keyingSource(host.sound(), *window);
   window->startKeying = source.start;
   window->stopKeying = source.stop;
   window->characterSpeed = [&host] { return characterSpeedOf(host); };

@@ -312,7 +312,13 @@ void TfrmSoundUnit::outputSoundChanged() {
 // practice, so the output keeps running meanwhile.
 bool TfrmSoundUnit::outputMayRest() const { return !lerno::sidetone().active(); }
 
-lerno::Sidetone& TfrmSoundUnit::startKeying() {
+namespace {
+const QString SendingPracticeName = QStringLiteral("sending practice");
+}
+
+lerno::Sidetone& TfrmSoundUnit::startKeying(StatusLine statusLine) {
+  if (statusLine && onPracticeStarted)
+    onPracticeStarted(SendingPracticeName, std::move(statusLine));
   lerno::Sidetone& tone = lerno::sidetone();
   tone.discardEdges(); // what the last practice left: its window is gone
   sidetoneTone_.reset();
@@ -375,6 +381,8 @@ void TfrmSoundUnit::keySilently() {
 void TfrmSoundUnit::stopKeying() {
   if (!keying())
     return;
+  if (onPracticeStopped)
+    onPracticeStopped(SendingPracticeName);
   lerno::Sidetone& tone = lerno::sidetone();
   tone.stop();
   tone.setConditionsOn(false);
@@ -389,13 +397,17 @@ void TfrmSoundUnit::stopKeying() {
   outputSoundChanged(); // the band may still sound for another practice
 }
 
-void TfrmSoundUnit::practiceStarted(const QString& what) {
+void TfrmSoundUnit::practiceStarted(const QString& what, StatusLine statusLine) {
+  if (statusLine && onPracticeStarted)
+    onPracticeStarted(what, std::move(statusLine));
   ++practices_[what];
   lerno::liveConditions().setPractising(true);
   outputSoundChanged();
 }
 
 void TfrmSoundUnit::practiceStopped(const QString& what) {
+  if (onPracticeStopped)
+    onPracticeStopped(what);
   const auto practice = practices_.find(what);
   if (practice == practices_.end())
     return;

@@ -116,7 +116,7 @@ void TfrmTester::btnSendTextClick() {
   btnAbort_Show->setEnabled(true);
   SetStatusText(QString());
   const QString practice = QStringLiteral("text run"); // the band sounds while it runs
-  frmSoundUnit->practiceStarted(practice);
+  frmSoundUnit->practiceStarted(practice, [this](const QString& text) { SetStatusText(text); });
   const auto endRun = [this, practice] {
     frmSoundUnit->practiceStopped(practice);
     SentText.clear();

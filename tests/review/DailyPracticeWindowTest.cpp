@@ -139,15 +139,17 @@ protected:
       }
       asked.push_back({item->character, false, item->snrDb});
       play(w.player(), [&] { return w.answerTimer().isActive(); });
+      // The device plays on while the learner answers: the character's trailing silence
+      // drains, as it would, instead of counting as an output that stopped answering.
       if (missed_.insert(item->character).second) {
-        clock.advance(DailyAnswerMs);
+        capture->playFor(DailyAnswerMs);
         w.answerTimeUp();
       } else {
-        clock.advance(300);
+        capture->playFor(300);
         w.keyTyped(item->character);
       }
       EXPECT_TRUE(w.showTimer().isActive());
-      clock.advance(ShowAnswerMs);
+      capture->playFor(ShowAnswerMs);
       w.showTimer().stop();
       w.showElapsed();
     }
@@ -180,15 +182,15 @@ TEST_F(Session, ThreeDaysOfDailyPractice) {
   EXPECT_EQ(day1[0].character, order.at(0));
   EXPECT_EQ(day1[1].character, order.at(0));
   EXPECT_FALSE(day1[1].introduced);
-  std::set<QChar> introduced;
+  std::set<QChar> introduced, answered;
   for (const auto& a : day1)
-    if (a.introduced)
-      introduced.insert(a.character);
+    (a.introduced ? introduced : answered).insert(a.character);
   EXPECT_GE(introduced.size(), 2u) << "a new character once the first is known";
   auto* summary = daily().summaryWindow();
   ASSERT_TRUE(summary);
   EXPECT_TRUE(summary->isVisible());
-  EXPECT_EQ(summary->reviewedTable()->rowCount(), static_cast<int>(introduced.size()));
+  // One row for each character answered: one introduced as the time ran out has none yet.
+  EXPECT_EQ(summary->reviewedTable()->rowCount(), static_cast<int>(answered.size()));
   EXPECT_TRUE(summary->lines()->text().contains(QStringLiteral("Days practised in a row: 1")));
 
   // The next day, and again after a week away (long enough for what was learnt to fall due
@@ -346,10 +348,10 @@ TEST_F(Session, HardeningPlaysOneCharacterAtATimeInNoise) {
     const ConditionSettings now = liveConditions().settings();
     heardIn.push_back(now.noise ? std::optional<double>(now.snrDb) : std::nullopt);
     EXPECT_EQ(heardIn.back(), item->snrDb);
-    clock.advance(400);
+    capture->playFor(400);
     w.keyTyped(item->character);
     EXPECT_EQ(liveConditions().settings(), clean) << "set back after the answer";
-    clock.advance(ShowAnswerMs);
+    capture->playFor(ShowAnswerMs);
     w.showTimer().stop();
     w.showElapsed();
   }

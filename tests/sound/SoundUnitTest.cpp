@@ -10,6 +10,7 @@
 #include "support/PlayedChars.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -438,6 +439,21 @@ TEST_F(SoundEngine, SidetoneSoundsThroughTheOutputWhileSendingPracticeListens) {
   sound().keyingTick();
   EXPECT_TRUE(next.empty());
   sound().stopKeying();
+}
+
+TEST_F(SoundEngine, AFaultDuringAPracticeIsNamedInItsStatusLineAndInABoxOnlyAfterIt) {
+  const QString fault =
+      QStringLiteral("Error playing waveform audio: port no longer connected. Going on without sound until it is back.");
+  QString statusLine;
+  sound().practiceStarted(QStringLiteral("copy practice"), [&](const QString& text) { statusLine = text; });
+  capture->answering = false;
+  sound().PlayChar('E');
+  QCoreApplication::processEvents();
+  EXPECT_EQ(statusLine, fault);
+  EXPECT_TRUE(dialogs.warnings.isEmpty()) << "no box takes the keys while the practice runs";
+  sound().practiceStopped(QStringLiteral("copy practice"));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dialogs.warnings, QStringList{fault});
 }
 
 TEST_F(SoundEngine, SendingPracticeKeysThroughAnOutageAndSoundsAgainAfter) {

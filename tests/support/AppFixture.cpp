@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace lerno::test {
@@ -38,6 +39,9 @@ void AppFixture::SetUp() {
 }
 
 void AppFixture::TearDown() {
+  // Boxes put off until the event loop runs (a notice with no practice running) are shown to
+  // this test's dialogs, not to the next test's.
+  QCoreApplication::processEvents();
   DestroyWindowSet();
   TfrmSoundUnit::setBackendFactory(nullptr);
   setErrorSink(nullptr);
