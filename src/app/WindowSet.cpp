@@ -41,10 +41,6 @@ void CreateWindowSet() {
   host = std::make_unique<lerno::MainWindowHost>(*frmTester, *frmSoundUnit, *frmTester->LearningRecord);
   // The output's faults and waits go to the running practice's status line.
   frmSoundUnit->onNotice = [](const QString& text) { host->notices().notify(text); };
-  frmSoundUnit->onPracticeStarted = [](const QString& what, TfrmSoundUnit::StatusLine line) {
-    host->notices().practiceStarted(what, std::move(line));
-  };
-  frmSoundUnit->onPracticeStopped = [](const QString& what) { host->notices().practiceStopped(what); };
   lerno::InstallPracticeModes(*host);
   frmTester->FormCreate();
   frmNotepad = new TfrmNotepad(frmTester);

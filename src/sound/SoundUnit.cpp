@@ -312,13 +312,7 @@ void TfrmSoundUnit::outputSoundChanged() {
 // practice, so the output keeps running meanwhile.
 bool TfrmSoundUnit::outputMayRest() const { return !lerno::sidetone().active(); }
 
-namespace {
-const QString SendingPracticeName = QStringLiteral("sending practice");
-}
-
-lerno::Sidetone& TfrmSoundUnit::startKeying(StatusLine statusLine) {
-  if (statusLine && onPracticeStarted)
-    onPracticeStarted(SendingPracticeName, std::move(statusLine));
+lerno::Sidetone& TfrmSoundUnit::startKeying() {
   lerno::Sidetone& tone = lerno::sidetone();
   tone.discardEdges(); // what the last practice left: its window is gone
   sidetoneTone_.reset();
@@ -381,8 +375,6 @@ void TfrmSoundUnit::keySilently() {
 void TfrmSoundUnit::stopKeying() {
   if (!keying())
     return;
-  if (onPracticeStopped)
-    onPracticeStopped(SendingPracticeName);
   lerno::Sidetone& tone = lerno::sidetone();
   tone.stop();
   tone.setConditionsOn(false);
@@ -397,17 +389,13 @@ void TfrmSoundUnit::stopKeying() {
   outputSoundChanged(); // the band may still sound for another practice
 }
 
-void TfrmSoundUnit::practiceStarted(const QString& what, StatusLine statusLine) {
-  if (statusLine && onPracticeStarted)
-    onPracticeStarted(what, std::move(statusLine));
+void TfrmSoundUnit::practiceStarted(const QString& what) {
   ++practices_[what];
   lerno::liveConditions().setPractising(true);
   outputSoundChanged();
 }
 
 void TfrmSoundUnit::practiceStopped(const QString& what) {
-  if (onPracticeStopped)
-    onPracticeStopped(what);
   const auto practice = practices_.find(what);
   if (practice == practices_.end())
     return;
@@ -445,6 +433,15 @@ std::vector<std::int16_t> TfrmSoundUnit::renderSamples(char ch, const lerno::Spe
   lerno::SynthState state = synthState(*this);
   lerno::SetLengths(state, lengths);
   return renderAside(ch, state);
+}
+
+std::vector<std::int16_t> TfrmSoundUnit::renderPattern(std::string_view pattern,
+                                                       const lerno::SpeedResult& lengths) const {
+  lerno::SynthState state = synthState(*this);
+  lerno::SetLengths(state, lengths);
+  std::vector<std::int16_t> samples;
+  samples.resize(static_cast<std::size_t>(lerno::RenderPattern(samples, pattern, state) / 2));
+  return samples;
 }
 
 std::vector<std::int16_t> TfrmSoundUnit::renderBeep(std::uint32_t ms) const {

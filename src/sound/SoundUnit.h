@@ -75,13 +75,11 @@ public:
   void restOutput();
   // Wakes a resting output when something now sounds through it between characters.
   void outputSoundChanged();
-  // Where a practice shows a message (a fault of the output, a wait for another practice).
-  using StatusLine = std::function<void(const QString&)>;
   // Something is being practised (`what`: "drill", "text run", a practice window's name):
   // the band's noise and other station sound, fading in, until every practice started has
   // stopped again; then they fade out and the idle output may rest. Starting a practice
-  // twice needs two stops. With a status line, the output's messages go there meanwhile.
-  void practiceStarted(const QString& what, StatusLine statusLine = {});
+  // twice needs two stops.
+  void practiceStarted(const QString& what);
   void practiceStopped(const QString& what);
   bool practising() const { return !practices_.empty(); }
   // Whether the output may rest when no character plays: nothing else sounds through it.
@@ -92,7 +90,7 @@ public:
   // keeps running with small blocks so that a key sounds at once, and the tone's edges reach
   // onKeyed every few milliseconds. Ticking "Conditions on sidetone" also lets the band's
   // noise sound, as in any practice. stopKeying lets the output rest again.
-  lerno::Sidetone& startKeying(StatusLine statusLine = {});
+  lerno::Sidetone& startKeying();
   void stopKeying();
   bool keying() const { return edgeTimer_.isActive(); }
   // The keying timer's handler: follows the tone settings, keys silently when there is no
@@ -104,6 +102,8 @@ public:
   std::vector<std::int16_t> renderSamples(char ch) const;
   // The same with the element and gap lengths of `lengths` instead of the engine's.
   std::vector<std::int16_t> renderSamples(char ch, const lerno::SpeedResult& lengths) const;
+  // A dot-dash pattern the table lacks (see RenderPattern), so.
+  std::vector<std::int16_t> renderPattern(std::string_view pattern, const lerno::SpeedResult& lengths) const;
   // A plain tone of `ms` at the current pitch and tone shape, not a Morse character.
   std::vector<std::int16_t> renderBeep(std::uint32_t ms) const;
 
@@ -127,11 +127,9 @@ public:
   static constexpr std::uint32_t NewRunAfterMs = 2000;
 
   // Where the output's messages go (a fault, a wait for another practice): the status line
-  // of the practice running. Unset: the main window's. The window set routes these three to
-  // the practice host's notices.
+  // of the practice running (the window set routes them to the practice host's notices).
+  // Unset: the main window's.
   std::function<void(const QString&)> onNotice;
-  std::function<void(const QString& what, StatusLine statusLine)> onPracticeStarted;
-  std::function<void(const QString& what)> onPracticeStopped;
 
   std::uint32_t Phase = 0;
   std::unique_ptr<std::int16_t[]> WaveTable; // 32768 entries

@@ -3,6 +3,7 @@
 #include "conditions/LiveConditions.h"
 #include "platform/Errors.h"
 #include "platform/MessageLoop.h"
+#include "practice/PracticeHost.h"
 #include "sending/Sidetone.h"
 #include "sound/ToneSynth.h"
 #include "timing/SpeedCalc.h"
@@ -445,13 +446,13 @@ TEST_F(SoundEngine, AFaultDuringAPracticeIsNamedInItsStatusLineAndInABoxOnlyAfte
   const QString fault =
       QStringLiteral("Error playing waveform audio: port no longer connected. Going on without sound until it is back.");
   QString statusLine;
-  sound().practiceStarted(QStringLiteral("copy practice"), [&](const QString& text) { statusLine = text; });
+  WindowSetHost()->beginPractice(QStringLiteral("copy practice"), [&](const QString& text) { statusLine = text; });
   capture->answering = false;
   sound().PlayChar('E');
   QCoreApplication::processEvents();
   EXPECT_EQ(statusLine, fault);
   EXPECT_TRUE(dialogs.warnings.isEmpty()) << "no box takes the keys while the practice runs";
-  sound().practiceStopped(QStringLiteral("copy practice"));
+  WindowSetHost()->endPractice(QStringLiteral("copy practice"));
   QCoreApplication::processEvents();
   EXPECT_EQ(dialogs.warnings, QStringList{fault});
 }
