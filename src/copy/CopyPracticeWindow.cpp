@@ -81,7 +81,7 @@ QString ScoreText(const CopyRun& run) {
 CopyPracticeWindow::CopyPracticeWindow(TfrmTester& tester, TfrmSoundUnit& sound)
     : QWidget(&tester, Qt::Window), tester_(tester), sound_(sound),
       recorder_(std::make_unique<CopyRecorder>([&tester] {
-        return tester.LearningRecord ? tester.LearningRecord->writer() : nullptr;
+        return tester.LearningRecord ? &tester.LearningRecord->record() : nullptr;
       })) {
   setObjectName(QStringLiteral("CopyPracticeWindow"));
   setWindowTitle(QStringLiteral("Copy Practice"));
@@ -217,7 +217,7 @@ std::vector<QString> CopyPracticeWindow::makeItems() {
   if (request.kind == MaterialKind::Callsigns) {
     // The learner's weak characters come up more often, this practice's own answers counted.
     recorder_->finishWrites();
-    if (auto* store = tester_.LearningRecord ? tester_.LearningRecord->reader() : nullptr)
+    if (auto* store = tester_.LearningRecord ? tester_.LearningRecord->record().reader() : nullptr)
       request.weights = record::weakCharacterWeights(*store);
   } else if (request.kind == MaterialKind::Sentences) {
     request.source = ReadPracticeTexts(QDir::currentPath());

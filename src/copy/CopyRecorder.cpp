@@ -1,6 +1,6 @@
 #include "copy/CopyRecorder.h"
 
-#include "record/RecordWriter.h"
+#include "record/LearningRecord.h"
 
 #include <QDateTime>
 
@@ -12,26 +12,26 @@ namespace {
 const QString Source = QStringLiteral("copy");
 } // namespace
 
-CopyRecorder::CopyRecorder(std::function<RecordWriter*()> writer, QObject* parent)
+CopyRecorder::CopyRecorder(std::function<LearningRecord*()> record, QObject* parent)
     : QObject(parent), wallClock([] { return QDateTime::currentMSecsSinceEpoch(); }),
-      writer_(std::move(writer)) {}
+      record_(std::move(record)) {}
 
 void CopyRecorder::runStarted(const QString& material) {
   session_.reset();
-  RecordWriter* writer = writer_();
-  if (!writer)
+  LearningRecord* record = record_();
+  if (!record)
     return;
   SessionRecord session;
   session.startedMs = wallClock();
   session.day = dayOf(session.startedMs);
   session.method = material;
   session.source = Source;
-  session_ = writer->call([session](RecordStore& store) { return store.beginSession(session); });
+  session_ = record->beginSession(session);
 }
 
 void CopyRecorder::itemCopied(const CopyItemResult& result, const CopyItemSettings& settings) {
-  RecordWriter* writer = session_ ? writer_() : nullptr;
-  if (!writer)
+  LearningRecord* record = session_ ? record_() : nullptr;
+  if (!record)
     return;
   const std::int64_t atMs = wallClock();
   CopyRecord copy;
@@ -65,25 +65,21 @@ void CopyRecorder::itemCopied(const CopyItemResult& result, const CopyItemSettin
     a.conditions = settings.conditions;
     answers.push_back(a);
   }
-  writer->post([copy, answers](RecordStore& store) {
-    return store.addCopy(copy) && (answers.empty() || store.addAnswers(answers));
-  });
+  record->recordCopy(copy, answers);
 }
 
 void CopyRecorder::runEnded(int score) {
-  RecordWriter* writer = session_ ? writer_() : nullptr;
-  if (!writer)
+  LearningRecord* record = session_ ? record_() : nullptr;
+  if (!record)
     return;
-  const std::int64_t id = *session_, endedMs = wallClock();
-  session_.reset();
+  const std::int64_t id = *std::exchange(session_, std::nullopt);
   // The session's rating is the score shown at its end, as the drill's is its mastery rating.
-  writer->post(
-      [id, endedMs, score](RecordStore& store) { return store.endSession(id, endedMs, QString(), score); });
+  record->endSession(id, wallClock(), QString(), score);
 }
 
 void CopyRecorder::finishWrites() {
-  if (RecordWriter* writer = writer_())
-    writer->flush();
+  if (LearningRecord* record = record_())
+    record->finishWrites();
 }
 
 } // namespace lerno

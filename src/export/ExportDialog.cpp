@@ -98,7 +98,7 @@ std::string exportText(TfrmTester& tester, const ExportContent& content) {
   request.kind = *content.material;
   request.items = content.items;
   // The learner's weak characters come up more often in the calls.
-  if (auto* store = tester.LearningRecord ? tester.LearningRecord->reader() : nullptr)
+  if (auto* store = tester.LearningRecord ? tester.LearningRecord->record().reader() : nullptr)
     request.weights = record::weakCharacterWeights(*store);
   return MaterialText(MakeMaterial(request, RandomDraw));
 }

@@ -95,11 +95,12 @@ void DailySummaryWindow::keyPressEvent(QKeyEvent* event) {
   QWidget::keyPressEvent(event);
 }
 
-DailyPracticeWindow::DailyPracticeWindow(TfrmTester& tester, record::DrillRecorder& record, QWidget* parent)
+DailyPracticeWindow::DailyPracticeWindow(TfrmTester& tester, record::LearningRecord& record, QWidget* parent)
     : QWidget(parent, Qt::Window), speakName(&speech::speakName), tester_(tester), record_(record),
       player_(*frmSoundUnit) {
   setObjectName(QStringLiteral("DailyPracticeWindow"));
   setWindowTitle(QStringLiteral("Daily Practice"));
+  record_.loadMemory(); // ready before Start, on a thread of its own
   setFocusPolicy(Qt::StrongFocus);
 
   minutes_ = new QSpinBox(this);
@@ -166,6 +167,16 @@ QDate DailyPracticeWindow::today() const {
 void DailyPracticeWindow::startClicked() {
   if (running())
     return;
+  // The memory is replayed away from the window: the session starts once it is ready.
+  if (!record_.memoryReady()) {
+    status_->setText(QStringLiteral("Reading your learning record…"));
+    disconnect(&record_, &record::LearningRecord::memoryLoaded, this, nullptr);
+    connect(
+        &record_, &record::LearningRecord::memoryLoaded, this, [this] { guarded([this] { startClicked(); }); },
+        Qt::SingleShotConnection);
+    record_.loadMemory();
+    return;
+  }
   day_ = today();
   // Where the learner left off: the previous sessions' days, answers and speeds.
   PastPractice past;
@@ -392,7 +403,7 @@ void DailyPracticeWindow::closeEvent(QCloseEvent* event) {
 }
 
 void installDailyPractice(TfrmTester& tester) {
-  record::DrillRecorder* record = tester.LearningRecord;
+  record::LearningRecord* record = &tester.LearningRecord->record();
   QMenu& menu = PracticeMenu(tester);
   QAction* dailyItem = menu.addAction(QStringLiteral("&Daily Practice"));
   dailyItem->setObjectName(QStringLiteral("DailyPracticeMenuItem"));

@@ -21,7 +21,7 @@ class QTableWidget;
 class TfrmTester;
 
 namespace lerno::record {
-class DrillRecorder;
+class LearningRecord;
 }
 
 namespace lerno::review {
@@ -48,7 +48,7 @@ private:
 class DailyPracticeWindow : public QWidget {
   Q_OBJECT
 public:
-  DailyPracticeWindow(TfrmTester& tester, record::DrillRecorder& record, QWidget* parent = nullptr);
+  DailyPracticeWindow(TfrmTester& tester, record::LearningRecord& record, QWidget* parent = nullptr);
   ~DailyPracticeWindow() override;
 
   // Handlers, called by the controls, the timers and the player (and by tests).
@@ -86,7 +86,7 @@ private:
   QDate today() const;
 
   TfrmTester& tester_;
-  record::DrillRecorder& record_;
+  record::LearningRecord& record_;
   NonBlockingPlayer player_;
   QTimer answerTimer_;
   QTimer showTimer_;

@@ -27,7 +27,7 @@ struct BusyCursor {
 };
 
 std::vector<CharacterMemory> recordedMemories(TfrmTester& tester) {
-  auto* store = tester.LearningRecord ? tester.LearningRecord->reader() : nullptr;
+  auto* store = tester.LearningRecord ? tester.LearningRecord->record().reader() : nullptr;
   auto memories = store ? record::replayCharacterMemory(*store) : std::nullopt;
   if (!memories)
     raise(QStringLiteral("The learning record cannot be read, so the characters due today are not known"));
@@ -40,7 +40,7 @@ void ExportReviewAudioFile(TfrmTester& tester) {
   const auto memories = recordedMemories(tester);
   PlanRequest request;
   request.memories = memories;
-  request.today = record::dateOfDay(record::dayOf(tester.LearningRecord->wallClock()));
+  request.today = record::dateOfDay(record::dayOf(tester.LearningRecord->record().wallClock()));
   request.order = tester.LernoMethodIndex() == 0 ? tester.VardenOrder : tester.KochOrder;
   const auto parts = planReviewAudio(request);
   if (memories.empty()) {

@@ -63,16 +63,16 @@ SendingPracticeWindow& showSendingPractice(TfrmTester& tester) {
     window->stopKeying = source.stop;
     window->characterSpeed = [&tester] { return characterSpeedOf(tester); };
     window->weakCharacters = [&tester]() -> std::optional<QString> {
-      record::RecordStore* store = tester.LearningRecord->reader();
+      record::RecordStore* store = tester.LearningRecord->record().reader();
       return store ? record::weakCharacterText(*store, RandomDraw) : std::nullopt;
     };
     window->weakWeights = [&tester] {
-      record::RecordStore* store = tester.LearningRecord->reader();
+      record::RecordStore* store = tester.LearningRecord->record().reader();
       return store ? record::weakCharacterWeights(*store) : EvenCharacterWeights();
     };
-    record::DrillRecorder* recorder = tester.LearningRecord;
-    window->log = std::make_unique<SendingRecorder>([recorder] { return recorder->writer(); },
-                                                    [recorder] { return recorder->wallClock(); });
+    record::LearningRecord* record = &tester.LearningRecord->record();
+    window->log = std::make_unique<SendingRecorder>([record] { return record; },
+                                                    [record] { return record->wallClock(); });
   }
   ShowNearMainWindow(window);
   return *window;
