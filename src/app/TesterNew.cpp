@@ -2,14 +2,8 @@
 
 #include "app/ClickableImage.h"
 #include "app/KeyboardAccess.h"
-#include "copy/CopyPracticeWindow.h"
 #include "drill/ProgressChart.h"
-#include "export/ExportDialog.h"
 #include "platform/Errors.h"
-#include "record/DrillRecorder.h"
-#include "review/DailyPracticeWindow.h"
-#include "review/ReviewAudioExport.h"
-#include "sending/SendingPractice.h"
 #include "side/TextBox.h"
 
 #include <QAction>
@@ -124,11 +118,6 @@ TfrmTester::TfrmTester(QWidget* parent) : QMainWindow(parent) {
   buildLayout();
   buildMenu();
   connectHandlers();
-  LearningRecord = lerno::record::installLearningRecord(*this);
-  lerno::review::installDailyPractice(*this);
-  lerno::installCopyPractice(*this);
-  lerno::review::AddReviewAudioMenu(*this);
-  lerno::installSendingPractice(*this);
   // The client area of the design: 786 x 582 below the menu bar, the status bar included.
   resize(DesignedClientWidth, menuBar()->sizeHint().height() + DesignedClientHeight);
   // Key preview: the window sees every typed character before the focused control does.
@@ -318,7 +307,6 @@ void TfrmTester::buildMenu() {
   MenuItem15 = menuItem(MenuItem1, "MenuItem15", QStringLiteral("Toggle Show Time"));
   ShowToggleStates();
   connect(MenuItem1, &QMenu::aboutToShow, this, &TfrmTester::ShowToggleStates);
-  lerno::AddBandMenu(*this, *MenuItem1);
   MenuItem2 = bar->addAction(QStringLiteral("Notepad"));
   MenuItem2->setObjectName(QStringLiteral("MenuItem2"));
   MenuItem4 = bar->addMenu(QStringLiteral("Help"));

@@ -22,6 +22,11 @@ namespace lerno::record {
 
 DrillRecorder::DrillRecorder(TfrmTester& tester, LearningRecord& record)
     : QObject(&tester), tester_(tester), record_(record) {
+  warnElsewhere = [this](const QString& message) {
+    // Shown once the handler has returned, so the box never holds up a character.
+    QMetaObject::invokeMethod(
+        this, [message] { dialogs().warning(message); }, Qt::QueuedConnection);
+  };
   record_.warn = [this](const QString& message) { report(message); };
 }
 
@@ -37,9 +42,7 @@ void DrillRecorder::report(const QString& message) {
     heldMessage_ += (heldMessage_.isEmpty() ? QString() : QStringLiteral("\n\n")) + message;
     return;
   }
-  // Shown once the handler has returned, so the box never holds up a character.
-  QMetaObject::invokeMethod(
-      this, [message] { dialogs().warning(message); }, Qt::QueuedConnection);
+  warnElsewhere(message);
 }
 
 QString DrillRecorder::methodName() const {

@@ -39,6 +39,10 @@ public:
   void showStatistics();
   StatisticsWindow* statisticsWindow() const;
 
+  // Where the record's warnings go while no drill runs (a box by default): the window set
+  // hands them to the running practice's status line.
+  std::function<void(const QString&)> warnElsewhere;
+
 private:
   // Says it once: in a box, or in the status line while a drill runs (a box would take the
   // drill's keys) and in a box when it stops.
