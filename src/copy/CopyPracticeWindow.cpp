@@ -80,6 +80,7 @@ CopyPracticeWindow::CopyPracticeWindow(PracticeHost& host)
       recorder_(std::make_unique<CopyRecorder>([&host] { return &host.record(); })) {
   setObjectName(QStringLiteral("CopyPracticeWindow"));
   setWindowTitle(QStringLiteral("Copy Practice"));
+  recorder_->reportTo(host.notices(), [this](const QString& text) { progress_->setText(text); });
   auto* page = new QVBoxLayout(this);
   auto* form = new QFormLayout;
   page->addLayout(form);

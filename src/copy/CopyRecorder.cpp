@@ -3,6 +3,7 @@
 #include "record/LearningRecord.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 
 namespace lerno {
 
@@ -10,14 +11,34 @@ using namespace record;
 
 namespace {
 const QString Source = QStringLiteral("copy");
+const QString PracticeName = QStringLiteral("Copy Practice");
 } // namespace
 
 CopyRecorder::CopyRecorder(std::function<LearningRecord*()> record, QObject* parent)
     : QObject(parent), wallClock([] { return QDateTime::currentMSecsSinceEpoch(); }),
       record_(std::move(record)) {}
 
+CopyRecorder::~CopyRecorder() {
+  practiceEnded();
+}
+
+void CopyRecorder::reportTo(PracticeNotices& notices, PracticeNotices::StatusLine statusLine) {
+  notices_ = &notices;
+  statusLine_ = std::move(statusLine);
+}
+
+void CopyRecorder::practiceEnded() {
+  if (std::exchange(practising_, false))
+    notices_->practiceStopped(PracticeName);
+}
+
 void CopyRecorder::runStarted(const QString& material) {
   session_.reset();
+  practiceEnded();
+  if (notices_) {
+    notices_->practiceStarted(PracticeName, statusLine_);
+    practising_ = true;
+  }
   LearningRecord* record = record_();
   if (!record)
     return;
@@ -69,6 +90,7 @@ void CopyRecorder::itemCopied(const CopyItemResult& result, const CopyItemSettin
 }
 
 void CopyRecorder::runEnded(int score) {
+  const auto ended = qScopeGuard([this] { practiceEnded(); }); // after the session's last write
   LearningRecord* record = session_ ? record_() : nullptr;
   if (!record)
     return;

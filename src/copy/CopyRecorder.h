@@ -6,6 +6,8 @@
 #include "copy/CopyRun.h"
 #include "record/AnswerRecord.h"
 
+#include "practice/PracticeNotices.h"
+
 #include <QObject>
 
 #include <functional>
@@ -30,6 +32,11 @@ class CopyRecorder : public QObject {
 public:
   // `record`: the learning record, asked each time; none when there is none.
   explicit CopyRecorder(std::function<record::LearningRecord*()> record, QObject* parent = nullptr);
+  ~CopyRecorder() override;
+
+  // While a run lasts, warnings (the record's among them) go to `statusLine` through `notices`
+  // and their box comes after the run: a box would take the copy being typed.
+  void reportTo(PracticeNotices& notices, PracticeNotices::StatusLine statusLine);
 
   void runStarted(const QString& material);
   void itemCopied(const CopyItemResult& result, const CopyItemSettings& settings);
@@ -42,8 +49,13 @@ public:
   std::function<std::int64_t()> wallClock;
 
 private:
+  void practiceEnded();
+
   std::function<record::LearningRecord*()> record_;
   std::optional<std::int64_t> session_;
+  PracticeNotices* notices_ = nullptr;
+  PracticeNotices::StatusLine statusLine_;
+  bool practising_ = false; // told to the notices
 };
 
 } // namespace lerno

@@ -2,9 +2,12 @@
 
 #include "copy/CopyRecorder.h"
 #include "copy/CopyScoring.h"
+#include "platform/Dialogs.h"
+#include "support/AppFixture.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -158,6 +161,35 @@ TEST_F(Record, AFailedWriteNamesThePracticeThatGoesOn) {
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_TRUE(warnings[0].contains(QLatin1String(c.practice))) << warnings[0].toStdString();
   }
+}
+
+// A box during a copy run took the copy being typed: the warning goes to the status line, the
+// box comes once the run has ended.
+TEST_F(Record, ACopyRunToldOfARecordWarningShowsItInItsStatusLineAndTheBoxAfterTheRun) {
+  test::ScriptedDialogs dialogs;
+  setDialogs(&dialogs);
+  const auto restore = qScopeGuard([] { setDialogs(nullptr); });
+  { RecordStore(path()).open(); }
+  sqlite3* holder = nullptr; // another program holds the record's write lock
+  ASSERT_EQ(sqlite3_open(QFile::encodeName(path()).constData(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  LearningRecord record(path());
+  PracticeNotices notices;
+  record.warn = [&notices](const QString& text) { notices.notify(text); };
+  CopyRecorder copy([&record] { return &record; });
+  QStringList statusLine;
+  copy.reportTo(notices, [&statusLine](const QString& text) { statusLine << text; });
+  copy.runStarted(QStringLiteral("Words"));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(statusLine.size(), 1);
+  EXPECT_TRUE(statusLine[0].contains(QLatin1String("Copy Practice goes on"))) << statusLine[0].toStdString();
+  EXPECT_TRUE(dialogs.warnings.isEmpty()) << "no box while the copy is typed";
+  copy.runEnded(0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dialogs.warnings, statusLine);
+  sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(holder);
 }
 
 } // namespace
