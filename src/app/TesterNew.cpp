@@ -5,6 +5,7 @@
 #include "drill/ProgressChart.h"
 #include "platform/Errors.h"
 #include "side/TextBox.h"
+#include "timing/SynchroniseButton.h"
 
 #include <QAction>
 #include <QApplication>
@@ -246,7 +247,8 @@ void TfrmTester::buildLayout() {
   CSpeedScrollbar = bar(client, "CSpeedScrollbar", 3, 20, 12, 465, 92, Label6->text());
   CSpeedEdit = readOnlyNumber(client, "CSpeedEdit", QStringLiteral("12"), 714, 86, 39, 23,
                               QStringLiteral("Overall Message Speed value"));
-  btnSynchonise = button(client, "btnSynchonise", QStringLiteral("Synchonise Speeds"), 536, 112, 113, 28);
+  btnSynchonise = button(client, "btnSynchonise", QString(), 536, 112, 113, 28);
+  lerno::ShowSynchroniseButton(*btnSynchonise, false);
   Label7 = label(client, "Label7", QStringLiteral("Character Send Speed"), 535, 150);
   Label4 = label(client, "Label4", QStringLiteral("12"), 480, 150);
   Label5 = label(client, "Label5", QStringLiteral("35"), 680, 150);

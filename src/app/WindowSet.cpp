@@ -3,6 +3,7 @@
 #include "app/AppIcon.h"
 #include "app/MainWindowHost.h"
 #include "app/TesterNew.h"
+#include "platform/Accessibility.h"
 #include "platform/Dialogs.h"
 #include "record/DrillRecorder.h"
 #include "side/About.h"
@@ -30,6 +31,7 @@ void CreateWindowSet() {
   initResources();
   // Every window, the side windows too, shows it in its title bar and the task bar.
   QApplication::setWindowIcon(lerno::AppIcon());
+  lerno::InstallAccessibleValues();
   // Each global is set before the window's creation handler runs, so a handler may use it.
   // The engine exists before any practice is installed; its output opens last, as designed.
   frmSoundUnit = new TfrmSoundUnit;

@@ -4,6 +4,7 @@
 #include "copy/CopyRecorder.h"
 #include "material/Material.h"
 #include "material/TextItems.h"
+#include "platform/Accessibility.h"
 #include "platform/AccessibleNames.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -76,7 +77,7 @@ QString ScoreText(const CopyRun& run) {
 } // namespace
 
 CopyPracticeWindow::CopyPracticeWindow(PracticeHost& host)
-    : QWidget(&host.mainWindow(), Qt::Window), host_(host), sound_(host.sound()),
+    : QDialog(&host.mainWindow(), Qt::Window), host_(host), sound_(host.sound()),
       recorder_(std::make_unique<CopyRecorder>([&host] { return &host.record(); })) {
   setObjectName(QStringLiteral("CopyPracticeWindow"));
   setWindowTitle(QStringLiteral("Copy Practice"));
@@ -311,6 +312,7 @@ void CopyPracticeWindow::handIn(bool timedOut) {
                             timedOut ? QStringLiteral(" when the answer time ran out") : QString(),
                             marks.toHtmlEscaped()));
   result_->setAccessibleDescription(said);
+  Announce(*this, said);
   QString line =
       QStringLiteral("%1. %2: %3 &nbsp; %4 &nbsp; %5")
           .arg(QString::number(run_->index() + 1), result.sent.toHtmlEscaped(),

@@ -8,7 +8,7 @@
 #include "sound/NonBlockingPlayer.h"
 
 #include <QTimer>
-#include <QWidget>
+#include <QDialog>
 
 #include <memory>
 #include <optional>
@@ -27,7 +27,7 @@ namespace lerno {
 class CopyRecorder;
 class PracticeHost;
 
-class CopyPracticeWindow : public QWidget {
+class CopyPracticeWindow : public QDialog {
   Q_OBJECT
 
 public:
