@@ -561,7 +561,7 @@ TEST_F(Session, TheOrderChosenIsKeptOverARestart) {
   CreateWindowSet();
   showMainWindow();
   useTwelveWpmLengths();
-  recorder().wallClock = [this] { return wall + static_cast<std::int64_t>(clock.now); };
+  recorder().record().wallClock = [this] { return wall + static_cast<std::int64_t>(clock.now); };
   ASSERT_EQ(tester().LernoMethodIndex(), 0) << "the main window starts on Varden";
   wall = Start + DayMs;
   auto& w = daily();
