@@ -331,9 +331,9 @@ void DailyPracticeWindow::introduce(QChar character) {
 void DailyPracticeWindow::ask(const PlanItem& item) {
   character_->clear();
   name_->clear();
-  const QString again = run_->askedAgain() ? QStringLiteral("Once more: ") : QString();
-  status_->setText(item.snrDb ? again + QStringLiteral("In noise (%1 dB): type what you hear.").arg(*item.snrDb)
-                              : again + QStringLiteral("Type what you hear."));
+  const QString ask = item.snrDb ? QStringLiteral("In noise (%1 dB): type what you hear.").arg(*item.snrDb)
+                                 : QStringLiteral("Type what you hear.");
+  status_->setText(run_->askedAgain() ? QStringLiteral("Once more. ") + ask : ask);
   // This item only is heard in noise at its step; the learner's own conditions stay theirs.
   liveConditions().setNoiseOverlay(item.snrDb);
   askedId_ = player_.queue(upperLatin1(item.character));
