@@ -9,6 +9,7 @@
 #include "app/TesterNew.h"
 #include "platform/Accessibility.h"
 #include "platform/Errors.h"
+#include "record/DrillRecorder.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -168,6 +169,7 @@ TEST_F(PracticeAccessibility, DailyPracticeSaysTheResultOfAnAnswer) {
   useTwelveWpmLengths();
   auto& daily = static_cast<review::DailyPracticeWindow&>(opened("DailyPracticeMenuItem", "DailyPracticeWindow"));
   daily.speakName = nullptr;
+  tester().LearningRecord->record().memories(); // replayed, as long before a learner presses Start
   daily.startClicked();
   // Introductions play through; the first character asked is left unanswered.
   for (int step = 0; step < 100000 && daily.running() && !daily.answerTimer().isActive(); ++step) {
