@@ -187,6 +187,12 @@ DailyPracticeWindow::DailyPracticeWindow(PracticeHost& host)
           [this](int id, std::uint32_t tick) { guarded([this, id, tick] { toneEnded(id, tick); }); });
   connect(&player_, &NonBlockingPlayer::finished, this,
           [this](int id) { guarded([this, id] { finished(id); }); });
+  // The names are made in the background before they are wanted; what keeps one unspoken is
+  // said once, and the name is shown.
+  speech::spokenNames().prepare(host_.characterOrder());
+  connect(&speech::spokenNames(), &speech::SpeechSynth::problem, this, [this](const QString& why) {
+    host_.setStatus(QStringLiteral("Character names are shown, not spoken: %1").arg(why));
+  });
 }
 
 DailyPracticeWindow::~DailyPracticeWindow() {
