@@ -182,6 +182,12 @@ DailyPracticeWindow::DailyPracticeWindow(PracticeHost& host)
           [this](int id, std::uint32_t tick) { guarded([this, id, tick] { toneEnded(id, tick); }); });
   connect(&player_, &NonBlockingPlayer::finished, this,
           [this](int id) { guarded([this, id] { finished(id); }); });
+  // The names are made in the background before they are wanted; what keeps one unspoken is
+  // said once, and the name is shown.
+  speech::spokenNames().prepare(host_.characterOrder());
+  connect(&speech::spokenNames(), &speech::SpeechSynth::problem, this, [this](const QString& why) {
+    host_.setStatus(QStringLiteral("Character names are shown, not spoken: %1").arg(why));
+  });
 }
 
 DailyPracticeWindow::~DailyPracticeWindow() {
@@ -316,9 +322,9 @@ void DailyPracticeWindow::introduce(QChar character) {
 void DailyPracticeWindow::ask(const PlanItem& item) {
   character_->clear();
   name_->clear();
-  const QString again = run_->askedAgain() ? QStringLiteral("Once more: ") : QString();
-  status_->setText(item.snrDb ? again + QStringLiteral("In noise (%1 dB): type what you hear.").arg(*item.snrDb)
-                              : again + QStringLiteral("Type what you hear."));
+  const QString ask = item.snrDb ? QStringLiteral("In noise (%1 dB): type what you hear.").arg(*item.snrDb)
+                                 : QStringLiteral("Type what you hear.");
+  status_->setText(run_->askedAgain() ? QStringLiteral("Once more. ") + ask : ask);
   // This item only is heard in noise at its step; the learner's own conditions stay theirs.
   liveConditions().setNoiseOverlay(item.snrDb);
   askedId_ = player_.queue(upperLatin1(item.character));

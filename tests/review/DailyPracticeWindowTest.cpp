@@ -12,6 +12,7 @@
 #include "sound/ToneSynth.h"
 #include "speech/SpeechSynth.h"
 #include "support/AppFixture.h"
+#include "support/StandInSpeech.h"
 #include "timing/ListeningControls.h"
 
 #include <QAction>
@@ -273,10 +274,17 @@ TEST_F(Session, ThreeDaysOfDailyPractice) {
 // the same output; the session goes on once the last name has sounded.
 TEST_F(Review, ANewCharacterIsPlayedEachTimeWithItsNameSpoken) {
   const QChar first = tester().CharOrder.at(0);
-  const std::vector<std::int16_t> name = speech::speakName(first);
+  auto& w = daily(); // the names are made while the window waits for Start
+  QSignalSpy settled(&speech::spokenNames(), &speech::SpeechSynth::settled);
+  if (speech::spokenNames().busy()) {
+    ASSERT_TRUE(settled.wait(10000));
+  }
+  std::vector<std::int16_t> name = speech::speakName(first);
   if (name.empty())
-    GTEST_SKIP() << "espeak-ng cannot speak here";
-  auto& w = daily();
+    GTEST_SKIP() << "espeak-ng cannot speak here: " << speech::spokenNames().error().toStdString();
+  // The session goes on once the name's last sound has played, maybe before its trailing silence.
+  while (!name.empty() && name.back() == 0)
+    name.pop_back();
   w.startClicked();
   ASSERT_TRUE(w.currentItem() && w.currentItem()->introduce);
   play(w.player(), [&] { return !w.currentItem()->introduce; });
@@ -295,6 +303,33 @@ TEST_F(Review, ANewCharacterIsPlayedEachTimeWithItsNameSpoken) {
     from = at + name.size();
   }
   EXPECT_TRUE(w.currentItem() && w.currentItem()->character == first) << "then it is asked";
+}
+
+// A synthesiser that never answers holds nothing up: the new character is played without its
+// name, the session goes on, and the status line says why once the time limit has passed.
+TEST_F(Review, ANewCharacterIsPlayedWithoutItsNameWhenSpeechNeverAnswers) {
+  const test::StandInSpeech stopped(test::StoppedSpeech);
+  auto& names = speech::spokenNames();
+  const QString program = names.program();
+  names.setProgram(stopped.path());
+  auto& w = daily();
+  w.startClicked();
+  ASSERT_TRUE(w.currentItem() && w.currentItem()->introduce);
+  EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("DailyPracticeName"))->text(), characterName(w.currentItem()->character));
+  play(w.player(), [&] { return !w.currentItem()->introduce; });
+  ASSERT_TRUE(names.busy());
+  names.timeUp();
+  const QString said = QStringLiteral("Character names are shown, not spoken: "
+                                      "the speech synthesiser did not answer within 5 s");
+  EXPECT_EQ(tester().StatusText(), said);
+  tester().SetStatusText({});
+  names.prepare(QStringLiteral("xyz"));
+  names.timeUp();
+  EXPECT_TRUE(tester().StatusText().isEmpty()) << "told once";
+  // The window answers: a key is judged.
+  w.keyTyped(w.currentItem()->character);
+  EXPECT_TRUE(w.showTimer().isActive()) << "the answer is shown";
+  names.setProgram(program);
 }
 
 // Closing the main window in the middle of a session ends the program with the practice
