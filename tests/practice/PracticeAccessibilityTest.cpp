@@ -1,6 +1,7 @@
 // What a screen reader finds in each window beyond the main window: a window with its title,
 // every control named by its caption, values readable, and each answer's result spoken.
 #include "app/WindowSet.h"
+#include "copy/CopyPracticeWindow.h"
 #include "export/ExportDialog.h"
 #include "review/DailyPracticeWindow.h"
 #include "sound/NonBlockingPlayer.h"
@@ -17,6 +18,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -184,6 +187,27 @@ TEST_F(PracticeAccessibility, DailyPracticeSaysTheResultOfAnAnswer) {
   ASSERT_FALSE(spoken.said.isEmpty());
   EXPECT_EQ(spoken.said.last(), status->text());
   daily.stopClicked();
+}
+
+TEST_F(PracticeAccessibility, CopyPracticeSaysTheScoreOfEachCopy) {
+  auto& copy = static_cast<CopyPracticeWindow&>(opened("CopyPracticeMenuItem", "CopyPracticeWindow"));
+  copy.findChild<QSpinBox*>(QStringLiteral("CopyItems"))->setValue(2);
+  copy.findChild<QPushButton*>(QStringLiteral("CopyStart"))->click();
+  ASSERT_TRUE(copy.run());
+  for (int step = 0; step < 10000 && copy.run()->phase() != CopyRun::Phase::Answering; ++step) {
+    if (NonBlockingPlayer* player = copy.player())
+      player->feed();
+    capture->playFor(10);
+    copy.tick();
+  }
+  ASSERT_EQ(copy.run()->phase(), CopyRun::Phase::Answering);
+  Spoken spoken;
+  auto* typed = copy.findChild<QLineEdit*>(QStringLiteral("CopyText"));
+  QTest::keyClicks(typed, copy.run()->item());
+  QTest::keyClick(typed, Qt::Key_Return);
+  ASSERT_FALSE(spoken.said.isEmpty());
+  EXPECT_EQ(spoken.said.last(), copy.findChild<QLabel*>(QStringLiteral("CopyResult"))->accessibleDescription());
+  copy.close();
 }
 
 } // namespace
