@@ -40,6 +40,9 @@ public:
   std::uint64_t nowMs() override { return now.load(); }
   void pause() override {
     now += 10;
+    // The worker is a real thread: while a start is awaited, give it real time to come.
+    if (!started)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (started) {
       std::int16_t block[120];
       backend.load()->fill(block, 120, 0.0, false);
