@@ -14,7 +14,7 @@
 #include "platform/Random.h"
 #include "practice/PracticeHost.h"
 #include "practice/PracticeWindows.h"
-#include "record/DrillRecorder.h"
+#include "record/LearningRecord.h"
 #include "record/RecordQueries.h"
 #include "sound/SoundUnit.h"
 
@@ -81,9 +81,10 @@ QString ScoreText(const CopyRun& run) {
 
 CopyPracticeWindow::CopyPracticeWindow(PracticeHost& host)
     : QDialog(&host.mainWindow(), Qt::Window), host_(host), sound_(host.sound()),
-      recorder_(std::make_unique<CopyRecorder>([&host] { return host.record().writer(); })) {
+      recorder_(std::make_unique<CopyRecorder>([&host] { return &host.record(); })) {
   setObjectName(QStringLiteral("CopyPracticeWindow"));
   setWindowTitle(QStringLiteral("Copy Practice"));
+  recorder_->reportTo(host.notices(), [this](const QString& text) { progress_->setText(text); });
   auto* page = new QVBoxLayout(this);
   auto* form = new QFormLayout;
   page->addLayout(form);
@@ -286,7 +287,7 @@ void CopyPracticeWindow::startClicked() {
   result_->clear();
   result_->setAccessibleDescription(QString());
   copy_->clear();
-  sound_.practiceStarted(PracticeName);
+  host_.beginPractice(PracticeName, [this](const QString& text) { progress_->setText(text); });
   recorder_->runStarted(material_->currentText());
   ticker_.start();
   copy_->setFocus();
@@ -410,7 +411,7 @@ void CopyPracticeWindow::endRun() {
     return;
   ticker_.stop();
   player_.reset();
-  sound_.practiceStopped(PracticeName);
+  host_.endPractice(PracticeName);
   score_->setText(ScoreText(*run_));
   run_.reset();
   showState();

@@ -3,8 +3,9 @@
 #include "platform/Convert.h"
 #include "platform/Errors.h"
 #include "practice/PracticeHost.h"
+#include "practice/PracticeNotices.h"
 #include "practice/PracticeWindows.h"
-#include "record/DrillRecorder.h"
+#include "record/LearningRecord.h"
 #include "record/RecordQueries.h"
 #include "sending/KeyBindings.h"
 #include "sending/SendingPracticeWindow.h"
@@ -13,6 +14,7 @@
 #include "sound/SoundUnit.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 
 namespace lerno {
@@ -24,11 +26,24 @@ KeyingSource& installedSource() {
   return source;
 }
 
-KeyingSource keyingSource(TfrmSoundUnit& sound) {
+KeyingSource keyingSource(PracticeHost& host, QWidget& window) {
   if (installedSource().start)
     return installedSource();
-  // The sound engine's sidetone; the engine outlives the window.
-  return {[&sound]() -> KeyingOutput& { return sound.startKeying(); }, [&sound] { sound.stopKeying(); }};
+  // The sound engine's sidetone; the engine outlives the window. A fault of the output while
+  // the keys are listened to is said in the window's status line.
+  const auto status = [&window](const QString& text) {
+    if (auto* line = window.findChild<QLabel*>(QStringLiteral("SendingStatus")))
+      line->setText(text);
+  };
+  const QString name = QStringLiteral("sending practice");
+  return {[&host, status, name]() -> KeyingOutput& {
+            host.notices().practiceStarted(name, status);
+            return host.sound().startKeying();
+          },
+          [&host, name] {
+            host.sound().stopKeying();
+            host.notices().practiceStopped(name);
+          }};
 }
 
 // The character speed the main window is set to, or the keyer's usual start when its box
@@ -49,21 +64,21 @@ void setKeyingSource(KeyingSource source) {
 
 SendingPracticeWindow* makeSendingPractice(PracticeHost& host) {
   auto* window = new SendingPracticeWindow(SendingFileName, &host.mainWindow());
-  const KeyingSource source = keyingSource(host.sound());
+  const KeyingSource source = keyingSource(host, *window);
   window->startKeying = source.start;
   window->stopKeying = source.stop;
   window->characterSpeed = [&host] { return characterSpeedOf(host); };
-  record::DrillRecorder& recorder = host.record();
-  window->weakCharacters = [&recorder]() -> std::optional<QString> {
-    record::RecordStore* store = recorder.reader();
+  record::LearningRecord& record = host.record();
+  window->weakCharacters = [&record]() -> std::optional<QString> {
+    record::RecordStore* store = record.reader();
     return store ? record::weakCharacterText(*store, RandomDraw) : std::nullopt;
   };
-  window->weakWeights = [&recorder] {
-    record::RecordStore* store = recorder.reader();
+  window->weakWeights = [&record] {
+    record::RecordStore* store = record.reader();
     return store ? record::weakCharacterWeights(*store) : EvenCharacterWeights();
   };
-  window->log = std::make_unique<SendingRecorder>([&recorder] { return recorder.writer(); },
-                                                  [&recorder] { return recorder.wallClock(); });
+  window->log = std::make_unique<SendingRecorder>([&record] { return &record; },
+                                                  [&record] { return record.wallClock(); });
   return window;
 }
 
