@@ -143,8 +143,8 @@ protected:
   }
   std::vector<record::SendingRecord> rowsAfterClosing() {
     window->close();
-    tester().LearningRecord->finishWrites();
-    return tester().LearningRecord->reader()->sendingsFrom(QStringLiteral("2000-01-01"));
+    tester().LearningRecord->record().finishWrites();
+    return tester().LearningRecord->record().reader()->sendingsFrom(QStringLiteral("2000-01-01"));
   }
   // `settle`: milliseconds run after the last event.
   void play(std::vector<KeyEvent> script, std::uint32_t settle = 3000) {
