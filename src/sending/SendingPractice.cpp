@@ -11,6 +11,7 @@
 #include "sending/SendingPracticeWindow.h"
 #include "sending/SendingRecorder.h"
 #include "sending/Sidetone.h"
+#include "sound/NonBlockingPlayer.h"
 #include "sound/SoundUnit.h"
 
 #include <QAction>
@@ -20,6 +21,8 @@
 namespace lerno {
 
 namespace {
+
+const QString PracticeName = QStringLiteral("sending practice");
 
 KeyingSource& installedSource() {
   static KeyingSource source;
@@ -35,14 +38,13 @@ KeyingSource keyingSource(PracticeHost& host, QWidget& window) {
     if (auto* line = window.findChild<QLabel*>(QStringLiteral("SendingStatus")))
       line->setText(text);
   };
-  const QString name = QStringLiteral("sending practice");
-  return {[&host, status, name]() -> KeyingOutput& {
-            host.notices().practiceStarted(name, status);
+  return {[&host, status]() -> KeyingOutput& {
+            host.notices().practiceStarted(PracticeName, status);
             return host.sound().startKeying();
           },
-          [&host, name] {
+          [&host] {
             host.sound().stopKeying();
-            host.notices().practiceStopped(name);
+            host.notices().practiceStopped(PracticeName);
           }};
 }
 
@@ -68,6 +70,14 @@ SendingPracticeWindow* makeSendingPractice(PracticeHost& host) {
   window->startKeying = source.start;
   window->stopKeying = source.stop;
   window->characterSpeed = [&host] { return characterSpeedOf(host); };
+  window->makePlayer = [&host] {
+    std::unique_ptr<NonBlockingPlayer> player = host.makePlayer();
+    player->setPracticeName(PracticeName);
+    return player;
+  };
+  window->renderPattern = [&host](std::string_view pattern, const SpeedResult& lengths) {
+    return host.sound().renderPattern(pattern, lengths);
+  };
   record::LearningRecord& record = host.record();
   window->weakCharacters = [&record]() -> std::optional<QString> {
     record::RecordStore* store = record.reader();

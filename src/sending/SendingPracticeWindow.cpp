@@ -1,6 +1,7 @@
 #include "sending/SendingPracticeWindow.h"
 
 #include "material/Material.h"
+#include "material/MaterialCode.h"
 #include "platform/Accessibility.h"
 #include "platform/AccessibleNames.h"
 #include "platform/Clock.h"
@@ -8,6 +9,7 @@
 #include "platform/Errors.h"
 #include "sending/KeyingPicture.h"
 #include "sound/AudioFormat.h"
+#include "sound/NonBlockingPlayer.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -191,11 +193,15 @@ SendingPracticeWindow::SendingPracticeWindow(const QString& settingsPath, QWidge
   targetText_ = Named(new QLineEdit, "SendingTargetText", QStringLiteral("Send"));
   next_ = Named(new QPushButton(QStringLiteral("Next")), "SendingNext", QStringLiteral("Next"));
   next_->setAutoDefault(false);
+  // Alt+L: Ctrl is a paddle.
+  listen_ = Named(new QPushButton(QStringLiteral("&Listen")), "SendingListen", QStringLiteral("Listen"));
+  listen_->setAutoDefault(false);
   target->addWidget(Buddy(QStringLiteral("Target"), targetKind_));
   target->addWidget(targetKind_);
   target->addWidget(Buddy(QStringLiteral("Send"), targetText_));
   target->addWidget(targetText_, 1);
   target->addWidget(next_);
+  target->addWidget(listen_);
   page->addLayout(target);
 
   key_ = new KeyingArea;
@@ -257,6 +263,7 @@ SendingPracticeWindow::SendingPracticeWindow(const QString& settingsPath, QWidge
     });
   });
   connect(next_, &QPushButton::clicked, this, handler(&SendingPracticeWindow::newTarget));
+  connect(listen_, &QPushButton::clicked, this, handler(&SendingPracticeWindow::listen));
   connect(targetText_, &QLineEdit::textEdited, this, [this](const QString& text) {
     target_ = SendingTarget(text);
     freshTarget_ = true;
@@ -304,6 +311,8 @@ void SendingPracticeWindow::hideEvent(QHideEvent* event) {
     if (!output_)
       return;
     releaseAll();
+    // The player goes while the sound engine is still there.
+    player_.reset();
     output_->stop();
     output_->onKeyed = nullptr;
     output_ = nullptr;
@@ -484,6 +493,29 @@ void SendingPracticeWindow::newTarget() {
     pending_.pop_front();
   }
   setTargetText(items.join(QLatin1Char(' ')));
+}
+
+void SendingPracticeWindow::listen() {
+  if (!makePlayer || !renderPattern)
+    return;
+  SpeedInput speed;
+  speed.charSpeedText = speed.overallSpeedText = QString::number(keyerWpm());
+  const SpeedResult lengths = CalculateSpeed(speed);
+  // Rendered first, all or nothing, so that a bad tone setting fails here with nothing queued.
+  std::vector<std::vector<std::int16_t>> sounds;
+  for (const QChar c : target_.words().join(QLatin1Char(' ')))
+    if (const auto pattern = MaterialPattern(c))
+      sounds.push_back(renderPattern(*pattern, lengths));
+  if (sounds.empty()) {
+    say(QStringLiteral("There is nothing to listen to: pick a target first."));
+    return;
+  }
+  if (!player_)
+    player_ = makePlayer();
+  player_->stop(); // a second Listen starts again
+  for (auto& samples : sounds)
+    player_->queueSamples(std::move(samples));
+  key_->setFocus();
 }
 
 void SendingPracticeWindow::keyerChanged() {

@@ -8,6 +8,7 @@
 #include "sending/KeyingDecoder.h"
 #include "sending/KeyingOutput.h"
 #include "sending/SendingFeedback.h"
+#include "timing/SpeedCalc.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -17,6 +18,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -30,6 +33,7 @@ namespace lerno {
 
 class KeyingArea;
 class KeyingPicture;
+class NonBlockingPlayer;
 
 // What the window hands to the learning record.
 class SendingLog {
@@ -62,6 +66,10 @@ public:
   // How often each character should come up in callsigns: the learner's weak ones more often.
   std::function<CharacterWeights()> weakWeights = [] { return EvenCharacterWeights(); };
   DrawSource draw = RandomDraw;
+  // For "Listen": a player on the sound engine's output, and the samples of a dot-dash
+  // pattern at `lengths`. None: Listen plays nothing.
+  std::function<std::unique_ptr<NonBlockingPlayer>()> makePlayer;
+  std::function<std::vector<std::int16_t>(std::string_view pattern, const SpeedResult& lengths)> renderPattern;
   // Where each word goes once judged; none: nowhere.
   std::unique_ptr<SendingLog> log;
 
@@ -70,6 +78,8 @@ public:
   static constexpr int DecodeIntervalMs = 10;
   // Whether the decoding timer runs: while a character or word is open.
   bool decoding() const { return decodeTimer_.isActive(); }
+  // The player of the target heard with Listen, while the window is open.
+  NonBlockingPlayer* player() { return player_.get(); }
 
 protected:
   void showEvent(QShowEvent* event) override;
@@ -89,6 +99,8 @@ private:
   std::int64_t outputNow() const;
   void judge(const DecodedWord& word);
   void newTarget();
+  // Plays the target at the keyer's speed, from its start.
+  void listen();
   void setTargetText(const QString& text);
   // The status line.
   void say(const QString& text);
@@ -117,6 +129,7 @@ private:
   bool keyIsDown_ = false;
   bool saveFailureShown_ = false;
   QTimer decodeTimer_;
+  std::unique_ptr<NonBlockingPlayer> player_; // from the first Listen until the window closes
 
   KeyingArea* key_;
   QComboBox* modeBox_;
@@ -127,6 +140,7 @@ private:
   QComboBox* targetKind_;
   QLineEdit* targetText_;
   QPushButton* next_;
+  QPushButton* listen_;
   QLabel* judged_;
   QPlainTextEdit* decoded_;
   QPlainTextEdit* timing_;

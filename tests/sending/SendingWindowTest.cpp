@@ -5,7 +5,10 @@
 #include "sending/SendingPracticeWindow.h"
 
 #include "material/Material.h"
+#include "material/MaterialCode.h"
 #include "record/DrillRecorder.h"
+#include "sound/NonBlockingPlayer.h"
+#include "sound/SoundUnit.h"
 #include "support/AppFixture.h"
 
 #include <QAction>
@@ -453,6 +456,39 @@ TEST_F(SendingWindowTest, TargetsAreDrawnFromThePracticeMaterial) {
     EXPECT_EQ(control<QLineEdit>("SendingTargetText")->text(), first.join(QLatin1Char(' ')))
         << static_cast<int>(c.kind);
   }
+}
+
+TEST_F(SendingWindowTest, ListenPlaysTheTargetAtTheKeyersSpeedWhileTheKeyStillKeys) {
+  open(KeyerMode::Straight, QStringLiteral("cq  de"));
+  control<QSpinBox>("SendingSpeed")->setValue(30); // the main window's speed is 20
+  auto* listen = control<QPushButton>("SendingListen");
+  ASSERT_TRUE(listen);
+  EXPECT_EQ(listen->accessibleName(), QStringLiteral("Listen"));
+  listen->click();
+  listen->click(); // again: from the start, not twice over
+  ASSERT_TRUE(window->player());
+  send(keyArea, SpaceBar, true);
+  EXPECT_EQ(fake.sounded.size(), 1u) << "keying goes on meanwhile";
+  send(keyArea, SpaceBar, false);
+  for (int step = 0; step < 1000 && !window->player()->idle(); ++step) {
+    window->player()->feed();
+    capture->playFor(10);
+  }
+  SpeedInput speed;
+  speed.charSpeedText = speed.overallSpeedText = QStringLiteral("30");
+  std::vector<std::vector<std::int16_t>> expected;
+  for (const QChar c : QStringLiteral("CQ DE"))
+    expected.push_back(sound().renderPattern(*MaterialPattern(c), CalculateSpeed(speed)));
+  EXPECT_TRUE(capture->segments == expected) << capture->segments.size() << " characters played";
+
+  // Nothing to play: said, and nothing queued.
+  control<QLineEdit>("SendingTargetText")->setText(QString());
+  control<QPushButton>("SendingNext")->click();
+  listen->click();
+  EXPECT_TRUE(window->player()->idle());
+  EXPECT_TRUE(control<QLabel>("SendingStatus")->text().contains(QStringLiteral("nothing to listen to")));
+  window->close();
+  EXPECT_FALSE(window->player()) << "the player goes with the practice";
 }
 
 // The window keying the sound engine's own sidetone through the capture output.
