@@ -1,5 +1,5 @@
 #pragma once
-#include "app/ScreenFit.h"
+#include "platform/ScreenFit.h"
 
 class QWidget;
 

@@ -1,6 +1,6 @@
 // Build tool: writes the manual page from its template, with the option list that "--help"
 // is written from. Usage: lerno-manpage TEMPLATE OUTPUT
-#include "app/CommandOptions.h"
+#include "platform/CommandOptions.h"
 
 #include <QFile>
 #include <cstdio>

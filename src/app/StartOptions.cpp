@@ -1,6 +1,6 @@
 #include "app/StartOptions.h"
 
-#include "app/CommandOptions.h"
+#include "platform/CommandOptions.h"
 
 #include <QDir>
 #include <QFile>

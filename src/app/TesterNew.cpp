@@ -2,15 +2,10 @@
 
 #include "app/ClickableImage.h"
 #include "app/KeyboardAccess.h"
-#include "copy/CopyPracticeWindow.h"
 #include "drill/ProgressChart.h"
-#include "export/ExportDialog.h"
 #include "platform/Errors.h"
-#include "record/DrillRecorder.h"
-#include "review/DailyPracticeWindow.h"
-#include "review/ReviewAudioExport.h"
-#include "sending/SendingPractice.h"
 #include "side/TextBox.h"
+#include "timing/SynchroniseButton.h"
 
 #include <QAction>
 #include <QApplication>
@@ -124,11 +119,6 @@ TfrmTester::TfrmTester(QWidget* parent) : QMainWindow(parent) {
   buildLayout();
   buildMenu();
   connectHandlers();
-  LearningRecord = lerno::record::installLearningRecord(*this);
-  lerno::review::installDailyPractice(*this);
-  lerno::installCopyPractice(*this);
-  lerno::review::AddReviewAudioMenu(*this);
-  lerno::installSendingPractice(*this);
   // The client area of the design: 786 x 582 below the menu bar, the status bar included.
   resize(DesignedClientWidth, menuBar()->sizeHint().height() + DesignedClientHeight);
   // Key preview: the window sees every typed character before the focused control does.
@@ -257,7 +247,8 @@ void TfrmTester::buildLayout() {
   CSpeedScrollbar = bar(client, "CSpeedScrollbar", 3, 20, 12, 465, 92, Label6->text());
   CSpeedEdit = readOnlyNumber(client, "CSpeedEdit", QStringLiteral("12"), 714, 86, 39, 23,
                               QStringLiteral("Overall Message Speed value"));
-  btnSynchonise = button(client, "btnSynchonise", QStringLiteral("Synchonise Speeds"), 536, 112, 113, 28);
+  btnSynchonise = button(client, "btnSynchonise", QString(), 536, 112, 113, 28);
+  lerno::ShowSynchroniseButton(*btnSynchonise, false);
   Label7 = label(client, "Label7", QStringLiteral("Character Send Speed"), 535, 150);
   Label4 = label(client, "Label4", QStringLiteral("12"), 480, 150);
   Label5 = label(client, "Label5", QStringLiteral("35"), 680, 150);
@@ -318,7 +309,6 @@ void TfrmTester::buildMenu() {
   MenuItem15 = menuItem(MenuItem1, "MenuItem15", QStringLiteral("Toggle Show Time"));
   ShowToggleStates();
   connect(MenuItem1, &QMenu::aboutToShow, this, &TfrmTester::ShowToggleStates);
-  lerno::AddBandMenu(*this, *MenuItem1);
   MenuItem2 = bar->addAction(QStringLiteral("Notepad"));
   MenuItem2->setObjectName(QStringLiteral("MenuItem2"));
   MenuItem4 = bar->addMenu(QStringLiteral("Help"));

@@ -1,14 +1,18 @@
 #include "app/WindowSet.h"
 
 #include "app/AppIcon.h"
+#include "app/MainWindowHost.h"
 #include "app/TesterNew.h"
+#include "platform/Accessibility.h"
 #include "platform/Dialogs.h"
+#include "record/DrillRecorder.h"
 #include "side/About.h"
 #include "side/Notepad.h"
 #include "sound/SoundUnit.h"
 
 #include <QApplication>
 #include <QPointer>
+#include <memory>
 
 TfrmTester* frmTester = nullptr;
 TfrmNotepad* frmNotepad = nullptr;
@@ -17,17 +21,28 @@ TfrmSoundUnit* frmSoundUnit = nullptr;
 
 static void initResources() { Q_INIT_RESOURCE(app); }
 
+namespace {
+std::unique_ptr<lerno::MainWindowHost> host;
+}
+
+lerno::PracticeHost* WindowSetHost() { return host.get(); }
+
 void CreateWindowSet() {
   initResources();
   // Every window, the side windows too, shows it in its title bar and the task bar.
   QApplication::setWindowIcon(lerno::AppIcon());
+  lerno::InstallAccessibleValues();
   // Each global is set before the window's creation handler runs, so a handler may use it.
+  // The engine exists before any practice is installed; its output opens last, as designed.
+  frmSoundUnit = new TfrmSoundUnit;
   frmTester = new TfrmTester;
   lerno::setDialogParent(frmTester);
+  frmTester->LearningRecord = lerno::record::installLearningRecord(*frmTester);
+  host = std::make_unique<lerno::MainWindowHost>(*frmTester, *frmSoundUnit, *frmTester->LearningRecord);
+  lerno::InstallPracticeModes(*host);
   frmTester->FormCreate();
   frmNotepad = new TfrmNotepad(frmTester);
   frmAbout = new TfrmAbout(frmTester);
-  frmSoundUnit = new TfrmSoundUnit;
   frmSoundUnit->FormCreate();
 }
 
@@ -53,4 +68,5 @@ void DestroyWindowSet() {
   frmTester = nullptr;
   frmNotepad = nullptr;
   frmAbout = nullptr;
+  host.reset();
 }

@@ -11,9 +11,16 @@ extern TfrmNotepad* frmNotepad;
 extern TfrmAbout* frmAbout;
 extern TfrmSoundUnit* frmSoundUnit;
 
-// Creates the main window (running its FormCreate), the notepad, the about box and last
-// the sound engine (running its FormCreate).
+namespace lerno {
+class PracticeHost;
+}
+
+// Makes the sound engine, the main window, the learning record and the practice host, installs
+// the practice modes, then runs the main window's FormCreate, makes the notepad and the about
+// box and last opens the sound engine's output (its FormCreate).
 void CreateWindowSet();
+// The host the practice modes were given; none outside CreateWindowSet .. DestroyWindowSet.
+lerno::PracticeHost* WindowSetHost();
 // Closes and destroys the main window's other windows (the practice windows), then the four
 // in reverse order; the sound engine's FormDestroy closes the audio output.
 void DestroyWindowSet();

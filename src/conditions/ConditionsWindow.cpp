@@ -1,9 +1,9 @@
 #include "conditions/ConditionsWindow.h"
 
-#include "app/WindowSet.h"
 #include "conditions/ConditionsFile.h"
 #include "conditions/LiveConditions.h"
 #include "platform/Errors.h"
+#include "practice/PracticeHost.h"
 #include "sound/SoundUnit.h"
 
 #include <QCheckBox>
@@ -87,8 +87,8 @@ void ShowConditionsState(QMainWindow& window, const ConditionSettings& settings)
   note->setVisible(settings.anyOn());
 }
 
-ConditionsWindow::ConditionsWindow(QWidget* parent, const QString& settingsPath)
-    : QDialog(parent), settingsPath_(settingsPath) {
+ConditionsWindow::ConditionsWindow(PracticeHost& host, const QString& settingsPath)
+    : QDialog(&host.mainWindow()), host_(host), settingsPath_(settingsPath) {
   setObjectName(QStringLiteral("ConditionsWindow"));
   setWindowTitle(QStringLiteral("Conditions"));
   auto* page = new QVBoxLayout(this);
@@ -181,7 +181,7 @@ void ConditionsWindow::changed() {
     return;
   const ConditionSettings settings = read();
   liveConditions().setSettings(settings);
-  frmSoundUnit->outputSoundChanged(); // noise switched on is heard at once
+  host_.sound().outputSoundChanged(); // noise switched on is heard at once
   // The offset in use: one typed too close to the tone moves away from it.
   if (offset_->value() != static_cast<int>(settings.interferenceOffsetHz)) {
     showing_ = true;

@@ -13,11 +13,13 @@ class QSpinBox;
 
 namespace lerno {
 
+class PracticeHost;
+
 class ConditionsWindow : public QDialog {
   Q_OBJECT
 
 public:
-  ConditionsWindow(QWidget* parent, const QString& settingsPath);
+  ConditionsWindow(PracticeHost& host, const QString& settingsPath);
 
 protected:
   void showEvent(QShowEvent* event) override;
@@ -29,6 +31,7 @@ private:
   // Says once per opening that the file cannot be written; the sound still follows.
   void saved(const QString& failure);
 
+  PracticeHost& host_;
   QString settingsPath_;
   bool showing_ = false;
   bool saveFailureShown_ = false;

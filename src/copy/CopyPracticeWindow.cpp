@@ -1,22 +1,20 @@
 #include "copy/CopyPracticeWindow.h"
 
-#include "app/KeepOnScreen.h"
-#include "app/PracticeMenu.h"
-#include "app/TesterNew.h"
-#include "app/WindowSet.h"
 #include "conditions/LiveConditions.h"
 #include "copy/CopyRecorder.h"
 #include "material/Material.h"
 #include "material/TextItems.h"
+#include "platform/Accessibility.h"
 #include "platform/AccessibleNames.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Random.h"
+#include "practice/PracticeHost.h"
+#include "practice/PracticeWindows.h"
 #include "record/DrillRecorder.h"
 #include "record/RecordQueries.h"
 #include "sound/SoundUnit.h"
-#include "timing/ListeningControls.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -78,11 +76,9 @@ QString ScoreText(const CopyRun& run) {
 
 } // namespace
 
-CopyPracticeWindow::CopyPracticeWindow(TfrmTester& tester, TfrmSoundUnit& sound)
-    : QWidget(&tester, Qt::Window), tester_(tester), sound_(sound),
-      recorder_(std::make_unique<CopyRecorder>([&tester] {
-        return tester.LearningRecord ? tester.LearningRecord->writer() : nullptr;
-      })) {
+CopyPracticeWindow::CopyPracticeWindow(PracticeHost& host)
+    : QDialog(&host.mainWindow()), host_(host), sound_(host.sound()),
+      recorder_(std::make_unique<CopyRecorder>([&host] { return host.record().writer(); })) {
   setObjectName(QStringLiteral("CopyPracticeWindow"));
   setWindowTitle(QStringLiteral("Copy Practice"));
   auto* page = new QVBoxLayout(this);
@@ -168,10 +164,7 @@ CopyPracticeWindow::CopyPracticeWindow(TfrmTester& tester, TfrmSoundUnit& sound)
 }
 
 CopyPracticeWindow::~CopyPracticeWindow() {
-  if (frmSoundUnit == &sound_)
-    endRun();
-  else
-    (void)player_.release(); // the engine is gone already: nothing is left to stop
+  endRun(); // the window set closes the practice windows before the engine goes
 }
 
 void CopyPracticeWindow::keyPressEvent(QKeyEvent* event) {
@@ -217,7 +210,7 @@ std::vector<QString> CopyPracticeWindow::makeItems() {
   if (request.kind == MaterialKind::Callsigns) {
     // The learner's weak characters come up more often, this practice's own answers counted.
     recorder_->finishWrites();
-    if (auto* store = tester_.LearningRecord ? tester_.LearningRecord->reader() : nullptr)
+    if (auto* store = host_.record().reader())
       request.weights = record::weakCharacterWeights(*store);
   } else if (request.kind == MaterialKind::Sentences) {
     request.source = ReadPracticeTexts(QDir::currentPath());
@@ -236,7 +229,7 @@ void CopyPracticeWindow::startClicked() {
   if (run_)
     return;
   // Speeds the engine cannot use stop the run before it starts, not at its first item.
-  const SpeedResult speeds = SpeedsOf(ListeningSettingsOf(tester_));
+  const SpeedResult speeds = SpeedsOf(host_.listening());
   std::vector<QString> items = makeItems();
   if (items.empty()) {
     progress_->setText(
@@ -248,7 +241,7 @@ void CopyPracticeWindow::startClicked() {
   if (speedMode_->isChecked() && speedMode_->isEnabled())
     options.startSpeed = qRound(speeds.charSpeed);
   run_.emplace(std::move(items), options);
-  player_ = std::make_unique<NonBlockingPlayer>(sound_);
+  player_ = host_.makePlayer();
   connect(player_.get(), &NonBlockingPlayer::toneEnded, this, [this](int id, std::uint32_t tick) {
     if (id == lastId_)
       guarded([this, tick] { itemHeard(tick); });
@@ -271,7 +264,7 @@ void CopyPracticeWindow::startClicked() {
 }
 
 void CopyPracticeWindow::playItem() {
-  ListeningSettings settings = ListeningSettingsOf(tester_);
+  ListeningSettings settings = host_.listening();
   if (run_->speedMode())
     settings.charSpeedText = settings.overallSpeedText = QString::number(run_->speed());
   settings.spacing = static_cast<WordSpacing>(spacing_->currentData().toInt());
@@ -318,6 +311,7 @@ void CopyPracticeWindow::handIn(bool timedOut) {
                             timedOut ? QStringLiteral(" when the answer time ran out") : QString(),
                             marks.toHtmlEscaped()));
   result_->setAccessibleDescription(said);
+  Announce(*this, said);
   QString line =
       QStringLiteral("%1. %2: %3 &nbsp; %4 &nbsp; %5")
           .arg(QString::number(run_->index() + 1), result.sent.toHtmlEscaped(),
@@ -401,18 +395,9 @@ void CopyPracticeWindow::showState() {
   score_->setText(ScoreText(*run_));
 }
 
-void installCopyPractice(TfrmTester& tester) {
-  QAction* open = PracticeMenu(tester).addAction(QStringLiteral("&Copy Practice…"));
-  open->setObjectName(QStringLiteral("CopyPracticeMenuItem"));
-  auto window = std::make_shared<QPointer<CopyPracticeWindow>>();
-  QObject::connect(open, &QAction::triggered, &tester, [&tester, window] {
-    guarded([&] {
-      // Made on first use: the sound engine is created after the main window.
-      if (!*window)
-        *window = new CopyPracticeWindow(tester, *frmSoundUnit);
-      ShowNearMainWindow(*window);
-    });
-  });
+void installCopyPractice(PracticeHost& host) {
+  AddPracticeWindow(host, host.practiceMenu(), QStringLiteral("&Copy Practice…"), "CopyPracticeMenuItem",
+                    [&host] { return new CopyPracticeWindow(host); });
 }
 
 } // namespace lerno

@@ -8,7 +8,7 @@
 #include "sound/NonBlockingPlayer.h"
 
 #include <QTimer>
-#include <QWidget>
+#include <QDialog>
 
 #include <memory>
 #include <optional>
@@ -20,18 +20,18 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QTextEdit;
-class TfrmTester;
 class TfrmSoundUnit;
 
 namespace lerno {
 
 class CopyRecorder;
+class PracticeHost;
 
-class CopyPracticeWindow : public QWidget {
+class CopyPracticeWindow : public QDialog {
   Q_OBJECT
 
 public:
-  CopyPracticeWindow(TfrmTester& tester, TfrmSoundUnit& sound);
+  explicit CopyPracticeWindow(PracticeHost& host);
   ~CopyPracticeWindow() override;
 
   // The handlers, public for the tests.
@@ -63,7 +63,7 @@ private:
   std::vector<QString> makeItems();
   MaterialKind materialKind() const;
 
-  TfrmTester& tester_;
+  PracticeHost& host_;
   TfrmSoundUnit& sound_;
   std::unique_ptr<NonBlockingPlayer> player_; // during a run
   std::unique_ptr<CopyRecorder> recorder_;
@@ -89,7 +89,7 @@ private:
   QLabel* score_;
 };
 
-// Adds Practice > "Copy Practice…" to the main window; the window is made on first use.
-void installCopyPractice(TfrmTester& tester);
+// Adds Practice > "Copy Practice…"; the window is made when first opened.
+void installCopyPractice(PracticeHost& host);
 
 } // namespace lerno

@@ -2,6 +2,7 @@
 #include "app/TesterNew.h"
 #include "app/WindowSet.h"
 #include "drill/DrillRules.h"
+#include "platform/Accessibility.h"
 #include "platform/Clock.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
@@ -45,11 +46,13 @@ int startCount(TfrmTester& w) {
   return count;
 }
 
-// Adds text at the end of the box without starting a new line.
+// Adds the character the drill shows at the end of the box without starting a new line, and
+// says it to a screen reader.
 void appendToText(QPlainTextEdit* box, QChar c) {
   QTextCursor cursor(box->document());
   cursor.movePosition(QTextCursor::End);
   cursor.insertText(QString(c));
+  lerno::Announce(*box->window(), QString(c));
 }
 
 } // namespace

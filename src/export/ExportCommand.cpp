@@ -1,6 +1,6 @@
 #include "export/ExportCommand.h"
 
-#include "app/CommandOptions.h"
+#include "platform/CommandOptions.h"
 #include "export/AudioFile.h"
 #include "platform/Errors.h"
 

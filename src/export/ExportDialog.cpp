@@ -1,8 +1,5 @@
 #include "export/ExportDialog.h"
 
-#include "app/KeepOnScreen.h"
-#include "app/TesterNew.h"
-#include "app/WindowSet.h"
 #include "conditions/ConditionsFile.h"
 #include "conditions/ConditionsWindow.h"
 #include "conditions/LiveConditions.h"
@@ -10,11 +7,11 @@
 #include "export/AudioFileDialog.h"
 #include "export/TextExport.h"
 #include "platform/Errors.h"
+#include "practice/PracticeHost.h"
+#include "practice/PracticeWindows.h"
 #include "record/DrillRecorder.h"
 #include "record/RecordQueries.h"
-#include "side/TextBox.h"
 #include "text/TextSending.h"
-#include "timing/ListeningControls.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -23,6 +20,7 @@
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
@@ -91,14 +89,14 @@ std::optional<ExportContent> chooseExportContent(QWidget* parent) {
 }
 
 // The text to render: the box's, or items of the material, one a line.
-std::string exportText(TfrmTester& tester, const ExportContent& content) {
+std::string exportText(PracticeHost& host, const ExportContent& content) {
   if (!content.material)
-    return sentBytes(BoxLines(tester.Memo1));
+    return sentBytes(host.textLines());
   MaterialRequest request;
   request.kind = *content.material;
   request.items = content.items;
   // The learner's weak characters come up more often in the calls.
-  if (auto* store = tester.LearningRecord ? tester.LearningRecord->reader() : nullptr)
+  if (auto* store = host.record().reader())
     request.weights = record::weakCharacterWeights(*store);
   return MaterialText(MakeMaterial(request, RandomDraw));
 }
@@ -157,26 +155,26 @@ void setExportContentAnswer(ExportContentAnswer answer) {
   contentAnswer = std::move(answer);
 }
 
-void ExportAudio(TfrmTester& tester) {
-  const auto content = chooseExportContent(&tester);
+void ExportAudio(PracticeHost& host) {
+  const auto content = chooseExportContent(&host.mainWindow());
   if (!content)
     return;
-  const auto chosen = chooseExportFile(&tester);
+  const auto chosen = chooseExportFile(&host.mainWindow());
   if (!chosen)
     return;
   const QString path = *chosen;
 
   ExportSettings settings;
-  settings.listening = ListeningSettingsOf(tester);
+  settings.listening = host.listening();
   settings.listening.spacing = content->spacing;
   settings.answerMode = LoadAnswerMode(settingsPath());
   // Exactly what "Send Text" sends: a line feed is the sender's wait, also after each item.
   settings.lineBreaks = LineBreaks::Pause;
 
-  const std::string text = exportText(tester, *content);
+  const std::string text = exportText(host, *content);
   std::istringstream in(text);
   QProgressDialog progress(QStringLiteral("Exporting audio to %1").arg(QFileInfo(path).fileName()),
-                           QStringLiteral("Cancel"), 0, 1000, &tester);
+                           QStringLiteral("Cancel"), 0, 1000, &host.mainWindow());
   progress.setObjectName(QStringLiteral("ExportProgress"));
   progress.setWindowTitle(QStringLiteral("Export Audio"));
   progress.setWindowModality(Qt::WindowModal);
@@ -189,28 +187,21 @@ void ExportAudio(TfrmTester& tester) {
   progress.reset();
   if (outcome.status == ExportOutcome::Failed)
     raise(outcome.message);
-  tester.SetStatusText(outcome.status == ExportOutcome::Done
+  host.setStatus(outcome.status == ExportOutcome::Done
                            ? QStringLiteral("Audio exported to %1").arg(QDir::toNativeSeparators(path))
                            : QStringLiteral("Export cancelled"));
 }
 
-void AddBandMenu(TfrmTester& tester, QMenu& menu) {
+void AddBandMenu(PracticeHost& host) {
   liveConditions().setSettings(LoadConditions(settingsPath()));
-  ShowConditionsState(tester, liveConditions().settings());
-  auto* conditions = menu.addAction(QStringLiteral("&Conditions…"));
-  conditions->setObjectName(QStringLiteral("ConditionsMenuItem"));
+  if (auto* window = qobject_cast<QMainWindow*>(&host.mainWindow()))
+    ShowConditionsState(*window, liveConditions().settings());
+  QMenu& menu = host.advancedMenu();
+  AddPracticeWindow(host, menu, QStringLiteral("&Conditions…"), "ConditionsMenuItem",
+                    [&host] { return new ConditionsWindow(host, settingsPath()); });
   auto* exportAudio = menu.addAction(QStringLiteral("&Export Audio…"));
   exportAudio->setObjectName(QStringLiteral("ExportAudioMenuItem"));
-  QObject::connect(conditions, &QAction::triggered, &tester, [&tester] {
-    guarded([&] {
-      auto* window = tester.findChild<ConditionsWindow*>(QStringLiteral("ConditionsWindow"));
-      if (!window)
-        window = new ConditionsWindow(&tester, settingsPath());
-      ShowNearMainWindow(window);
-    });
-  });
-  QObject::connect(exportAudio, &QAction::triggered, &tester,
-                   [&tester] { guarded([&] { ExportAudio(tester); }); });
+  QObject::connect(exportAudio, &QAction::triggered, exportAudio, [&host] { guarded([&] { ExportAudio(host); }); });
 }
 
 std::optional<QString> ChooseAudioFile(QWidget* parent, const QString& title, const QString& suggestedName) {

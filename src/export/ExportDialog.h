@@ -11,9 +11,10 @@
 class QComboBox;
 class QMenu;
 class QSpinBox;
-class TfrmTester;
 
 namespace lerno {
+
+class PracticeHost;
 
 // What "Export Audio…" writes: the text box as "Send Text" sends it, or practice material.
 struct ExportContent {
@@ -34,14 +35,14 @@ public:
   QComboBox* spacing;
 };
 
-// Adds "Conditions…" and "Export Audio…" to `menu` and puts the working folder's saved
-// conditions on the output.
-void AddBandMenu(TfrmTester& tester, QMenu& menu);
+// Adds "Conditions…" and "Export Audio…" to the "Advanced" menu and puts the working
+// folder's saved conditions on the output.
+void AddBandMenu(PracticeHost& host);
 
 // Renders the text box's text as the text sender sends it, or practice material one item a
 // line, at the current speeds, tone and conditions, to a file the learner names; a progress
 // dialog can cancel it.
-void ExportAudio(TfrmTester& tester);
+void ExportAudio(PracticeHost& host);
 
 // Where the export asks for its file name; tests answer instead of a person.
 using ExportFileChooser = std::function<std::optional<QString>()>;

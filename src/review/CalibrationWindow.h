@@ -6,7 +6,7 @@
 #include "sound/NonBlockingPlayer.h"
 
 #include <QTimer>
-#include <QWidget>
+#include <QDialog>
 #include <functional>
 
 class QLabel;
@@ -15,7 +15,7 @@ class TfrmSoundUnit;
 
 namespace lerno::review {
 
-class CalibrationWindow : public QWidget {
+class CalibrationWindow : public QDialog {
   Q_OBJECT
 public:
   using Save = std::function<void(const record::CalibrationRecord&)>;

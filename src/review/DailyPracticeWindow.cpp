@@ -1,18 +1,16 @@
 #include "review/DailyPracticeWindow.h"
 
-#include "app/KeepOnScreen.h"
-#include "app/PracticeMenu.h"
-#include "app/TesterNew.h"
-#include "app/WindowSet.h"
 #include "conditions/LiveConditions.h"
 #include "drill/DrillRules.h"
+#include "platform/Accessibility.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
+#include "practice/PracticeHost.h"
+#include "practice/PracticeWindows.h"
 #include "record/DrillRecorder.h"
 #include "review/CalibrationWindow.h"
 #include "sound/SoundUnit.h"
 #include "speech/SpeechSynth.h"
-#include "timing/ListeningControls.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -46,16 +44,9 @@ char upperLatin1(QChar c) {
   return c.toUpper().toLatin1();
 }
 
-// The speeds last used in Daily Practice become the main window's, as a drill would hear them.
-void useSpeeds(TfrmTester& tester, double charWpm, double overallWpm) {
-  // As the design names them: SpeedScrollBar is the character speed, CSpeedScrollbar the overall.
-  tester.SpeedScrollBar->setValue(static_cast<int>(std::lround(charWpm)));
-  tester.CSpeedScrollbar->setValue(static_cast<int>(std::lround(overallWpm)));
-}
-
 } // namespace
 
-DailySummaryWindow::DailySummaryWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+DailySummaryWindow::DailySummaryWindow(PracticeHost& host, QWidget* parent) : QDialog(parent), host_(host) {
   setObjectName(QStringLiteral("DailySummaryWindow"));
   setWindowTitle(QStringLiteral("Daily Practice Summary"));
   lines_ = new QLabel(this);
@@ -84,7 +75,7 @@ void DailySummaryWindow::show(const DailySummary& summary) {
                     new QTableWidgetItem(r.nextReview ? r.nextReview->toString(Qt::ISODate) : QString()));
   }
   lines_->setText(summaryLines(summary).join(QLatin1Char('\n')));
-  ShowNearMainWindow(this, Placement::Centred);
+  host_.showWindow(*this, Placement::Centred);
 }
 
 void DailySummaryWindow::keyPressEvent(QKeyEvent* event) {
@@ -95,9 +86,9 @@ void DailySummaryWindow::keyPressEvent(QKeyEvent* event) {
   QWidget::keyPressEvent(event);
 }
 
-DailyPracticeWindow::DailyPracticeWindow(TfrmTester& tester, record::DrillRecorder& record, QWidget* parent)
-    : QWidget(parent, Qt::Window), speakName(&speech::speakName), tester_(tester), record_(record),
-      player_(*frmSoundUnit) {
+DailyPracticeWindow::DailyPracticeWindow(PracticeHost& host)
+    : QDialog(&host.mainWindow()), speakName(&speech::speakName), host_(host), record_(host.record()),
+      player_(host.sound()) {
   setObjectName(QStringLiteral("DailyPracticeWindow"));
   setWindowTitle(QStringLiteral("Daily Practice"));
   setFocusPolicy(Qt::StrongFocus);
@@ -174,7 +165,7 @@ void DailyPracticeWindow::startClicked() {
   practiceDays_ = std::move(past.days);
   lastAnswers_ = std::move(past.lastSession);
   if (past.charWpm && past.overallWpm)
-    useSpeeds(tester_, *past.charWpm, *past.overallWpm);
+    host_.useSpeeds(*past.charWpm, *past.overallWpm); // the speeds last used here, as a drill hears them
 
   planner_ = {};
   answers_.clear();
@@ -183,12 +174,12 @@ void DailyPracticeWindow::startClicked() {
   record::SessionRecord session;
   session.startedMs = record_.wallClock();
   session.day = record::dayOf(session.startedMs);
-  session.method = tester_.LernoMethodIndex() == 0 ? QStringLiteral("Varden") : QStringLiteral("Koch");
+  session.method = host_.methodName();
   session.source = ReviewSource;
   for (const auto& memory : record_.memories())
     session.charsAtStart += memory.character;
   session_ = record_.beginSession(session);
-  frmSoundUnit->practiceStarted(DailyPracticeName);
+  host_.sound().practiceStarted(DailyPracticeName);
   state_ = State::Showing; // running, between two characters
 
   start_->setText(QStringLiteral("&Stop"));
@@ -205,7 +196,7 @@ void DailyPracticeWindow::next() {
     return;
   }
   const auto& memories = record_.memories();
-  const PlanRequest request{memories, day_, tester_.CharOrder, harden_->isChecked(),
+  const PlanRequest request{memories, day_, host_.characterOrder(), harden_->isChecked(),
                             record_.replaySettings().parameters};
   const auto item = planner_.next(request);
   if (!item) {
@@ -299,10 +290,10 @@ void DailyPracticeWindow::judge(QChar typed, bool timedOut) {
   a.correct = !timedOut && IsRightKey(typed.toLatin1(), sent);
   if (!timedOut)
     a.reactionMs = static_cast<int>(clock().tickMs() - heardTick_);
-  const SpeedResult speeds = SpeedsOf(ListeningSettingsOf(tester_));
+  const SpeedResult speeds = SpeedsOf(host_.listening());
   a.charWpm = speeds.charSpeed;
   a.overallWpm = speeds.overallSpeed;
-  a.method = tester_.LernoMethodIndex() == 0 ? QStringLiteral("Varden") : QStringLiteral("Koch");
+  a.method = host_.methodName();
   a.source = ReviewSource;
   a.conditions = record::recordedConditions(liveConditions().settings());
   record_.recordAnswer(a);
@@ -314,6 +305,7 @@ void DailyPracticeWindow::judge(QChar typed, bool timedOut) {
   status_->setText(a.correct  ? QStringLiteral("Right.")
                    : timedOut ? QStringLiteral("Time is up: it was %1.").arg(characterName(sent))
                               : QStringLiteral("It was %1.").arg(characterName(sent)));
+  Announce(*this, status_->text());
   state_ = State::Showing;
   showTimer_.start(ShowAnswerMs);
 }
@@ -339,7 +331,7 @@ void DailyPracticeWindow::finish() {
   answerTimer_.stop();
   showTimer_.stop();
   restoreConditions();
-  frmSoundUnit->practiceStopped(DailyPracticeName);
+  host_.sound().practiceStopped(DailyPracticeName);
   state_ = State::Idle;
   item_.reset();
   start_->setText(QStringLiteral("&Start"));
@@ -349,7 +341,7 @@ void DailyPracticeWindow::finish() {
   name_->clear();
 
   const auto& memories = record_.memories();
-  const QString& order = tester_.CharOrder;
+  const QString order = host_.characterOrder();
   const int known = knownCount(memories, day_, record_.replaySettings().parameters);
   if (session_) {
     QString chars;
@@ -365,10 +357,10 @@ void DailyPracticeWindow::finish() {
   }
   practiceDays_.push_back(day_);
   status_->setText(QStringLiteral("Done for today. Press Start to practise more."));
-  if (tester_.ClosingDown)
+  if (host_.closing())
     return; // the program is ending: no summary to read
   if (!summary_)
-    summary_ = new DailySummaryWindow(this);
+    summary_ = new DailySummaryWindow(host_, this);
   summary_->show(summarise(answers_, lastAnswers_, memories, practiceDays_, day_, record_.replaySettings()));
 }
 
@@ -391,29 +383,20 @@ void DailyPracticeWindow::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
 }
 
-void installDailyPractice(TfrmTester& tester) {
-  record::DrillRecorder* record = tester.LearningRecord;
-  QMenu& menu = PracticeMenu(tester);
-  QAction* dailyItem = menu.addAction(QStringLiteral("&Daily Practice"));
-  dailyItem->setObjectName(QStringLiteral("DailyPracticeMenuItem"));
-  dailyItem->setShortcut(QKeySequence(Qt::Key_F6));
-  QAction* calibrateItem = menu.addAction(QStringLiteral("Calibrate &Typing…"));
-  calibrateItem->setObjectName(QStringLiteral("CalibrateTypingMenuItem"));
-  // Made on first use: the sound engine they play through comes after the main window.
-  QObject::connect(dailyItem, &QAction::triggered, &tester, [&tester, record] {
-    auto* daily = tester.findChild<DailyPracticeWindow*>();
-    if (!daily)
-      daily = new DailyPracticeWindow(tester, *record, &tester);
-    ShowNearMainWindow(daily);
-  });
-  QObject::connect(calibrateItem, &QAction::triggered, &tester, [&tester, record] {
-    auto* calibration = tester.findChild<CalibrationWindow*>();
-    if (!calibration)
-      calibration = new CalibrationWindow(
-          *frmSoundUnit, [record](const record::CalibrationRecord& c) { record->addCalibration(c); },
-          [record] { return record->wallClock(); }, &tester);
-    ShowNearMainWindow(calibration, Placement::Centred);
-  });
+void installDailyPractice(PracticeHost& host) {
+  QMenu& menu = host.practiceMenu();
+  AddPracticeWindow(host, menu, QStringLiteral("&Daily Practice"), "DailyPracticeMenuItem",
+                    [&host] { return new DailyPracticeWindow(host); })
+      ->setShortcut(QKeySequence(Qt::Key_F6));
+  AddPracticeWindow(
+      host, menu, QStringLiteral("Calibrate &Typing…"), "CalibrateTypingMenuItem",
+      [&host] {
+        record::DrillRecorder& record = host.record();
+        return new CalibrationWindow(
+            host.sound(), [&record](const record::CalibrationRecord& c) { record.addCalibration(c); },
+            [&record] { return record.wallClock(); }, &host.mainWindow());
+      },
+      Placement::Centred);
 }
 
 } // namespace lerno::review

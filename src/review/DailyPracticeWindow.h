@@ -10,7 +10,7 @@
 
 #include <QPointer>
 #include <QTimer>
-#include <QWidget>
+#include <QDialog>
 #include <functional>
 
 class QCheckBox;
@@ -18,8 +18,10 @@ class QLabel;
 class QPushButton;
 class QSpinBox;
 class QTableWidget;
-class TfrmTester;
 
+namespace lerno {
+class PracticeHost;
+}
 namespace lerno::record {
 class DrillRecorder;
 }
@@ -29,10 +31,10 @@ namespace lerno::review {
 class CalibrationWindow;
 
 // The summary at the end of a session.
-class DailySummaryWindow : public QWidget {
+class DailySummaryWindow : public QDialog {
   Q_OBJECT
 public:
-  explicit DailySummaryWindow(QWidget* parent = nullptr);
+  DailySummaryWindow(PracticeHost& host, QWidget* parent);
   void show(const DailySummary& summary);
   QTableWidget* reviewedTable() const { return table_; }
   QLabel* lines() const { return lines_; }
@@ -41,14 +43,15 @@ protected:
   void keyPressEvent(QKeyEvent* event) override;
 
 private:
+  PracticeHost& host_;
   QLabel* lines_ = nullptr;
   QTableWidget* table_ = nullptr;
 };
 
-class DailyPracticeWindow : public QWidget {
+class DailyPracticeWindow : public QDialog {
   Q_OBJECT
 public:
-  DailyPracticeWindow(TfrmTester& tester, record::DrillRecorder& record, QWidget* parent = nullptr);
+  explicit DailyPracticeWindow(PracticeHost& host);
   ~DailyPracticeWindow() override;
 
   // Handlers, called by the controls, the timers and the player (and by tests).
@@ -85,7 +88,7 @@ private:
   void restoreConditions();
   QDate today() const;
 
-  TfrmTester& tester_;
+  PracticeHost& host_;
   record::DrillRecorder& record_;
   NonBlockingPlayer player_;
   QTimer answerTimer_;
@@ -113,7 +116,7 @@ private:
   QPointer<DailySummaryWindow> summary_;
 };
 
-// Adds Practice > "Daily Practice" (F6) and "Calibrate Typing…" to the main window.
-void installDailyPractice(TfrmTester& tester);
+// Adds Practice > "Daily Practice" (F6) and "Calibrate Typing…".
+void installDailyPractice(PracticeHost& host);
 
 } // namespace lerno::review

@@ -1,15 +1,13 @@
 #include "review/ReviewAudioExport.h"
 
-#include "app/PracticeMenu.h"
-#include "app/TesterNew.h"
 #include "export/AudioFileDialog.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "practice/PracticeHost.h"
 #include "record/DrillRecorder.h"
 #include "record/MemoryCache.h"
 #include "review/ReviewAudio.h"
 #include "speech/SpeechSynth.h"
-#include "timing/ListeningControls.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,8 +24,8 @@ struct BusyCursor {
   BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
-std::vector<CharacterMemory> recordedMemories(TfrmTester& tester) {
-  auto* store = tester.LearningRecord ? tester.LearningRecord->reader() : nullptr;
+std::vector<CharacterMemory> recordedMemories(record::DrillRecorder& record) {
+  auto* store = record.reader();
   auto memories = store ? record::replayCharacterMemory(*store) : std::nullopt;
   if (!memories)
     raise(QStringLiteral("The learning record cannot be read, so the characters due today are not known"));
@@ -36,12 +34,12 @@ std::vector<CharacterMemory> recordedMemories(TfrmTester& tester) {
 
 } // namespace
 
-void ExportReviewAudioFile(TfrmTester& tester) {
-  const auto memories = recordedMemories(tester);
+void ExportReviewAudioFile(PracticeHost& host) {
+  const auto memories = recordedMemories(host.record());
   PlanRequest request;
   request.memories = memories;
-  request.today = record::dateOfDay(record::dayOf(tester.LearningRecord->wallClock()));
-  request.order = tester.LernoMethodIndex() == 0 ? tester.VardenOrder : tester.KochOrder;
+  request.today = record::dateOfDay(record::dayOf(host.record().wallClock()));
+  request.order = host.characterOrder();
   const auto parts = planReviewAudio(request);
   if (memories.empty()) {
     dialogs().information(QStringLiteral("Nothing recorded yet, so nothing is due for review: practise first "
@@ -56,10 +54,10 @@ void ExportReviewAudioFile(TfrmTester& tester) {
   speech::SpeechSynth synth;
   if (synth.voice().isEmpty())
     raise(QStringLiteral("The names cannot be spoken: %1").arg(synth.error()));
-  const auto path = ChooseAudioFile(&tester, QStringLiteral("Export Review Audio"), QStringLiteral("review.mp3"));
+  const auto path = ChooseAudioFile(&host.mainWindow(), QStringLiteral("Export Review Audio"), QStringLiteral("review.mp3"));
   if (!path)
     return;
-  const ListeningSettings listening = ListeningSettingsOf(tester);
+  const ListeningSettings listening = host.listening();
   const BusyCursor busy;
   const ExportOutcome outcome = ExportReviewAudio(parts, *path, listening, [&synth](QChar character) {
     auto samples = synth.speakName(character);
@@ -71,16 +69,16 @@ void ExportReviewAudioFile(TfrmTester& tester) {
     raise(outcome.message);
   const auto characters = std::count_if(parts.begin(), parts.end(),
                                         [](const ReviewAudioPart& p) { return p.kind == ReviewAudioPart::Name; });
-  tester.SetStatusText(QStringLiteral("Review audio of %1 due character%2 exported to %3")
+  host.setStatus(QStringLiteral("Review audio of %1 due character%2 exported to %3")
                            .arg(characters)
                            .arg(characters == 1 ? QString() : QStringLiteral("s"))
                            .arg(QDir::toNativeSeparators(*path)));
 }
 
-void AddReviewAudioMenu(TfrmTester& tester) {
-  QAction* action = PracticeMenu(tester).addAction(QStringLiteral("Export &Review Audio…"));
+void AddReviewAudioMenu(PracticeHost& host) {
+  QAction* action = host.practiceMenu().addAction(QStringLiteral("Export &Review Audio…"));
   action->setObjectName(QStringLiteral("ExportReviewAudioMenuItem"));
-  QObject::connect(action, &QAction::triggered, &tester, [&tester] { guarded([&] { ExportReviewAudioFile(tester); }); });
+  QObject::connect(action, &QAction::triggered, action, [&host] { guarded([&] { ExportReviewAudioFile(host); }); });
 }
 
 } // namespace lerno::review

@@ -1,11 +1,9 @@
 #include "sending/SendingPractice.h"
 
-#include "app/KeepOnScreen.h"
-#include "app/PracticeMenu.h"
-#include "app/TesterNew.h"
-#include "app/WindowSet.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
+#include "practice/PracticeHost.h"
+#include "practice/PracticeWindows.h"
 #include "record/DrillRecorder.h"
 #include "record/RecordQueries.h"
 #include "sending/KeyBindings.h"
@@ -13,7 +11,6 @@
 #include "sending/SendingRecorder.h"
 #include "sending/Sidetone.h"
 #include "sound/SoundUnit.h"
-#include "timing/ListeningControls.h"
 
 #include <QAction>
 #include <QMenu>
@@ -27,22 +24,18 @@ KeyingSource& installedSource() {
   return source;
 }
 
-KeyingSource keyingSource() {
+KeyingSource keyingSource(TfrmSoundUnit& sound) {
   if (installedSource().start)
     return installedSource();
-  // The sound engine's sidetone; at the end of the program the engine goes first.
-  return {[]() -> KeyingOutput& { return frmSoundUnit->startKeying(); },
-          [] {
-            if (frmSoundUnit)
-              frmSoundUnit->stopKeying();
-          }};
+  // The sound engine's sidetone; the engine outlives the window.
+  return {[&sound]() -> KeyingOutput& { return sound.startKeying(); }, [&sound] { sound.stopKeying(); }};
 }
 
 // The character speed the main window is set to, or the keyer's usual start when its box
 // holds no whole number.
-int characterSpeedOf(const TfrmTester& tester) {
+int characterSpeedOf(const PracticeHost& host) {
   try {
-    return StrToInt(ListeningSettingsOf(tester).charSpeedText);
+    return StrToInt(host.listening().charSpeedText);
   } catch (const AppError&) {
     return 12;
   }
@@ -54,35 +47,29 @@ void setKeyingSource(KeyingSource source) {
   installedSource() = std::move(source);
 }
 
-SendingPracticeWindow& showSendingPractice(TfrmTester& tester) {
-  auto* window = tester.findChild<SendingPracticeWindow*>(QStringLiteral("SendingPracticeWindow"));
-  if (!window) {
-    window = new SendingPracticeWindow(SendingFileName, &tester);
-    const KeyingSource source = keyingSource();
-    window->startKeying = source.start;
-    window->stopKeying = source.stop;
-    window->characterSpeed = [&tester] { return characterSpeedOf(tester); };
-    window->weakCharacters = [&tester]() -> std::optional<QString> {
-      record::RecordStore* store = tester.LearningRecord->reader();
-      return store ? record::weakCharacterText(*store, RandomDraw) : std::nullopt;
-    };
-    window->weakWeights = [&tester] {
-      record::RecordStore* store = tester.LearningRecord->reader();
-      return store ? record::weakCharacterWeights(*store) : EvenCharacterWeights();
-    };
-    record::DrillRecorder* recorder = tester.LearningRecord;
-    window->log = std::make_unique<SendingRecorder>([recorder] { return recorder->writer(); },
-                                                    [recorder] { return recorder->wallClock(); });
-  }
-  ShowNearMainWindow(window);
-  return *window;
+SendingPracticeWindow* makeSendingPractice(PracticeHost& host) {
+  auto* window = new SendingPracticeWindow(SendingFileName, &host.mainWindow());
+  const KeyingSource source = keyingSource(host.sound());
+  window->startKeying = source.start;
+  window->stopKeying = source.stop;
+  window->characterSpeed = [&host] { return characterSpeedOf(host); };
+  record::DrillRecorder& recorder = host.record();
+  window->weakCharacters = [&recorder]() -> std::optional<QString> {
+    record::RecordStore* store = recorder.reader();
+    return store ? record::weakCharacterText(*store, RandomDraw) : std::nullopt;
+  };
+  window->weakWeights = [&recorder] {
+    record::RecordStore* store = recorder.reader();
+    return store ? record::weakCharacterWeights(*store) : EvenCharacterWeights();
+  };
+  window->log = std::make_unique<SendingRecorder>([&recorder] { return recorder.writer(); },
+                                                  [&recorder] { return recorder.wallClock(); });
+  return window;
 }
 
-void installSendingPractice(TfrmTester& tester) {
-  QAction* action = PracticeMenu(tester).addAction(QStringLiteral("&Sending Practice…"));
-  action->setObjectName(QStringLiteral("SendingPracticeMenuItem"));
-  QObject::connect(action, &QAction::triggered, &tester,
-                   [&tester] { guarded([&tester] { showSendingPractice(tester); }); });
+void installSendingPractice(PracticeHost& host) {
+  AddPracticeWindow(host, host.practiceMenu(), QStringLiteral("&Sending Practice…"), "SendingPracticeMenuItem",
+                    [&host] { return makeSendingPractice(host); });
 }
 
 } // namespace lerno

@@ -5,16 +5,15 @@
 #include <functional>
 #include <memory>
 
-class TfrmTester;
-
 namespace lerno {
 
+class PracticeHost;
 class SendingPracticeWindow;
 
 // Adds the menu line; the window is made when it is first opened.
-void installSendingPractice(TfrmTester& tester);
-// Opens the window (the menu line's handler).
-SendingPracticeWindow& showSendingPractice(TfrmTester& tester);
+void installSendingPractice(PracticeHost& host);
+// The window, wired to the host's sound engine and record (hidden until shown).
+SendingPracticeWindow* makeSendingPractice(PracticeHost& host);
 
 // What the window keys while it is open: the sound engine's keyer and sidetone
 // (TfrmSoundUnit::startKeying and stopKeying) unless a test installs another (an empty source

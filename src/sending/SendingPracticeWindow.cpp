@@ -1,6 +1,7 @@
 #include "sending/SendingPracticeWindow.h"
 
 #include "material/Material.h"
+#include "platform/Accessibility.h"
 #include "platform/AccessibleNames.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -406,6 +407,7 @@ void SendingPracticeWindow::judge(const DecodedWord& word) {
   judgedHtml_ += (judgedHtml_.isEmpty() ? QString() : QStringLiteral(" &nbsp; ")) + marks;
   judged_->setText(judgedHtml_);
   judged_->setAccessibleDescription(WordDescription(feedback));
+  Announce(*this, judged_->accessibleDescription());
   timing_->setPlainText(TimingText(feedback.timing));
   rating_->setText(feedback.timing.measured ? QString::number(feedback.timing.fistRating)
                                             : QStringLiteral("–"));

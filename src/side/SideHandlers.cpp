@@ -8,6 +8,7 @@
 #include "side/EnvironmentFile.h"
 #include "side/Notepad.h"
 #include "side/SideFiles.h"
+#include "timing/SynchroniseButton.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -46,8 +47,7 @@ void TfrmTester::MenuItem5Click() {
   StartNumEdit->setText(line(5));
   UsingEdit->setText(line(6));
   SpeedsSynchronised = lerno::SynchronisedFromText(line(7));
-  btnSynchonise->setText(SpeedsSynchronised ? QStringLiteral("Separate Speeds")
-                                            : QStringLiteral("Synchonise Speeds"));
+  lerno::ShowSynchroniseButton(*btnSynchonise, SpeedsSynchronised);
 }
 
 // Notepad

@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "sound/SoundUnit.h"
 #include "timing/SpeedCalc.h"
+#include "timing/SynchroniseButton.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -81,16 +82,14 @@ void TfrmTester::SpinEdit1Change() {
 
 void TfrmTester::btnSynchoniseClick() {
   SpeedsSynchronised = !SpeedsSynchronised;
+  lerno::ShowSynchroniseButton(*btnSynchonise, SpeedsSynchronised);
   if (SpeedsSynchronised) {
-    btnSynchonise->setText(QStringLiteral("Separate Speeds"));
     const QString shownSpeed = SpeedEdit->text();
     bringTogether(CSpeedScrollbar, CSpeedEdit, SpeedScrollBar, SpeedEdit);
     // The character bar can stand where its box does not say (at start), so a box that now
     // shows another speed has the engine play that speed even when no bar moved.
     if (SpeedEdit->text() != shownSpeed)
       SetSpeed();
-  } else {
-    btnSynchonise->setText(QStringLiteral("Synchonise Speeds"));
   }
 }
 

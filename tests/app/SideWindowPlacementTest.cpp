@@ -1,4 +1,4 @@
-#include "app/ScreenFit.h"
+#include "platform/ScreenFit.h"
 #include "platform/Dialogs.h"
 #include "side/About.h"
 #include "support/AppFixture.h"

@@ -201,7 +201,7 @@ TEST_F(StartState, ARobotFindsEveryControlByItsAccessibleName) {
       // buttons, check boxes and radio buttons by their caption
       "Load any File", "Load practice Text", "Show Quickscreen", "Show Text", "Send Text", "SquareWave",
       "Pause", "Abort/Show Text", "Font", "Start Lerno", "Start Sending", "Stop Lerno", "Varden Method",
-      "Koch Method", "Generate String", "Play Note", "Synchonise Speeds",
+      "Koch Method", "Generate String", "Play Note", "Synchronise Speeds",
       // menu items
       "Advanced", "Save Environment", "Load Environment", "Fast Mode", "Slow Mode", "Toggle Progress",
       "Random Chars", "Dits", "Toggle Tone", "Toggle Uppercase", "Toggle Show Time", "Notepad", "Help",

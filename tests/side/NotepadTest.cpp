@@ -1,5 +1,5 @@
 #include "FileSizeLimit.h"
-#include "app/ScreenFit.h"
+#include "platform/ScreenFit.h"
 #include "side/Notepad.h"
 #include "side/TextBox.h"
 #include "side/TextLines.h"

@@ -107,6 +107,7 @@ TEST_F(SpeedHandlers, SynchronisingEqualBarsRecalculatesNothing) {
   tester().btnSynchonise->click();
   EXPECT_FALSE(tester().SpeedsSynchronised);
   EXPECT_EQ(tester().btnSynchonise->text(), QStringLiteral("Synchonise Speeds"));
+  EXPECT_EQ(tester().btnSynchonise->accessibleName(), QStringLiteral("Synchronise Speeds")) << "said as spelt";
 }
 
 TEST_F(SpeedHandlers, StretchedSpacingFollowsTheOverallBar) {

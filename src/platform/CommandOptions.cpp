@@ -1,4 +1,4 @@
-#include "app/CommandOptions.h"
+#include "platform/CommandOptions.h"
 
 #include "conditions/ConditionsMixer.h"
 #include "timing/ListeningSettings.h"

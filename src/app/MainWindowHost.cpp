@@ -1,0 +1,65 @@
+#include "app/MainWindowHost.h"
+
+#include "app/KeepOnScreen.h"
+#include "app/PracticeMenu.h"
+#include "app/TesterNew.h"
+#include "side/TextBox.h"
+#include "timing/ListeningControls.h"
+
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <cmath>
+
+namespace lerno {
+
+MainWindowHost::MainWindowHost(TfrmTester& tester, TfrmSoundUnit& sound, record::DrillRecorder& record)
+    : tester_(tester), sound_(sound), record_(record) {}
+
+ListeningSettings MainWindowHost::listening() const {
+  return ListeningSettingsOf(tester_);
+}
+
+void MainWindowHost::useSpeeds(double charWpm, double overallWpm) {
+  // As the design names them: SpeedScrollBar is the character speed, CSpeedScrollbar the overall.
+  tester_.SpeedScrollBar->setValue(static_cast<int>(std::lround(charWpm)));
+  tester_.CSpeedScrollbar->setValue(static_cast<int>(std::lround(overallWpm)));
+}
+
+QString MainWindowHost::characterOrder() const {
+  // The method chosen now, as methodName says, even before a drill has taken it up.
+  return tester_.LernoMethodIndex() == 0 ? tester_.VardenOrder : tester_.KochOrder;
+}
+
+QString MainWindowHost::methodName() const {
+  return tester_.LernoMethodIndex() == 0 ? QStringLiteral("Varden") : QStringLiteral("Koch");
+}
+
+QStringList MainWindowHost::textLines() const {
+  return BoxLines(tester_.Memo1);
+}
+
+QWidget& MainWindowHost::mainWindow() {
+  return tester_;
+}
+
+void MainWindowHost::showWindow(QWidget& window, Placement placement) {
+  ShowNearMainWindow(&window, placement);
+}
+
+QMenu& MainWindowHost::practiceMenu() {
+  return PracticeMenu(tester_);
+}
+
+QMenu& MainWindowHost::advancedMenu() {
+  return *tester_.MenuItem1;
+}
+
+void MainWindowHost::setStatus(const QString& text) {
+  tester_.SetStatusText(text);
+}
+
+bool MainWindowHost::closing() const {
+  return tester_.ClosingDown;
+}
+
+} // namespace lerno
