@@ -172,19 +172,22 @@ protected:
 
 TEST_F(Session, ThreeDaysOfDailyPractice) {
   const QString order = tester().CharOrder;
-  // Day 1, at 15 wpm: nothing met yet: the order's first character is introduced, then asked.
+  // Day 1, at 15 wpm: nothing met yet: the order's first two characters are introduced, then
+  // asked.
   tester().SpeedScrollBar->setValue(15); // the character speed
   const auto day1 = practise(0);
   ASSERT_GE(day1.size(), 20u);
   EXPECT_TRUE(day1[0].introduced);
   EXPECT_EQ(day1[0].character, order.at(0));
-  EXPECT_EQ(day1[1].character, order.at(0));
-  EXPECT_FALSE(day1[1].introduced);
+  EXPECT_TRUE(day1[1].introduced);
+  EXPECT_EQ(day1[1].character, order.at(1));
+  EXPECT_EQ(day1[2].character, order.at(0));
+  EXPECT_FALSE(day1[2].introduced);
   std::set<QChar> introduced;
   for (const auto& a : day1)
     if (a.introduced)
       introduced.insert(a.character);
-  EXPECT_GE(introduced.size(), 2u) << "a new character once the first is known";
+  EXPECT_GE(introduced.size(), 3u) << "a new character once the first two are answered accurately";
   auto* summary = daily().summaryWindow();
   ASSERT_TRUE(summary);
   EXPECT_TRUE(summary->isVisible());
