@@ -27,7 +27,11 @@ void MainWindowHost::useSpeeds(double charWpm, double overallWpm) {
 
 QString MainWindowHost::characterOrder() const {
   // The method chosen now, as methodName says, even before a drill has taken it up.
-  return tester_.LernoMethodIndex() == 0 ? tester_.VardenOrder : tester_.KochOrder;
+  return characterOrderOf(methodName());
+}
+
+QString MainWindowHost::characterOrderOf(const QString& methodName) const {
+  return methodName == QLatin1String("Koch") ? tester_.KochOrder : tester_.VardenOrder;
 }
 
 QString MainWindowHost::methodName() const {

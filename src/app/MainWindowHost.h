@@ -16,6 +16,7 @@ public:
   void useSpeeds(double charWpm, double overallWpm) override;
   QString characterOrder() const override;
   QString methodName() const override;
+  QString characterOrderOf(const QString& methodName) const override;
   QStringList textLines() const override;
   TfrmSoundUnit& sound() override { return sound_; }
   record::DrillRecorder& record() override { return record_; }

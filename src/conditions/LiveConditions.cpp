@@ -3,7 +3,22 @@
 namespace lerno {
 
 void LiveConditions::configure(const ConditionSettings& settings, double pitchHz) {
-  const Config config{settings, pitchHz};
+  own_ = settings;
+  pitchHz_ = pitchHz;
+  publish();
+}
+
+void LiveConditions::setNoiseOverlay(std::optional<double> snrDb) {
+  overlaySnrDb_ = snrDb;
+  publish();
+}
+
+void LiveConditions::publish() {
+  Config config{own_, pitchHz_};
+  if (overlaySnrDb_) {
+    config.settings.noise = true;
+    config.settings.snrDb = *overlaySnrDb_;
+  }
   if (config.settings == last_.settings && config.pitchHz == last_.pitchHz)
     return;
   last_ = config;

@@ -6,6 +6,7 @@
 #include "sound/OutputProcessor.h"
 
 #include <atomic>
+#include <optional>
 
 namespace lerno {
 
@@ -13,9 +14,16 @@ class LiveConditions final : public OutputProcessor {
 public:
   // User-interface thread. Cheap when nothing changed.
   void configure(const ConditionSettings& settings, double pitchHz);
-  void setSettings(const ConditionSettings& settings) { configure(settings, last_.pitchHz); }
-  void setPitch(double pitchHz) { configure(last_.settings, pitchHz); }
-  const ConditionSettings& settings() const { return last_.settings; }
+  void setSettings(const ConditionSettings& settings) { configure(settings, pitchHz_); }
+  void setPitch(double pitchHz) { configure(own_, pitchHz); }
+  // The learner's own settings: what the Conditions window shows and saves.
+  const ConditionSettings& settings() const { return own_; }
+  // User-interface thread: noise at this ratio over the learner's own settings, for one
+  // practice item; none takes it away. The learner's settings, changed meanwhile or not,
+  // are never touched by it.
+  void setNoiseOverlay(std::optional<double> snrDb);
+  // What is heard: the learner's settings with the overlay.
+  const ConditionSettings& heard() const { return last_.settings; }
   // User-interface thread: something is being practised. The noise and the other station
   // sound only then; they fade in and out as practice starts and stops.
   void setPractising(bool practising);
@@ -29,6 +37,11 @@ private:
     double pitchHz = 0.0;
   };
   TripleBuffer<Config> configs_;
+  void publish();
+
+  ConditionSettings own_{};                // user-interface thread
+  double pitchHz_ = 0.0;                   // user-interface thread
+  std::optional<double> overlaySnrDb_;     // user-interface thread
   Config last_{};        // user-interface thread: what it handed over last
   std::atomic<bool> active_{false};
   std::atomic<bool> practising_{false};

@@ -2,7 +2,9 @@
 
 #include "conditions/LiveConditions.h"
 #include "copy/CopyRecorder.h"
+#include "copy/PersonalBest.h"
 #include "material/Material.h"
+#include "material/MaterialCode.h"
 #include "material/TextItems.h"
 #include "platform/Accessibility.h"
 #include "platform/AccessibleNames.h"
@@ -30,6 +32,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -77,7 +80,7 @@ QString ScoreText(const CopyRun& run) {
 } // namespace
 
 CopyPracticeWindow::CopyPracticeWindow(PracticeHost& host)
-    : QDialog(&host.mainWindow()), host_(host), sound_(host.sound()),
+    : QDialog(&host.mainWindow(), Qt::Window), host_(host), sound_(host.sound()),
       recorder_(std::make_unique<CopyRecorder>([&host] { return host.record().writer(); })) {
   setObjectName(QStringLiteral("CopyPracticeWindow"));
   setWindowTitle(QStringLiteral("Copy Practice"));
@@ -111,14 +114,21 @@ CopyPracticeWindow::CopyPracticeWindow(PracticeHost& host)
       QStringLiteral("Each exact copy raises the speed by 1 wpm, each miss lowers it by 1 (not below 5)."));
   headCopy_ = Named(new QCheckBox(QStringLiteral("&Head copy")), "CopyHeadCopy", QStringLiteral("Head copy"));
   headCopy_->setToolTip(QStringLiteral("What you type stays hidden until you press Enter."));
+  knownOnly_ = Named(new QCheckBox(QStringLiteral("O&nly characters I know")), "CopyKnownOnly",
+                     QStringLiteral("Only characters I know"));
+  knownOnly_->setToolTip(QStringLiteral("Words and callsigns made only of the characters Daily Practice has "
+                                        "brought in so far."));
   form->addRow(speedMode_);
   form->addRow(headCopy_);
+  form->addRow(knownOnly_);
 
   auto* buttons = new QHBoxLayout;
   start_ = Named(new QPushButton(QStringLiteral("&Start")), "CopyStart", QStringLiteral("Start"));
   stop_ = Named(new QPushButton(QStringLiteral("S&top")), "CopyStop", QStringLiteral("Stop"));
   repeat_ = Named(new QPushButton(QStringLiteral("&Repeat")), "CopyRepeat", QStringLiteral("Repeat"));
-  for (QPushButton* button : {start_, stop_, repeat_})
+  pause_ = Named(new QPushButton(QStringLiteral("Pa&use")), "CopyPause", QStringLiteral("Pause"));
+  pause_->setToolTip(QStringLiteral("Holds the run after the item under way (Ctrl+P), until you resume."));
+  for (QPushButton* button : {start_, stop_, pause_, repeat_})
     buttons->addWidget(button);
   page->addLayout(buttons);
 
@@ -151,6 +161,10 @@ CopyPracticeWindow::CopyPracticeWindow(PracticeHost& host)
   connect(start_, &QPushButton::clicked, this, handler(&CopyPracticeWindow::startClicked));
   connect(stop_, &QPushButton::clicked, this, handler(&CopyPracticeWindow::stopClicked));
   connect(repeat_, &QPushButton::clicked, this, handler(&CopyPracticeWindow::repeatClicked));
+  connect(pause_, &QPushButton::clicked, this, handler(&CopyPracticeWindow::pauseClicked));
+  // As the main window's Pause: Ctrl+P, also while typing the copy.
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this), &QShortcut::activated, this,
+          handler(&CopyPracticeWindow::pauseClicked));
   connect(copy_, &QLineEdit::returnPressed, this, handler(&CopyPracticeWindow::copyEntered));
   connect(material_, &QComboBox::activated, this, handler(&CopyPracticeWindow::materialChosen));
   connect(headCopy_, &QCheckBox::toggled, copy_,
@@ -192,13 +206,20 @@ void CopyPracticeWindow::materialChosen() {
         material_->setCurrentIndex(1);
       return;
     }
+    ListItems list;
     try {
-      myList_ = ReadListFile(*path);
+      list = ReadListFile(*path);
     } catch (...) {
       if (myList_.isEmpty())
         material_->setCurrentIndex(1);
       throw;
     }
+    myList_ = list.items;
+    if (!list.leftOut.isEmpty())
+      dialogs().information(QStringLiteral("From \"%1\", %2 item%3 loaded. %4")
+                                .arg(QDir::toNativeSeparators(*path))
+                                .arg(myList_.size())
+                                .arg(myList_.size() == 1 ? QString() : QStringLiteral("s"), list.leftOut));
   }
   showState();
 }
@@ -217,6 +238,12 @@ std::vector<QString> CopyPracticeWindow::makeItems() {
   } else if (request.kind == MaterialKind::MyList) {
     request.source = myList_;
   }
+  if (knownOnly_->isChecked() && knownOnly_->isEnabled()) {
+    auto* store = host_.record().reader();
+    request.knownCharacters = store ? record::knownCharacters(*store) : QString();
+    if (request.knownCharacters.isEmpty())
+      return {};
+  }
   RandomizeFromClock();
   std::vector<QString> items;
   for (const QString& item : MakeMaterial(request, RandomDraw))
@@ -233,7 +260,11 @@ void CopyPracticeWindow::startClicked() {
   std::vector<QString> items = makeItems();
   if (items.empty()) {
     progress_->setText(
-        QStringLiteral("There is nothing to copy in \"%1\" yet.").arg(material_->currentText()));
+        knownOnly_->isChecked() && knownOnly_->isEnabled()
+            ? QStringLiteral("Too few characters known for \"%1\": practise in Daily Practice first, or untick "
+                             "\"Only characters I know\".")
+                  .arg(material_->currentText())
+            : QStringLiteral("There is nothing to copy in \"%1\" yet.").arg(material_->currentText()));
     return;
   }
   CopyRunOptions options;
@@ -271,9 +302,14 @@ void CopyPracticeWindow::playItem() {
   const SpeedResult speeds = SpeedsOf(settings);
   itemCharWpm_ = speeds.charSpeed;
   itemOverallWpm_ = speeds.overallSpeed;
+  // Rendered first, all or nothing, so that a bad tone setting fails here with nothing queued.
+  std::vector<std::vector<std::int16_t>> sounds;
+  for (const QChar c : run_->item())
+    if (const auto pattern = MaterialPattern(c))
+      sounds.push_back(sound_.renderPattern(*pattern, speeds));
   player_->stop();
-  const QString& item = run_->item();
-  lastId_ = player_->queue(item.toLatin1().toStdString(), speeds) + static_cast<int>(item.size()) - 1;
+  for (auto& samples : sounds)
+    lastId_ = player_->queueSamples(std::move(samples));
 }
 
 void CopyPracticeWindow::itemHeard(std::uint32_t tick) {
@@ -342,8 +378,23 @@ void CopyPracticeWindow::tick() {
 
 void CopyPracticeWindow::finishRun() {
   recorder_->runEnded(qRound(run_->score()));
+  const BestScore score = run_->speedMode()
+                              ? BestScore{QStringLiteral("Callsign speed mode"), run_->speedScore(), true}
+                              : BestScore{material_->currentText(), qRound(run_->score()), false};
+  const auto before = KeepBest(QDir::current().filePath(CopyBestFileName), score);
   endRun();
-  progress_->setText(QStringLiteral("Done: press Start for another run."));
+  progress_->setText(QStringLiteral("Done. %1 Press Start for another run.").arg(BestText(score, before)));
+}
+
+void CopyPracticeWindow::pauseClicked() {
+  if (!run_)
+    return;
+  if (run_->paused())
+    run_->resume(clock().tickMs());
+  else
+    run_->pause();
+  copy_->setFocus();
+  showState();
 }
 
 void CopyPracticeWindow::stopClicked() {
@@ -371,8 +422,12 @@ void CopyPracticeWindow::showState() {
   for (QWidget* setting : std::initializer_list<QWidget*>{material_, items_, spacing_, answerTime_})
     setting->setEnabled(!running);
   speedMode_->setEnabled(!running && callsigns);
+  knownOnly_->setEnabled(!running && (callsigns || materialKind() == MaterialKind::Words));
   start_->setEnabled(!running);
   stop_->setEnabled(running);
+  pause_->setEnabled(running);
+  pause_->setText(running && run_->paused() ? QStringLiteral("Res&ume") : QStringLiteral("Pa&use"));
+  pause_->setAccessibleName(running && run_->paused() ? QStringLiteral("Resume") : QStringLiteral("Pause"));
   repeat_->setEnabled(
       running && (run_->phase() == CopyRun::Phase::Playing || run_->phase() == CopyRun::Phase::Answering));
   if (!running)
@@ -391,6 +446,10 @@ void CopyPracticeWindow::showState() {
   default:
     break;
   }
+  if (run_->paused())
+    progress += run_->phase() == CopyRun::Phase::Between
+                    ? QStringLiteral(": paused, press Resume (Ctrl+P) to go on")
+                    : QStringLiteral(" (the run holds after this item)");
   progress_->setText(progress);
   score_->setText(ScoreText(*run_));
 }

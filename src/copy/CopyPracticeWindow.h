@@ -37,6 +37,7 @@ public:
   // The handlers, public for the tests.
   void startClicked();
   void stopClicked();
+  void pauseClicked();
   void repeatClicked();
   void copyEntered();
   void materialChosen();
@@ -79,8 +80,10 @@ private:
   QCheckBox* speedMode_;
   QSpinBox* answerTime_;
   QCheckBox* headCopy_;
+  QCheckBox* knownOnly_;
   QPushButton* start_;
   QPushButton* stop_;
+  QPushButton* pause_;
   QPushButton* repeat_;
   QLabel* progress_;
   QLineEdit* copy_;

@@ -1,7 +1,7 @@
 #include "copy/CopyRun.h"
 
 #include "platform/Convert.h"
-#include "sound/MorseCode.h"
+#include "material/MaterialCode.h"
 
 #include <QStringView>
 
@@ -35,7 +35,7 @@ bool CopyRun::repeat() {
 
 bool CopyRun::answerTimeUp(std::uint32_t now) const {
   // Differences of ticks survive the tick's wrap.
-  return phase_ == Phase::Answering && options_.answerTimeMs > 0 &&
+  return phase_ == Phase::Answering && !paused_ && options_.answerTimeMs > 0 &&
          now - heardAt_ >= static_cast<std::uint32_t>(options_.answerTimeMs);
 }
 
@@ -59,7 +59,7 @@ const CopyItemResult& CopyRun::submit(const QString& typed, bool timedOut, std::
 }
 
 bool CopyRun::nextItemDue(std::uint32_t now) const {
-  return phase_ == Phase::Between &&
+  return phase_ == Phase::Between && !paused_ &&
          now - resultAt_ >= static_cast<std::uint32_t>(std::max(0, options_.pauseMs));
 }
 
@@ -69,6 +69,20 @@ void CopyRun::next() {
   repeats_ = 0;
   ++index_;
   phase_ = index_ < count() ? Phase::Playing : Phase::Finished;
+}
+
+void CopyRun::pause() {
+  paused_ = phase_ != Phase::Finished;
+}
+
+void CopyRun::resume(std::uint32_t now) {
+  if (!paused_)
+    return;
+  paused_ = false;
+  if (phase_ == Phase::Answering)
+    heardAt_ = now;
+  else if (phase_ == Phase::Between)
+    resultAt_ = now - static_cast<std::uint32_t>(std::max(0, options_.pauseMs));
 }
 
 double CopyRun::score() const {
@@ -81,11 +95,9 @@ constexpr QStringView RecordedCharacters = u"abcdefghijklmnopqrstuvwxyz012345678
 
 QString PlayableCopy(const QString& item) {
   QString playable;
-  for (const QChar c : UpCase(item)) {
-    const int code = c.unicode();
-    if (c.isSpace() || (MorseCodes.contains(code) && !MorseCodes[code].empty()))
-      playable += c;
-  }
+  for (const QChar c : item)
+    if (c.isSpace() || MaterialPattern(c))
+      playable += MaterialUpper(c);
   return playable.simplified();
 }
 

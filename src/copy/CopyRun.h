@@ -67,6 +67,14 @@ public:
   // Moves on to the next item after the pause (Playing), or ends the run.
   void next();
 
+  // The learner holds the run: the item under way may still be handed in, its answer time
+  // stands still, and no next item follows until resume(). Not once finished.
+  void pause();
+  // Goes on at `now`: an item heard gets its whole answer time again; after a result, the
+  // next item is due at once.
+  void resume(std::uint32_t now);
+  bool paused() const { return paused_; }
+
   const std::vector<CopyItemResult>& results() const { return results_; }
   double score() const; // of the items copied so far
 
@@ -78,13 +86,14 @@ private:
   int repeats_ = 0;
   std::uint32_t heardAt_ = 0;
   std::uint32_t resultAt_ = 0;
+  bool paused_ = false;
   CallsignSpeedRun speedRun_;
   std::vector<CopyItemResult> results_;
   std::vector<CopyAlignment> alignments_; // the results' alignments, for the run's score
 };
 
-// What of an item can be sent: upper case, blanks as single spaces, characters without a
-// Morse code left out. This is what is played and what the copy is scored against.
+// What of an item can be sent: upper case, blanks as single spaces, characters material
+// cannot send (MaterialPattern) left out. This is what is played and what the copy is scored against.
 QString PlayableCopy(const QString& item);
 
 // What became of each sent character that the record keeps statistics for (letters, digits

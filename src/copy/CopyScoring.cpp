@@ -1,5 +1,6 @@
 #include "copy/CopyScoring.h"
 
+#include "material/MaterialCode.h"
 #include "platform/Convert.h"
 
 #include <QStringList>
@@ -10,7 +11,12 @@
 
 namespace lerno {
 
-QString NormaliseCopy(const QString& text) { return UpCase(text.simplified()); }
+QString NormaliseCopy(const QString& text) {
+  QString normal = text.simplified();
+  for (QChar& c : normal)
+    c = MaterialUpper(c); // ä typed for Ä is right
+  return normal;
+}
 
 namespace {
 

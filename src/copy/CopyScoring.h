@@ -25,8 +25,8 @@ struct CopyAlignment {
   int typedLength = 0;         // after normalising
 };
 
-// Case and runs of blanks do not count: ASCII letters upper-cased, every run of white space
-// one space, none at either end.
+// Case and runs of blanks do not count: letters upper-cased (ä as Ä), every run of white
+// space one space, none at either end.
 QString NormaliseCopy(const QString& text);
 
 // Aligns the normalised copy with the normalised sent text. Of the alignments with the least

@@ -20,6 +20,10 @@ std::vector<QString> distinctItems(QStringList pool, int count, const DrawSource
   return items;
 }
 
+// Calls drawn for each one asked before giving up: with few characters known, few calls can
+// be made of them.
+constexpr int MaxDrawsPerCallsign = 200;
+
 } // namespace
 
 std::vector<QString> MakeMaterial(const MaterialRequest& request, const DrawSource& draw) {
@@ -28,9 +32,21 @@ std::vector<QString> MakeMaterial(const MaterialRequest& request, const DrawSour
   case MaterialKind::Words:
     return distinctItems(WordsOfCharacters(CommonWords(), request.knownCharacters), request.items, draw);
   case MaterialKind::Callsigns: {
-    const CallsignGenerator generator(request.weights);
-    for (int i = 0; i < request.items; ++i)
-      items.push_back(generator.Next(draw));
+    // Known characters only: the others never drawn where the generator lets them be chosen,
+    // and calls that hold one anyway (a prefix, a digit none of which is known) drawn again.
+    CharacterWeights weights = request.weights;
+    const auto known = [&](QChar c) { return request.knownCharacters.contains(c, Qt::CaseInsensitive); };
+    if (!request.knownCharacters.isEmpty())
+      for (std::size_t c = 0; c < weights.size(); ++c)
+        if (!known(QChar(char16_t(c))))
+          weights[c] = 0;
+    const CallsignGenerator generator(weights);
+    for (int draws = 0; static_cast<int>(items.size()) < request.items && draws < request.items * MaxDrawsPerCallsign;
+         ++draws) {
+      const QString call = generator.Next(draw);
+      if (request.knownCharacters.isEmpty() || std::all_of(call.begin(), call.end(), known))
+        items.push_back(call);
+    }
     break;
   }
   case MaterialKind::QsoPhrases: {

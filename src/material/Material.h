@@ -19,7 +19,8 @@ struct MaterialRequest {
   // Callsigns and the calls of contacts: how often each character should come up, the
   // learner's weak ones more often (record::weakCharacterWeights).
   CharacterWeights weights = EvenCharacterWeights();
-  // Words only: when not empty, only words made of these characters (either case).
+  // Words and callsigns: when not empty, only items made of these characters (either case;
+  // a callsign's "/" too).
   QString knownCharacters;
   // Sentences: the practice texts to take them from (ReadPracticeTexts); My List: its
   // items, one per entry (ReadListFile).

@@ -20,11 +20,22 @@ QStringList ReadPracticeTexts(const QString& folder);
 
 // A list file larger than this is not a list.
 constexpr qint64 MaxListFileBytes = 1024 * 1024;
-// The items of a list: its lines, trimmed, without the characters that have no code (they
-// would be scored but never heard); lines left blank are skipped.
-QStringList ListItems(const QString& text);
+// An item longer than this is more than a learner copies at a time.
+constexpr int MaxListItemLength = 200; // characters
+
+struct ListItems {
+  QStringList items;
+  // What was left out, in a sentence or two for the learner; empty when nothing was.
+  QString leftOut;
+};
+
+// The items of a list: its lines, trimmed, without the characters material cannot send
+// (MaterialPattern: they would be scored but never heard); lines left blank are skipped, and
+// so are lines longer than MaxListItemLength. `leftOut` names those lines (from 1) and the
+// characters.
+ListItems ReadListItems(const QString& text);
 // The items of the list file at `path`. Throws with a message for the learner when it cannot
-// be read, is too large or has no items.
-QStringList ReadListFile(const QString& path);
+// be read, is too large, is not text (UTF-8) or has no item that can be sent.
+ListItems ReadListFile(const QString& path);
 
 } // namespace lerno

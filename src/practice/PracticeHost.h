@@ -12,6 +12,7 @@
 #include "timing/ListeningSettings.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QMenu;
@@ -41,6 +42,9 @@ public:
   // name as the record keeps it ("Varden" or "Koch").
   virtual QString characterOrder() const = 0;
   virtual QString methodName() const = 0;
+  // The character order of a method by the name the record keeps ("Varden" or "Koch"), for a
+  // mode that follows its own choice rather than the main window's.
+  virtual QString characterOrderOf(const QString& methodName) const = 0;
   // The text in the main window's text box, line by line, as "Send Text" reads it.
   virtual QStringList textLines() const = 0;
 
@@ -49,6 +53,11 @@ public:
   virtual TfrmSoundUnit& sound() = 0;
   // A player that queues characters on the engine's output without blocking the window.
   std::unique_ptr<NonBlockingPlayer> makePlayer(QObject* parent = nullptr);
+  // A practice window's run begins: the band's own sounds come in (as
+  // TfrmSoundUnit::practiceStarted says) and faults and warnings go to `statusLine`, shown in a
+  // box after endPractice (PracticeNotices). Each begin needs its end.
+  void beginPractice(const QString& name, std::function<void(const QString&)> statusLine);
+  void endPractice(const QString& name);
 
   // ---- Learning record ----
   // The one record service: sessions, answers of every mode, the memory model.

@@ -82,4 +82,11 @@ std::optional<QString> weakCharacterText(RecordStore& store, const DrawSource& d
 
 CharacterWeights weakCharacterWeights(RecordStore& store) { return weakCharacterWeights(store.characterTotals()); }
 
+QString knownCharacters(RecordStore& store) {
+  const auto last = store.lastSessionOf(QStringLiteral("review"));
+  if (!last)
+    return {};
+  return last->charsAtEnd.isEmpty() ? last->charsAtStart : last->charsAtEnd;
+}
+
 } // namespace lerno::record

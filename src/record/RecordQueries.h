@@ -32,4 +32,9 @@ std::optional<QString> weakCharacterText(RecordStore& store, const DrawSource& d
 // The learner's weak characters, to come up more often in callsigns (weakCharacterWeights).
 CharacterWeights weakCharacterWeights(RecordStore& store);
 
+// The characters the learner knows for practice material: those Daily Practice has brought
+// in, as its last session left them (as it began them, when it did not end); empty before
+// the first session or when the record cannot be read.
+QString knownCharacters(RecordStore& store);
+
 } // namespace lerno::record

@@ -17,7 +17,7 @@ namespace lerno::review {
 
 CalibrationWindow::CalibrationWindow(TfrmSoundUnit& sound, Save save, std::function<std::int64_t()> wallClock,
                                      QWidget* parent)
-    : QDialog(parent), sound_(sound), save_(std::move(save)), wallClock_(std::move(wallClock)),
+    : QDialog(parent, Qt::Window), sound_(sound), save_(std::move(save)), wallClock_(std::move(wallClock)),
       player_(sound) {
   setObjectName(QStringLiteral("CalibrationWindow"));
   setWindowTitle(QStringLiteral("Calibrate Typing"));

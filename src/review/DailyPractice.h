@@ -37,7 +37,6 @@ std::optional<double> medianRecognitionMs(std::span<const record::AnswerRecord> 
 struct PastPractice {
   std::vector<QDate> days;                       // the days practised, oldest first
   std::vector<record::AnswerRecord> lastSession; // the latest session's answers
-  std::optional<double> charWpm, overallWpm;     // the speeds of its latest answer
 };
 // From answers of any source, in any order; only Daily Practice's that count are read.
 PastPractice pastPractice(std::vector<record::AnswerRecord> answers);
@@ -56,18 +55,49 @@ struct DailySummary {
   std::vector<ReviewedCharacter> reviewed; // in the order first asked
   std::optional<double> recognitionMs;     // this session's median
   std::optional<double> lastRecognitionMs; // the previous Daily Practice session's
+  bool lastSessionAnswered = false;        // there was one, with answers (right or not)
   int known = 0;
+  int inOrder = 0; // characters in the order followed
   int daysInARow = 0;
 };
 
 // `answers`: this session's; `lastAnswers`: the previous session's; `practiceDays`: the
-// days of every Daily Practice session, this one included.
+// days of every Daily Practice session, this one included; `order`: the order followed.
 DailySummary summarise(std::span<const record::AnswerRecord> answers,
                        std::span<const record::AnswerRecord> lastAnswers,
                        std::span<const CharacterMemory> memories, std::span<const QDate> practiceDays,
-                       QDate today, const ReplaySettings& settings);
+                       QDate today, const QString& order, const ReplaySettings& settings);
 
 // The summary as lines of text, for the window and for a screen reader alike.
 QStringList summaryLines(const DailySummary& summary);
+
+// "Characters known: 6 of 40".
+QString knownLine(int known, int inOrder);
+
+// How far a character is from "known", as the learner is told while practising it: its
+// latest right answers timed and their median recognition against the limit, at the speed
+// practised now.
+struct KnownProgress {
+  QChar character;
+  bool known = false;
+  int rightAnswers = 0;                // of the latest, up to KnownRightAnswers
+  std::optional<double> recognitionMs; // their median; none without any
+  double knownWithinMs = 0;            // the limit at charWpm
+  bool operator==(const KnownProgress&) const = default;
+};
+KnownProgress knownProgress(const CharacterMemory& memory, QDate day, double charWpm,
+                            const ReplaySettings& settings);
+// "K: 7 of 10 right answers, 310 ms; known within 200 ms", or "K: known".
+QString knownProgressText(const KnownProgress& progress);
+
+// While a session runs: "Time left 4:12 · 14 done, 11 right".
+QString sessionProgressText(std::uint32_t msLeft, int done, int right);
+
+// The order a session follows: the method kept with the last Daily Practice session
+// ("Varden" or "Koch"); before any, the main window's choice.
+QString dailyMethod(const std::optional<QString>& lastSessionMethod, const QString& mainWindowMethod);
+// What changing the order does to the characters met, asked before it is changed.
+QString orderChangeQuestion(const QString& toMethod, std::span<const CharacterMemory> memories,
+                            const QString& toOrder);
 
 } // namespace lerno::review

@@ -1,14 +1,15 @@
 #include "review/DailyPracticeWindow.h"
 
 #include "conditions/LiveConditions.h"
-#include "drill/DrillRules.h"
 #include "platform/Accessibility.h"
 #include "platform/Clock.h"
+#include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "practice/PracticeHost.h"
 #include "practice/PracticeWindows.h"
 #include "record/DrillRecorder.h"
 #include "review/CalibrationWindow.h"
+#include "sound/MorseCode.h"
 #include "sound/SoundUnit.h"
 #include "speech/SpeechSynth.h"
 
@@ -22,7 +23,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -44,9 +44,17 @@ char upperLatin1(QChar c) {
   return c.toUpper().toLatin1();
 }
 
+const QString VardenMethod = QStringLiteral("Varden");
+const QString KochMethod = QStringLiteral("Koch");
+
+// Ctrl+P or the Pause key: the only keys of a running session that are not answers.
+bool isPauseKey(const QKeyEvent* event) {
+  return event->key() == Qt::Key_Pause || (event->key() == Qt::Key_P && event->modifiers() == Qt::ControlModifier);
+}
+
 } // namespace
 
-DailySummaryWindow::DailySummaryWindow(PracticeHost& host, QWidget* parent) : QDialog(parent), host_(host) {
+DailySummaryWindow::DailySummaryWindow(PracticeHost& host, QWidget* parent) : QDialog(parent, Qt::Window), host_(host) {
   setObjectName(QStringLiteral("DailySummaryWindow"));
   setWindowTitle(QStringLiteral("Daily Practice Summary"));
   lines_ = new QLabel(this);
@@ -87,7 +95,7 @@ void DailySummaryWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 DailyPracticeWindow::DailyPracticeWindow(PracticeHost& host)
-    : QDialog(&host.mainWindow()), speakName(&speech::speakName), host_(host), record_(host.record()),
+    : QDialog(&host.mainWindow(), Qt::Window), speakName(&speech::speakName), host_(host), record_(host.record()),
       player_(host.sound()) {
   setObjectName(QStringLiteral("DailyPracticeWindow"));
   setWindowTitle(QStringLiteral("Daily Practice"));
@@ -101,8 +109,20 @@ DailyPracticeWindow::DailyPracticeWindow(PracticeHost& host)
   harden_ = new QCheckBox(QStringLiteral("&Harden with noise"), this);
   harden_->setObjectName(QStringLiteral("DailyPracticeHarden"));
   harden_->setAccessibleName(QStringLiteral("Harden with noise"));
+  order_ = new QLabel(this);
+  order_->setObjectName(QStringLiteral("DailyPracticeOrder"));
+  changeOrder_ = new QPushButton(QStringLiteral("Change &Order…"), this);
+  changeOrder_->setObjectName(QStringLiteral("DailyPracticeChangeOrder"));
+  changeOrder_->setAccessibleName(QStringLiteral("Change Order…"));
+  speed_ = new QLabel(this);
+  speed_->setObjectName(QStringLiteral("DailyPracticeSpeed"));
+  speed_->setWordWrap(true);
   start_ = new QPushButton(QStringLiteral("&Start"), this);
   start_->setObjectName(QStringLiteral("DailyPracticeStart"));
+  pause_ = new QPushButton(QStringLiteral("&Pause"), this);
+  pause_->setObjectName(QStringLiteral("DailyPracticePause"));
+  pause_->setToolTip(QStringLiteral("Pause or go on (Ctrl+P or the Pause key)"));
+  pause_->setEnabled(false);
   character_ = new QLabel(this);
   character_->setObjectName(QStringLiteral("DailyPracticeCharacter"));
   character_->setAccessibleName(QStringLiteral("Character"));
@@ -118,6 +138,11 @@ DailyPracticeWindow::DailyPracticeWindow(PracticeHost& host)
   status_ = new QLabel(QStringLiteral("Type each character you hear. Press Start when you are ready."), this);
   status_->setObjectName(QStringLiteral("DailyPracticeStatus"));
   status_->setWordWrap(true);
+  progress_ = new QLabel(this);
+  progress_->setObjectName(QStringLiteral("DailyPracticeProgress"));
+  known_ = new QLabel(this);
+  known_->setObjectName(QStringLiteral("DailyPracticeKnown"));
+  known_->setWordWrap(true);
 
   auto* form = new QFormLayout;
   auto* minutesLabel = new QLabel(QStringLiteral("Session &length:"), this);
@@ -125,80 +150,146 @@ DailyPracticeWindow::DailyPracticeWindow(PracticeHost& host)
   minutes_->setAccessibleName(QStringLiteral("Session length"));
   form->addRow(minutesLabel, minutes_);
   form->addRow(harden_);
+  auto* orderRow = new QHBoxLayout;
+  orderRow->addWidget(order_, 1);
+  orderRow->addWidget(changeOrder_);
+  form->addRow(orderRow);
+  form->addRow(speed_);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(start_);
+  buttons->addWidget(pause_);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
   layout->addWidget(character_);
   layout->addWidget(name_);
   layout->addWidget(status_);
-  layout->addWidget(start_);
-  resize(360, 360);
+  layout->addWidget(progress_);
+  layout->addWidget(known_);
+  layout->addLayout(buttons);
+  resize(380, 440);
 
   answerTimer_.setSingleShot(true);
   showTimer_.setSingleShot(true);
+  progressTimer_.setInterval(1000);
   connect(&answerTimer_, &QTimer::timeout, this, [this] { guarded([this] { answerTimeUp(); }); });
   connect(&showTimer_, &QTimer::timeout, this, [this] { guarded([this] { showElapsed(); }); });
+  connect(&progressTimer_, &QTimer::timeout, this, [this] { guarded([this] { showProgress(); }); });
   connect(start_, &QPushButton::clicked, this,
           [this] { guarded([this] { running() ? stopClicked() : startClicked(); }); });
+  connect(pause_, &QPushButton::clicked, this, [this] { guarded([this] { pauseClicked(); }); });
+  connect(changeOrder_, &QPushButton::clicked, this, [this] { guarded([this] { changeOrderClicked(); }); });
   connect(&player_, &NonBlockingPlayer::toneEnded, this,
           [this](int id, std::uint32_t tick) { guarded([this, id, tick] { toneEnded(id, tick); }); });
   connect(&player_, &NonBlockingPlayer::finished, this,
           [this](int id) { guarded([this, id] { finished(id); }); });
+  // The names are made in the background before they are wanted; what keeps one unspoken is
+  // said once, and the name is shown.
+  speech::spokenNames().prepare(host_.characterOrder());
+  connect(&speech::spokenNames(), &speech::SpeechSynth::problem, this, [this](const QString& why) {
+    host_.setStatus(QStringLiteral("Character names are shown, not spoken: %1").arg(why));
+  });
 }
 
 DailyPracticeWindow::~DailyPracticeWindow() {
   player_.stop();
-  restoreConditions();
+  liveConditions().setNoiseOverlay(std::nullopt);
+  if (run_)
+    host_.endPractice(DailyPracticeName); // its status line goes with the window
 }
 
 QDate DailyPracticeWindow::today() const {
   return record::dateOfDay(record::dayOf(record_.wallClock()));
 }
 
+QString DailyPracticeWindow::method() const {
+  if (chosenMethod_)
+    return *chosenMethod_;
+  return dailyMethod(lastMethod_, host_.methodName());
+}
+
+QString DailyPracticeWindow::order() const {
+  return host_.characterOrderOf(method());
+}
+
+// What the session will follow and at which speed, as it stands now.
+void DailyPracticeWindow::showSettings() {
+  order_->setText(QStringLiteral("Order: %1").arg(method()));
+  const SpeedResult speeds = SpeedsOf(host_.listening());
+  speed_->setText(QStringLiteral("Speed: %1 wpm, overall %2 wpm, as set in the main window")
+                      .arg(std::lround(speeds.charSpeed))
+                      .arg(std::lround(speeds.overallSpeed)));
+}
+
+void DailyPracticeWindow::showEvent(QShowEvent* event) {
+  if (!running()) {
+    if (record::RecordStore* store = record_.reader())
+      if (const auto last = store->lastSessionOf(ReviewSource))
+        lastMethod_ = last->method;
+    guarded([this] {
+      showSettings();
+      showKnown(std::nullopt);
+    });
+  }
+  QWidget::showEvent(event);
+}
+
+void DailyPracticeWindow::changeOrderClicked() {
+  if (running())
+    return;
+  const QString to = method() == KochMethod ? VardenMethod : KochMethod;
+  if (!dialogs().confirm(QStringLiteral("Change Order"),
+                         orderChangeQuestion(to, record_.memories(), host_.characterOrderOf(to))))
+    return;
+  chosenMethod_ = to;
+  showSettings();
+  showKnown(std::nullopt);
+  status_->setText(QStringLiteral("Daily Practice follows the %1 order from the next session.").arg(to));
+}
+
 void DailyPracticeWindow::startClicked() {
   if (running())
     return;
   day_ = today();
-  // Where the learner left off: the previous sessions' days, answers and speeds.
+  // Where the learner left off: the previous sessions' days and answers.
   PastPractice past;
   if (record::RecordStore* store = record_.reader())
     past = pastPractice(store->answersFrom(record::dayText(day_.addDays(-366))));
   practiceDays_ = std::move(past.days);
   lastAnswers_ = std::move(past.lastSession);
-  if (past.charWpm && past.overallWpm)
-    host_.useSpeeds(*past.charWpm, *past.overallWpm); // the speeds last used here, as a drill hears them
 
   planner_ = {};
   answers_.clear();
-  item_.reset();
-  startTick_ = clock().tickMs();
+  run_.emplace(static_cast<std::uint32_t>(minutes_->value()) * 60'000u, clock().tickMs());
   record::SessionRecord session;
   session.startedMs = record_.wallClock();
   session.day = record::dayOf(session.startedMs);
-  session.method = host_.methodName();
+  session.method = method();
   session.source = ReviewSource;
   for (const auto& memory : record_.memories())
     session.charsAtStart += memory.character;
   session_ = record_.beginSession(session);
-  host_.sound().practiceStarted(DailyPracticeName);
-  state_ = State::Showing; // running, between two characters
+  // The order is now the record's: the main window's choice no longer moves it.
+  lastMethod_ = session.method;
+  chosenMethod_.reset();
+  // Faults while it runs are said in the window's status line.
+  host_.beginPractice(DailyPracticeName, [this](const QString& text) { status_->setText(text); });
 
   start_->setText(QStringLiteral("&Stop"));
+  pause_->setEnabled(true);
   minutes_->setEnabled(false);
   harden_->setEnabled(false);
+  changeOrder_->setEnabled(false);
+  showSettings();
+  progressTimer_.start();
   setFocus();
   next();
 }
 
 void DailyPracticeWindow::next() {
-  const auto elapsed = clock().tickMs() - startTick_;
-  if (elapsed >= static_cast<std::uint32_t>(minutes_->value()) * 60'000u) {
-    finish();
-    return;
-  }
+  showProgress();
   const auto& memories = record_.memories();
-  const PlanRequest request{memories, day_, host_.characterOrder(), harden_->isChecked(),
-                            record_.replaySettings().parameters};
-  const auto item = planner_.next(request);
+  const PlanRequest request{memories, day_, order(), harden_->isChecked(), record_.replaySettings().parameters};
+  const auto item = run_->choose(planner_, request, clock().tickMs());
   if (!item) {
     finish();
     return;
@@ -209,115 +300,198 @@ void DailyPracticeWindow::next() {
     ask(*item);
 }
 
+void DailyPracticeWindow::queueName(QChar character) {
+  const std::vector<std::int16_t> spoken = speakName ? speakName(character) : std::vector<std::int16_t>();
+  if (!spoken.empty())
+    lastSoundId_ = player_.queueSamples(spoken);
+}
+
 void DailyPracticeWindow::introduce(QChar character) {
-  state_ = State::Introducing;
-  item_ = PlanItem{character, true, std::nullopt};
   character_->setText(character.toUpper());
   name_->setText(characterName(character));
   status_->setText(QStringLiteral("A new character: listen to it."));
   const char c = upperLatin1(character);
-  const std::vector<std::int16_t> spoken = speakName ? speakName(character) : std::vector<std::int16_t>();
   for (int i = 0; i < IntroducePlays; ++i) {
-    lastIntroId_ = player_.queue(c);
-    if (!spoken.empty())
-      lastIntroId_ = player_.queueSamples(spoken);
+    lastSoundId_ = player_.queue(c);
+    queueName(character);
     if (i + 1 < IntroducePlays)
       player_.queue(' ');
   }
 }
 
 void DailyPracticeWindow::ask(const PlanItem& item) {
-  state_ = State::Playing;
-  item_ = item;
   character_->clear();
   name_->clear();
-  status_->setText(item.snrDb ? QStringLiteral("In noise (%1 dB): type what you hear.").arg(*item.snrDb)
-                              : QStringLiteral("Type what you hear."));
-  if (item.snrDb) {
-    // This character only is heard in noise at its step; the band is set back after it.
-    ConditionSettings noisy = liveConditions().settings();
-    savedConditions_ = noisy;
-    noisy.noise = true;
-    noisy.snrDb = *item.snrDb;
-    liveConditions().setSettings(noisy);
-  }
+  const QString ask = item.snrDb ? QStringLiteral("In noise (%1 dB): type what you hear.").arg(*item.snrDb)
+                                 : QStringLiteral("Type what you hear.");
+  status_->setText(run_->askedAgain() ? QStringLiteral("Once more. ") + ask : ask);
+  // This item only is heard in noise at its step; the learner's own conditions stay theirs.
+  liveConditions().setNoiseOverlay(item.snrDb);
   askedId_ = player_.queue(upperLatin1(item.character));
 }
 
 void DailyPracticeWindow::toneEnded(int id, std::uint32_t tick) {
-  if (state_ != State::Playing || id != askedId_)
+  if (!run_ || run_->phase() != DailyRun::Phase::Playing || id != askedId_)
     return;
-  heardTick_ = tick;
-  state_ = State::Answering;
+  run_->heard(tick);
   answerTimer_.start(DailyAnswerMs);
 }
 
 void DailyPracticeWindow::finished(int id) {
-  if (state_ == State::Introducing && id == lastIntroId_) {
-    next();
+  if (!run_)
     return;
+  switch (run_->phase()) {
+  case DailyRun::Phase::Introducing:
+    if (id == lastSoundId_) {
+      run_->introduced();
+      next();
+    }
+    break;
+  case DailyRun::Phase::Teaching:
+    if (id == lastSoundId_) {
+      run_->taught();
+      if (run_->phase() == DailyRun::Phase::Playing)
+        ask(*run_->item());
+      else
+        next();
+    }
+    break;
+  case DailyRun::Phase::Playing:
+    // A character that made no sound is timed as if heard when it was done.
+    if (id == askedId_)
+      toneEnded(id, clock().tickMs());
+    break;
+  default:
+    break;
   }
-  // A character that made no sound is timed as if heard when it was done.
-  if (state_ == State::Playing && id == askedId_)
-    toneEnded(id, clock().tickMs());
 }
 
 void DailyPracticeWindow::keyTyped(QChar key) {
-  if (state_ == State::Playing) {
-    // Known before the last tone ended: no time to take away.
-    heardTick_ = clock().tickMs();
-    judge(key, false);
-  } else if (state_ == State::Answering) {
-    judge(key, false);
-  }
+  judge(key);
 }
 
 void DailyPracticeWindow::answerTimeUp() {
-  if (state_ == State::Answering)
-    judge(QChar(), true);
+  if (run_ && run_->phase() == DailyRun::Phase::Answering)
+    judge(std::nullopt);
 }
 
-void DailyPracticeWindow::judge(QChar typed, bool timedOut) {
+void DailyPracticeWindow::judge(std::optional<QChar> typed) {
+  if (!run_)
+    return;
+  const auto j = run_->answer(typed, clock().tickMs());
+  if (!j)
+    return;
   answerTimer_.stop();
-  const QChar sent = item_->character;
   record::AnswerRecord a;
   a.sessionId = session_.value_or(0);
   a.atMs = record_.wallClock();
   a.day = record::dayOf(a.atMs);
-  a.sent = sent;
-  a.typed = typed;
-  a.timedOut = timedOut;
-  a.correct = !timedOut && IsRightKey(typed.toLatin1(), sent);
-  if (!timedOut)
-    a.reactionMs = static_cast<int>(clock().tickMs() - heardTick_);
+  a.sent = j->sent;
+  a.typed = j->typed;
+  a.timedOut = j->timedOut;
+  a.correct = j->correct;
+  a.reactionMs = j->reactionMs;
   const SpeedResult speeds = SpeedsOf(host_.listening());
   a.charWpm = speeds.charSpeed;
   a.overallWpm = speeds.overallSpeed;
-  a.method = host_.methodName();
+  a.method = method();
   a.source = ReviewSource;
-  a.conditions = record::recordedConditions(liveConditions().settings());
+  a.conditions = record::recordedConditions(liveConditions().heard());
   record_.recordAnswer(a);
   answers_.push_back(a);
-  restoreConditions();
+  liveConditions().setNoiseOverlay(std::nullopt);
 
-  character_->setText(sent.toUpper());
-  name_->setText(characterName(sent));
-  status_->setText(a.correct  ? QStringLiteral("Right.")
-                   : timedOut ? QStringLiteral("Time is up: it was %1.").arg(characterName(sent))
-                              : QStringLiteral("It was %1.").arg(characterName(sent)));
+  character_->setText(j->sent.toUpper());
+  name_->setText(characterName(j->sent));
+  showProgress();
+  showKnown(j->sent);
+  if (j->correct) {
+    status_->setText(QStringLiteral("Right."));
+    Announce(*this, status_->text());
+    showTimer_.start(ShowAnswerMs);
+  } else {
+    teach();
+  }
+}
+
+// After a miss: the key typed, then the right one with its name, then it is asked again.
+void DailyPracticeWindow::teach() {
+  const DailyJudgement& j = *run_->lastJudgement();
+  const QString name = characterName(j.sent);
+  status_->setText(j.timedOut ? QStringLiteral("Time is up: it was %1.").arg(name)
+                              : QStringLiteral("You typed %1; it was %2.").arg(characterName(j.typed), name));
   Announce(*this, status_->text());
-  state_ = State::Showing;
-  showTimer_.start(ShowAnswerMs);
+  const char typed = upperLatin1(j.typed);
+  if (!j.timedOut && MorseCodeTable::contains(typed) && !MorseCodes[typed].empty() && typed != ' ') {
+    player_.queue(typed);
+    player_.queue(' ');
+  }
+  lastSoundId_ = player_.queue(upperLatin1(j.sent));
+  queueName(j.sent);
 }
 
 void DailyPracticeWindow::showElapsed() {
-  if (state_ == State::Showing)
-    next();
+  if (!run_ || run_->phase() != DailyRun::Phase::Showing)
+    return;
+  run_->shown();
+  next();
 }
 
-void DailyPracticeWindow::restoreConditions() {
-  if (savedConditions_)
-    liveConditions().setSettings(*std::exchange(savedConditions_, std::nullopt));
+void DailyPracticeWindow::showProgress() {
+  if (running())
+    progress_->setText(sessionProgressText(run_->msLeft(clock().tickMs()), run_->itemsDone(), run_->itemsRight()));
+}
+
+// The target for the character being learnt, and how many of the order are known.
+void DailyPracticeWindow::showKnown(std::optional<QChar> learning) {
+  const auto& memories = record_.memories();
+  const QDate day = day_.isValid() ? day_ : today();
+  QStringList lines;
+  const auto memory = std::find_if(memories.begin(), memories.end(),
+                                   [&](const CharacterMemory& m) { return learning && m.character == *learning; });
+  if (memory != memories.end())
+    lines << knownProgressText(
+        knownProgress(*memory, day, SpeedsOf(host_.listening()).charSpeed, record_.replaySettings()));
+  lines << knownLine(knownCount(memories, day, record_.replaySettings().parameters), static_cast<int>(order().size()));
+  known_->setText(lines.join(QLatin1Char('\n')));
+}
+
+void DailyPracticeWindow::pauseClicked() {
+  if (!running())
+    return;
+  const std::uint32_t now = clock().tickMs();
+  if (!run_->paused()) {
+    run_->pause(now);
+    player_.stop();
+    answerTimer_.stop();
+    showTimer_.stop();
+    progressTimer_.stop();
+    liveConditions().setNoiseOverlay(std::nullopt);
+    host_.sound().practiceStopped(DailyPracticeName); // the band's noise rests too
+    pause_->setText(QStringLiteral("&Resume"));
+    status_->setText(QStringLiteral("Paused. Press Resume (Ctrl+P) to go on."));
+    showProgress();
+    return;
+  }
+  run_->resume(now);
+  host_.sound().practiceStarted(DailyPracticeName);
+  pause_->setText(QStringLiteral("&Pause"));
+  progressTimer_.start();
+  setFocus();
+  // Back to the start of what was interrupted.
+  switch (run_->phase()) {
+  case DailyRun::Phase::Introducing:
+    introduce(run_->item()->character);
+    break;
+  case DailyRun::Phase::Playing:
+    ask(*run_->item());
+    break;
+  case DailyRun::Phase::Teaching:
+    teach();
+    break;
+  default:
+    next();
+  }
 }
 
 void DailyPracticeWindow::stopClicked() {
@@ -325,23 +499,28 @@ void DailyPracticeWindow::stopClicked() {
 }
 
 void DailyPracticeWindow::finish() {
-  if (!running())
+  if (!run_)
     return;
+  run_->stop(clock().tickMs());
+  const DailyEnd end = *run_->end();
+  run_.reset();
   player_.stop();
   answerTimer_.stop();
   showTimer_.stop();
-  restoreConditions();
-  host_.sound().practiceStopped(DailyPracticeName);
-  state_ = State::Idle;
-  item_.reset();
+  progressTimer_.stop();
+  liveConditions().setNoiseOverlay(std::nullopt);
+  host_.endPractice(DailyPracticeName); // after a pause, the band has rested already
   start_->setText(QStringLiteral("&Start"));
+  pause_->setText(QStringLiteral("&Pause"));
+  pause_->setEnabled(false);
   minutes_->setEnabled(true);
   harden_->setEnabled(true);
+  changeOrder_->setEnabled(true);
   character_->clear();
   name_->clear();
 
   const auto& memories = record_.memories();
-  const QString order = host_.characterOrder();
+  const QString order = this->order();
   const int known = knownCount(memories, day_, record_.replaySettings().parameters);
   if (session_) {
     QString chars;
@@ -351,22 +530,28 @@ void DailyPracticeWindow::finish() {
     record_.endSession(*session_, record_.wallClock(), chars, rating);
     session_.reset();
   }
+  showKnown(std::nullopt);
   if (answers_.empty()) {
     status_->setText(QStringLiteral("Nothing was answered. Press Start when you are ready."));
     return;
   }
   practiceDays_.push_back(day_);
-  status_->setText(QStringLiteral("Done for today. Press Start to practise more."));
+  status_->setText(end == DailyEnd::Stopped ? QStringLiteral("Stopped. Press Start to practise more.")
+                                            : QStringLiteral("Done for today. Press Start to practise more."));
   if (host_.closing())
     return; // the program is ending: no summary to read
   if (!summary_)
     summary_ = new DailySummaryWindow(host_, this);
-  summary_->show(summarise(answers_, lastAnswers_, memories, practiceDays_, day_, record_.replaySettings()));
+  summary_->show(summarise(answers_, lastAnswers_, memories, practiceDays_, day_, order, record_.replaySettings()));
 }
 
 void DailyPracticeWindow::keyPressEvent(QKeyEvent* event) {
   if (closesWindow(event)) {
     close();
+    return;
+  }
+  if (running() && isPauseKey(event)) {
+    guarded([this] { pauseClicked(); });
     return;
   }
   // While a session runs every key that types a character is an answer.

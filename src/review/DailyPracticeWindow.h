@@ -1,10 +1,11 @@
 #pragma once
 // Practice > "Daily Practice" (F6): one character at a time as the drill plays them, in the
 // order the planner gives from each character's memory, answers recorded with source
-// "review"; a summary window at the end. Practice > "Calibrate Typing…" opens beside it.
-#include "conditions/ConditionsMixer.h"
+// "review"; a summary window at the end. The session's rules are DailyRun's; this window
+// plays, shows and forwards. Practice > "Calibrate Typing…" opens beside it.
 #include "record/AnswerRecord.h"
 #include "review/DailyPractice.h"
+#include "review/DailyRun.h"
 #include "review/Planner.h"
 #include "sound/NonBlockingPlayer.h"
 
@@ -57,35 +58,46 @@ public:
   // Handlers, called by the controls, the timers and the player (and by tests).
   void startClicked();
   void stopClicked();
+  void pauseClicked(); // pauses, or resumes when paused
+  void changeOrderClicked();
   void keyTyped(QChar key);
   void answerTimeUp();
   void showElapsed();
+  void showProgress();
   void toneEnded(int id, std::uint32_t tick);
   void finished(int id);
 
   // A character's spoken name at SampleRate, played after each play of a character being
-  // introduced; empty (or unset) when there is no speech: the name is then only shown.
+  // introduced or taught; empty (or unset) when there is no speech: the name is then only shown.
   std::function<std::vector<std::int16_t>(QChar character)> speakName;
 
-  bool running() const { return state_ != State::Idle; }
+  bool running() const { return run_ && run_->running(); }
+  const DailyRun* run() const { return run_ ? &*run_ : nullptr; }
+  // The order Daily Practice follows: "Varden" or "Koch".
+  QString method() const;
   QTimer& answerTimer() { return answerTimer_; }
   QTimer& showTimer() { return showTimer_; }
+  QTimer& progressTimer() { return progressTimer_; }
   NonBlockingPlayer& player() { return player_; }
   DailySummaryWindow* summaryWindow() const { return summary_; }
-  std::optional<PlanItem> currentItem() const { return item_; }
+  std::optional<PlanItem> currentItem() const { return run_ ? run_->item() : std::nullopt; }
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
 private:
-  enum class State { Idle, Introducing, Playing, Answering, Showing };
   void next();
   void ask(const PlanItem& item);
   void introduce(QChar character);
-  void judge(QChar typed, bool timedOut);
+  void teach();
+  void judge(std::optional<QChar> typed);
   void finish();
-  void restoreConditions();
+  void showSettings();
+  void showKnown(std::optional<QChar> learning);
+  void queueName(QChar character);
+  QString order() const;
   QDate today() const;
 
   PracticeHost& host_;
@@ -93,26 +105,31 @@ private:
   NonBlockingPlayer player_;
   QTimer answerTimer_;
   QTimer showTimer_;
-  State state_ = State::Idle;
+  QTimer progressTimer_;
+  std::optional<DailyRun> run_;
   SessionPlanner planner_;
-  std::optional<PlanItem> item_;
   int askedId_ = 0;
-  int lastIntroId_ = 0;
-  std::uint32_t heardTick_ = 0;
-  std::uint32_t startTick_ = 0;
+  int lastSoundId_ = 0; // of an introduction or a lesson
+  std::optional<QString> lastMethod_;   // of the last session in the record
+  std::optional<QString> chosenMethod_; // changed here since
   std::optional<std::int64_t> session_;
   QDate day_;
   std::vector<record::AnswerRecord> answers_;     // this session's
   std::vector<record::AnswerRecord> lastAnswers_; // the previous session's
   std::vector<QDate> practiceDays_;
-  std::optional<ConditionSettings> savedConditions_; // while one character is heard in noise
 
   QSpinBox* minutes_ = nullptr;
   QCheckBox* harden_ = nullptr;
+  QLabel* order_ = nullptr;
+  QPushButton* changeOrder_ = nullptr;
+  QLabel* speed_ = nullptr;
   QPushButton* start_ = nullptr;
+  QPushButton* pause_ = nullptr;
   QLabel* character_ = nullptr;
   QLabel* name_ = nullptr;
   QLabel* status_ = nullptr;
+  QLabel* progress_ = nullptr;
+  QLabel* known_ = nullptr;
   QPointer<DailySummaryWindow> summary_;
 };
 

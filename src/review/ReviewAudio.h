@@ -25,13 +25,19 @@ struct ReviewAudioPart {
 // empty when nothing is due.
 std::vector<ReviewAudioPart> planReviewAudio(const PlanRequest& request);
 
-// The spoken name of a character at SampleRate. May throw an AppError.
+// The spoken name of a character at SampleRate; none when it could not be made.
 using NameSpeaker = std::function<std::vector<std::int16_t>(QChar)>;
+
+struct ReviewAudioOutcome {
+  ExportOutcome outcome;
+  QString unspoken; // the characters whose names `speak` did not give, in order
+};
 
 // Writes the parts to `path`, its type by extension: Morse as the text sender plays it at
 // the listening settings, through the band conditions; names as `speak` gives them, in the
-// clear. Throws an AppError for bad speed or tone settings; the file appears only when done.
-ExportOutcome ExportReviewAudio(std::span<const ReviewAudioPart> parts, const QString& path,
-                                const ListeningSettings& listening, const NameSpeaker& speak);
+// clear, as loud as the tones. A name not given is left out, its pause kept. Throws an
+// AppError for bad speed or tone settings; the file appears only when done.
+ReviewAudioOutcome ExportReviewAudio(std::span<const ReviewAudioPart> parts, const QString& path,
+                                     const ListeningSettings& listening, const NameSpeaker& speak);
 
 } // namespace lerno::review

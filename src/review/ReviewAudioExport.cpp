@@ -6,6 +6,7 @@
 #include "practice/PracticeHost.h"
 #include "record/DrillRecorder.h"
 #include "record/MemoryCache.h"
+#include "review/DailyPractice.h"
 #include "review/ReviewAudio.h"
 #include "speech/SpeechSynth.h"
 
@@ -32,6 +33,27 @@ std::vector<CharacterMemory> recordedMemories(record::DrillRecorder& record) {
   return std::move(*memories);
 }
 
+void writeReviewAudio(PracticeHost& host, const std::vector<ReviewAudioPart>& parts, const ListeningSettings& listening,
+                      const QString& path, qsizetype characters) {
+  const auto& names = speech::spokenNames();
+  const BusyCursor busy;
+  const auto written =
+      ExportReviewAudio(parts, path, listening, [&names](QChar character) { return names.made(character); });
+  if (written.outcome.status == ExportOutcome::Failed)
+    raise(written.outcome.message);
+  QString said = QStringLiteral("Review audio of %1 due character%2 exported to %3")
+                     .arg(characters)
+                     .arg(characters == 1 ? QString() : QStringLiteral("s"))
+                     .arg(QDir::toNativeSeparators(path));
+  if (!written.unspoken.isEmpty()) {
+    QStringList unspoken;
+    for (const QChar c : written.unspoken)
+      unspoken += characterName(c);
+    said += QStringLiteral(", without the spoken names of %1: %2").arg(unspoken.join(QStringLiteral(", ")), names.error());
+  }
+  host.setStatus(said);
+}
+
 } // namespace
 
 void ExportReviewAudioFile(PracticeHost& host) {
@@ -51,28 +73,26 @@ void ExportReviewAudioFile(PracticeHost& host) {
                                          "is still well remembered. There is no review audio to export."));
     return;
   }
-  speech::SpeechSynth synth;
-  if (synth.voice().isEmpty())
-    raise(QStringLiteral("The names cannot be spoken: %1").arg(synth.error()));
   const auto path = ChooseAudioFile(&host.mainWindow(), QStringLiteral("Export Review Audio"), QStringLiteral("review.mp3"));
   if (!path)
     return;
   const ListeningSettings listening = host.listening();
-  const BusyCursor busy;
-  const ExportOutcome outcome = ExportReviewAudio(parts, *path, listening, [&synth](QChar character) {
-    auto samples = synth.speakName(character);
-    if (samples.empty())
-      raise(QStringLiteral("The name of \"%1\" cannot be spoken: %2").arg(character).arg(synth.error()));
-    return samples;
-  });
-  if (outcome.status == ExportOutcome::Failed)
-    raise(outcome.message);
-  const auto characters = std::count_if(parts.begin(), parts.end(),
-                                        [](const ReviewAudioPart& p) { return p.kind == ReviewAudioPart::Name; });
-  host.setStatus(QStringLiteral("Review audio of %1 due character%2 exported to %3")
-                           .arg(characters)
-                           .arg(characters == 1 ? QString() : QStringLiteral("s"))
-                           .arg(QDir::toNativeSeparators(*path)));
+  QString characters;
+  for (const auto& part : parts)
+    if (part.kind == ReviewAudioPart::Name)
+      characters += part.character;
+  // The names are made in the background; the file is written once each is made or has failed.
+  auto& names = speech::spokenNames();
+  const auto write = [&host, parts, listening, path = *path, characters] {
+    guarded([&] { writeReviewAudio(host, parts, listening, path, characters.size()); });
+  };
+  names.prepare(characters);
+  if (names.busy()) {
+    host.setStatus(QStringLiteral("Exporting review audio: the names are being spoken…"));
+    QObject::connect(&names, &speech::SpeechSynth::settled, &host.mainWindow(), write, Qt::SingleShotConnection);
+  } else {
+    write();
+  }
 }
 
 void AddReviewAudioMenu(PracticeHost& host) {

@@ -332,6 +332,15 @@ std::vector<std::int16_t> TfrmSoundUnit::renderSamples(char ch, const lerno::Spe
   return renderAside(ch, state);
 }
 
+std::vector<std::int16_t> TfrmSoundUnit::renderPattern(std::string_view pattern,
+                                                       const lerno::SpeedResult& lengths) const {
+  lerno::SynthState state = synthState(*this);
+  lerno::SetLengths(state, lengths);
+  std::vector<std::int16_t> samples;
+  samples.resize(static_cast<std::size_t>(lerno::RenderPattern(samples, pattern, state) / 2));
+  return samples;
+}
+
 std::vector<std::int16_t> TfrmSoundUnit::renderBeep(std::uint32_t ms) const {
   std::vector<std::int16_t> samples;
   lerno::SynthState state = synthState(*this);

@@ -97,6 +97,8 @@ public:
   std::vector<std::int16_t> renderSamples(char ch) const;
   // The same with the element and gap lengths of `lengths` instead of the engine's.
   std::vector<std::int16_t> renderSamples(char ch, const lerno::SpeedResult& lengths) const;
+  // A dot-dash pattern the table lacks (see RenderPattern), so.
+  std::vector<std::int16_t> renderPattern(std::string_view pattern, const lerno::SpeedResult& lengths) const;
   // A plain tone of `ms` at the current pitch and tone shape, not a Morse character.
   std::vector<std::int16_t> renderBeep(std::uint32_t ms) const;
 

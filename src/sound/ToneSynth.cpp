@@ -110,6 +110,20 @@ void AddTone(std::vector<std::int16_t>& buffer, int& position, int length, Synth
   position += n;
 }
 
+namespace {
+// Each symbol's tone and the gap after it, then the gap after the character.
+void AddPattern(std::vector<std::int16_t>& buffer, int& position, std::string_view pattern, SynthState& state) {
+  for (char symbol : pattern) {
+    if (symbol == '.')
+      AddTone(buffer, position, state.DitLen, state);
+    else if (symbol == '-')
+      AddTone(buffer, position, state.DahLen, state);
+    AddSilence(buffer, position, state.DitLen);
+  }
+  AddSilence(buffer, position, state.CharGapLen);
+}
+} // namespace
+
 int RenderChar(std::vector<std::int16_t>& buffer, unsigned char ch, SynthState& state) {
   int position = 0;
   if (ch == ' ')
@@ -118,16 +132,16 @@ int RenderChar(std::vector<std::int16_t>& buffer, unsigned char ch, SynthState& 
     AddSilence(buffer, position, state.DitLen);
     AddSilence(buffer, position, state.WordGapLen);
   }
-  if (ch >= '!' && ch <= 'Z') {
-    for (char symbol : MorseCodes[ch]) {
-      if (symbol == '.')
-        AddTone(buffer, position, state.DitLen, state);
-      else if (symbol == '-')
-        AddTone(buffer, position, state.DahLen, state);
-      AddSilence(buffer, position, state.DitLen);
-    }
-    AddSilence(buffer, position, state.CharGapLen);
-  }
+  if (ch >= '!' && ch <= 'Z')
+    AddPattern(buffer, position, MorseCodes[ch], state);
+  return 2 * position;
+}
+
+int RenderPattern(std::vector<std::int16_t>& buffer, std::string_view pattern, SynthState& state) {
+  if (pattern == " ")
+    return RenderChar(buffer, ' ', state);
+  int position = 0;
+  AddPattern(buffer, position, pattern, state);
   return 2 * position;
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace lerno {
@@ -80,6 +81,9 @@ inline std::uint32_t NextPhase(std::uint32_t phase, std::uint32_t step) { return
 void AddTone(std::vector<std::int16_t>& buffer, int& position, int length, SynthState& state);
 // Renders `ch` from the start of the buffer; returns twice the number of samples written.
 int RenderChar(std::vector<std::int16_t>& buffer, unsigned char ch, SynthState& state);
+// The same for a dot-dash pattern of a character the table lacks (practice material's Ä, say):
+// its elements as RenderChar lays a character's, then the gap; " " is a space.
+int RenderPattern(std::vector<std::int16_t>& buffer, std::string_view pattern, SynthState& state);
 
 // One past the last non-zero sample: where the character stops sounding.
 std::size_t AudibleEnd(std::span<const std::int16_t> samples);

@@ -3,26 +3,28 @@
 #include "sound/AudioFormat.h"
 #include "speech/CharacterNames.h"
 #include "speech/Resample.h"
+#include "speech/SpeechAudio.h"
 
 #include <espeak-ng/espeak_ng.h>
 #include <espeak-ng/speak_lib.h>
 
-#include <QHash>
+#include <QCoreApplication>
 #include <QLocale>
-#include <cerrno>
+#include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <cstring>
 #include <mutex>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace lerno::speech {
 namespace {
 
-std::mutex espeakMutex; // the library and its voice list are process-wide
+std::mutex espeakMutex; // the library's voice list is process-wide
 
-// The languages of the installed voices; none when espeak-ng's data is missing. Reading the
-// voice files leaves the generator alone.
+// The languages of the installed voices; none when espeak-ng's data is missing. Only the
+// voice files are read: nothing is spoken in this process.
 QStringList availableLanguages() {
+  const std::lock_guard lock(espeakMutex);
   QStringList found;
   espeak_ng_InitializePath(nullptr);
   const espeak_VOICE** voices = espeak_ListVoices(nullptr);
@@ -34,144 +36,164 @@ QStringList availableLanguages() {
   return found;
 }
 
-// The child's exit statuses.
-enum ChildStatus { Spoken = 0, NoLibrary = 3, NoVoice = 4, NoPipe = 5, NoSpeech = 6 };
-
-std::vector<short>* childSamples = nullptr;
-
-int collect(short* samples, int count, espeak_EVENT*) {
-  if (samples && count > 0)
-    childSamples->insert(childSamples->end(), samples, samples + count);
-  return 0; // go on
-}
-
-bool writeAll(int fd, const void* data, std::size_t bytes) {
-  const char* p = static_cast<const char*>(data);
-  while (bytes > 0) {
-    const ssize_t n = ::write(fd, p, bytes);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return false;
-    p += n;
-    bytes -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// In the child: load the library afresh, speak, send the rate and the samples, and leave
-// without running the parent's exit handlers.
-[[noreturn]] void speakInChild(int fd, const QByteArray& voice, const QByteArray& markup) {
-  std::vector<short> samples;
-  childSamples = &samples;
-  espeak_ng_InitializePath(nullptr);
-  if (espeak_ng_Initialize(nullptr) != ENS_OK ||
-      espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr) != ENS_OK)
-    ::_exit(NoLibrary);
-  espeak_SetSynthCallback(collect);
-  espeak_VOICE wanted{};
-  wanted.languages = voice.constData();
-  if (espeak_ng_SetVoiceByProperties(&wanted) != ENS_OK)
-    ::_exit(NoVoice);
-  if (espeak_ng_Synthesize(markup.constData(), static_cast<std::size_t>(markup.size()) + 1, 0, POS_CHARACTER, 0,
-                           espeakCHARS_UTF8 | espeakSSML, nullptr, nullptr) != ENS_OK ||
-      espeak_ng_Synchronize() != ENS_OK)
-    ::_exit(NoSpeech);
-  const std::int32_t rate = espeak_ng_GetSampleRate();
-  const bool sent = writeAll(fd, &rate, sizeof rate) && writeAll(fd, samples.data(), samples.size() * sizeof(short));
-  ::_exit(sent ? Spoken : NoPipe);
-}
-
-QByteArray readAll(int fd) {
-  QByteArray bytes;
-  char block[16384];
-  for (;;) {
-    const ssize_t n = ::read(fd, block, sizeof block);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return bytes;
-    bytes.append(block, n);
-  }
-}
-
-QString childFailure(int status) {
-  if (!WIFEXITED(status))
-    return QStringLiteral("The speech synthesiser stopped unexpectedly");
-  switch (WEXITSTATUS(status)) {
-  case NoLibrary: return QStringLiteral("espeak-ng's speech data could not be loaded");
-  case NoVoice: return QStringLiteral("espeak-ng has no voice for this language");
-  case NoSpeech: return QStringLiteral("espeak-ng could not speak the text");
-  default: return QStringLiteral("The speech synthesiser's output could not be read");
-  }
+QString defaultProgram() {
+  const QString chosen = qEnvironmentVariable(SpeechProgramVariable);
+  if (!chosen.isEmpty())
+    return chosen;
+  const QString found = QStandardPaths::findExecutable(QStringLiteral("espeak-ng"));
+  return found.isEmpty() ? QStringLiteral("espeak-ng") : found;
 }
 
 } // namespace
 
-SpeechSynth::SpeechSynth() : SpeechSynth(QLocale::system().name()) {}
+SpeechSynth::SpeechSynth(QObject* parent) : SpeechSynth(QLocale::system().name(), parent) {}
 
-SpeechSynth::SpeechSynth(const QString& localeName) {
-  const std::lock_guard lock(espeakMutex);
+SpeechSynth::SpeechSynth(const QString& localeName, QObject* parent) : QObject(parent), program_(defaultProgram()) {
   const QStringList languages = availableLanguages();
   if (languages.isEmpty())
     error_ = QStringLiteral("espeak-ng's voices were not found");
   else
     voice_ = chooseVoiceLanguage(localeName, languages);
+  timeLimit_.setSingleShot(true);
+  timeLimit_.setInterval(SpeechTimeLimitMs);
+  connect(&timeLimit_, &QTimer::timeout, this, &SpeechSynth::timeUp);
 }
 
-std::vector<std::int16_t> SpeechSynth::speakName(QChar character) {
-  return speak(nameMarkup(character, voice_));
+SpeechSynth::~SpeechSynth() {
+  endProcess();
 }
 
-std::vector<std::int16_t> SpeechSynth::speak(const QString& markup) {
-  if (voice_.isEmpty())
-    return {};
-  const std::lock_guard lock(espeakMutex);
-  int fds[2];
-  if (::pipe(fds) != 0) {
-    error_ = QStringLiteral("No pipe to the speech synthesiser: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
-    return {};
+void SpeechSynth::setProgram(const QString& program) {
+  program_ = program;
+  made_.clear();
+}
+
+std::vector<std::int16_t> SpeechSynth::name(QChar character) {
+  if (const auto found = made_.constFind(character); found != made_.cend())
+    return *found;
+  // Wanted now: next in turn, after the one being made.
+  if (queue_.size() > 1 && queue_.indexOf(character) > 1)
+    queue_.move(queue_.indexOf(character), 1);
+  prepare(QString(character));
+  return {};
+}
+
+void SpeechSynth::prepare(const QString& characters) {
+  if (voice_.isEmpty()) {
+    if (!told_.contains(error_)) {
+      told_.insert(error_);
+      Q_EMIT problem(error_);
+    }
+    return;
   }
-  const QByteArray voice = voice_.toLatin1();
-  const QByteArray text = markup.toUtf8();
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(fds[0]);
-    speakInChild(fds[1], voice, text);
+  const bool idle = queue_.isEmpty();
+  for (const QChar c : characters)
+    if (!made_.contains(c) && !queue_.contains(c))
+      queue_.push_back(c);
+  if (idle && !queue_.isEmpty())
+    startNext();
+}
+
+void SpeechSynth::startNext() {
+  auto* process = new QProcess(this);
+  process_ = process;
+  process->setProgram(program_);
+  // The markup goes in on the input, so no name can be read as an option.
+  process->setArguments({QStringLiteral("--stdout"), QStringLiteral("--stdin"), QStringLiteral("-m"),
+                         QStringLiteral("-v"), voice_});
+  connect(process, &QProcess::finished, this, [this, process] {
+    if (process == process_)
+      processEnded();
+  });
+  connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
+    if (process == process_ && error == QProcess::FailedToStart)
+      fail(QStringLiteral("the speech synthesiser \"%1\" could not be started").arg(program_));
+  });
+  timeLimit_.start();
+  process->start();
+  if (process == process_) {
+    process->write(nameMarkup(queue_.front(), voice_).toUtf8());
+    process->closeWriteChannel();
   }
-  ::close(fds[1]);
-  if (child < 0) {
-    ::close(fds[0]);
-    error_ = QStringLiteral("The speech synthesiser could not be started: %1")
-                 .arg(QString::fromLocal8Bit(std::strerror(errno)));
-    return {};
+}
+
+void SpeechSynth::timeUp() {
+  if (process_)
+    fail(QStringLiteral("the speech synthesiser did not answer within %1 s").arg(timeLimit_.interval() / 1000.0));
+}
+
+void SpeechSynth::processEnded() {
+  QProcess& process = *process_;
+  if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    const QString said = QString::fromLocal8Bit(process.readAllStandardError()).trimmed().section(QLatin1Char('\n'), 0, 0);
+    fail(process.exitStatus() != QProcess::NormalExit
+             ? QStringLiteral("the speech synthesiser stopped unexpectedly")
+             : QStringLiteral("the speech synthesiser failed (status %1)%2")
+                   .arg(process.exitCode())
+                   .arg(said.isEmpty() ? QString() : QStringLiteral(": ") + said));
+    return;
   }
-  const QByteArray bytes = readAll(fds[0]);
-  ::close(fds[0]);
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  auto decoded = decodeWav(process.readAllStandardOutput());
+  if (const auto* why = std::get_if<QString>(&decoded)) {
+    fail(*why);
+    return;
   }
-  std::int32_t rate = 0;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != Spoken || bytes.size() < qsizetype(sizeof rate)) {
-    error_ = childFailure(status);
-    return {};
-  }
-  std::memcpy(&rate, bytes.constData(), sizeof rate);
-  std::vector<std::int16_t> samples(static_cast<std::size_t>(bytes.size() - qsizetype(sizeof rate)) / 2);
-  std::memcpy(samples.data(), bytes.constData() + sizeof rate, samples.size() * 2);
+  auto& pcm = std::get<Pcm>(decoded);
+  const QChar character = queue_.front();
+  made_.insert(character, pcm.rate == SampleRate ? std::move(pcm.samples) : resample(pcm.samples, pcm.rate, SampleRate));
   error_.clear();
-  return rate == SampleRate ? samples : resample(samples, rate, SampleRate);
+  Q_EMIT nameMade(character);
+  done();
+}
+
+void SpeechSynth::fail(const QString& why) {
+  // The names waiting behind this one would fail the same way, one time limit each: they
+  // fail now, and are asked for again when next wanted.
+  const QList<QChar> dropped = std::exchange(queue_, {});
+  endProcess();
+  error_ = why;
+  for (const QChar c : dropped)
+    Q_EMIT nameFailed(c, why);
+  if (!told_.contains(why)) {
+    told_.insert(why);
+    Q_EMIT problem(why);
+  }
+  Q_EMIT settled();
+}
+
+void SpeechSynth::done() {
+  endProcess();
+  queue_.pop_front();
+  if (!queue_.isEmpty())
+    startNext();
+  else
+    Q_EMIT settled();
+}
+
+void SpeechSynth::endProcess() {
+  timeLimit_.stop();
+  QProcess* process = std::exchange(process_, nullptr);
+  if (!process)
+    return;
+  process->disconnect(this);
+  if (process->state() == QProcess::NotRunning) {
+    process->deleteLater();
+    return;
+  }
+  process->kill(); // a stopped process dies too
+  connect(process, &QProcess::finished, process, &QObject::deleteLater);
+}
+
+SpeechSynth& spokenNames() {
+  // Goes with the application, before the event loop's objects it uses.
+  static QPointer<SpeechSynth> synth;
+  if (!synth)
+    synth = new SpeechSynth(QCoreApplication::instance());
+  return *synth;
 }
 
 std::vector<std::int16_t> speakName(QChar character) {
-  static SpeechSynth synth;
-  static QHash<QChar, std::vector<std::int16_t>> spoken;
-  if (const auto found = spoken.constFind(character); found != spoken.cend())
-    return *found;
-  auto samples = synth.speakName(character);
-  if (!samples.empty())
-    spoken.insert(character, samples);
-  return samples;
+  return spokenNames().name(character);
 }
 
 } // namespace lerno::speech

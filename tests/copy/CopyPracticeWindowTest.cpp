@@ -2,10 +2,12 @@
 // output and the manual clock: what is heard, what is shown, and what the record keeps.
 #include "copy/CopyPracticeWindow.h"
 #include "copy/CopyRecorder.h"
+#include "copy/PersonalBest.h"
 #include "record/QueryRecord.h"
 #include "record/RecordStore.h"
 #include "support/AppFixture.h"
 #include "support/PlayedChars.h"
+#include "timing/ListeningControls.h"
 #include "timing/SpeedCalc.h"
 
 #include <QAction>
@@ -90,6 +92,27 @@ protected:
   QStringList query(const char* sql) {
     window->recorder().finishWrites();
     return queryRecord(QString::fromLatin1(record::RecordFileName), sql);
+  }
+
+  // My List from a file of `content`, picked as the learner picks it.
+  void pickList(const QByteArray& content) {
+    QFile file(QStringLiteral("list.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    dialogs.fileToOpen = file.fileName();
+    auto* material = control<QComboBox>("CopyMaterial");
+    material->setCurrentText(QStringLiteral("My List"));
+    Q_EMIT material->activated(material->currentIndex());
+  }
+  // The window's clock runs on by `ms`, the device playing.
+  void wait(int ms) {
+    for (int t = 0; t < ms; t += 10) {
+      if (NonBlockingPlayer* player = window->player())
+        player->feed();
+      capture->playFor(10);
+      window->tick();
+    }
   }
 
   CopyPracticeWindow* window = nullptr;
@@ -215,6 +238,33 @@ TEST_F(CopyPractice, MyListIsReadFromTheFilePickedAndPlayedWithWordsworthSpacing
             QStringList{QStringLiteral("My List|CQ DE G4XYZ|15.0|8.0")});
 }
 
+// Ä is sent with its code, though the code table lacks it; what cannot be sent or copied is
+// named once, when the list is loaded.
+TEST_F(CopyPractice, MyListSendsAccentedLettersAndNamesWhatItLeavesOut) {
+  QFile file(QStringLiteral("list.txt"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("\xc3\xa4rger \xc2\xa7\n" + QByteArray(100 * 1024, 'e') + "\n");
+  file.close();
+  dialogs.fileToOpen = file.fileName();
+  auto* material = control<QComboBox>("CopyMaterial");
+  material->setCurrentText(QStringLiteral("My List"));
+  Q_EMIT material->activated(material->currentIndex());
+  EXPECT_TRUE(dialogs.errors.isEmpty());
+  EXPECT_EQ(dialogs.informations,
+            QStringList{QStringLiteral("From \"list.txt\", 1 item loaded. Line 2 was left out: an item can have at "
+                                       "most 200 characters. Characters without a Morse code were left out: \u00a7.")});
+  control<QPushButton>("CopyStart")->click();
+  ASSERT_TRUE(window->run());
+  EXPECT_EQ(window->run()->item(), QStringLiteral("\u00c4RGER"));
+  runUntilPhase(CopyRun::Phase::Answering);
+  const SpeedResult speeds = SpeedsOf(ListeningSettingsOf(tester()));
+  // The code table's @ happens to carry Ä's code: the same sound.
+  EXPECT_TRUE(heard(renderedWith(speeds, QStringLiteral("@RGER"))));
+  control<QLineEdit>("CopyText")->setText(QStringLiteral("\u00e4rger")); // no key for it in the test's keyboard
+  QTest::keyClick(control<QLineEdit>("CopyText"), Qt::Key_Return);
+  EXPECT_EQ(window->run()->results().back().score, 100);
+}
+
 TEST_F(CopyPractice, TheResultOfALongItemWrapsInsteadOfWideningTheWindow) {
   QFile file(QStringLiteral("sentence.txt"));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -261,6 +311,89 @@ TEST_F(CopyPractice, CallsignsBringUpTheCharactersMissedMost) {
     ASSERT_TRUE(store.addAnswers(missed));
   }
   EXPECT_GT(xsInARun(), 2 * before) << before;
+}
+
+// Pause (or Ctrl+P) lets the item under way be answered, then holds the run until Resume.
+TEST_F(CopyPractice, PauseHoldsTheRunBetweenItemsUntilResumed) {
+  pickList("cq\ntest\n");
+  control<QSpinBox>("CopyItems")->setValue(2);
+  auto* pause = control<QPushButton>("CopyPause");
+  EXPECT_FALSE(pause->isEnabled());
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window)); // a key shortcut is the active window's
+  control<QPushButton>("CopyStart")->click();
+  runUntilPhase(CopyRun::Phase::Answering);
+  QTest::keyClick(control<QLineEdit>("CopyText"), Qt::Key_P, Qt::ControlModifier);
+  EXPECT_EQ(pause->text(), QStringLiteral("Res&ume"));
+  EXPECT_EQ(pause->accessibleName(), QStringLiteral("Resume"));
+  wait(60'000);
+  ASSERT_EQ(window->run()->phase(), CopyRun::Phase::Answering) << "no answer time runs out while paused";
+  type(window->run()->item());
+  wait(60'000);
+  EXPECT_EQ(window->run()->phase(), CopyRun::Phase::Between);
+  EXPECT_EQ(window->run()->index(), 0);
+  EXPECT_TRUE(control<QLabel>("CopyProgress")->text().contains(QLatin1String("paused"))) << "and says so";
+  pause->click();
+  wait(CopyPracticeWindow::TickMs);
+  EXPECT_EQ(window->run()->index(), 1) << "resumed: the next item comes";
+  EXPECT_EQ(window->run()->phase(), CopyRun::Phase::Playing);
+  EXPECT_EQ(pause->text(), QStringLiteral("Pa&use"));
+}
+
+// Each material keeps its best finished run in lerno-copy.ini; the end of a run says it.
+TEST_F(CopyPractice, TheEndOfARunShowsThePersonalBestOfItsMaterial) {
+  pickList("cq\n");
+  control<QSpinBox>("CopyItems")->setValue(1);
+  const auto runCopying = [&](const QString& copy) {
+    control<QPushButton>("CopyStart")->click();
+    runUntilPhase(CopyRun::Phase::Answering);
+    type(copy);
+    runUntil([&] { return !window->run(); });
+    return control<QLabel>("CopyProgress")->text();
+  };
+  EXPECT_EQ(runCopying(QStringLiteral("cq")),
+            QStringLiteral("Done. Your first My List run: 100 %, your best so far. Press Start for another run."));
+  EXPECT_EQ(runCopying(QStringLiteral("c")),
+            QStringLiteral("Done. Your best for My List: 100 %. Press Start for another run."));
+  EXPECT_EQ(ReadBest(CopyBestFileName, QStringLiteral("My List")), 100);
+  // A stopped run is no run to beat.
+  control<QPushButton>("CopyStart")->click();
+  control<QPushButton>("CopyStop")->click();
+  EXPECT_EQ(ReadBest(CopyBestFileName, QStringLiteral("My List")), 100);
+}
+
+// Words and callsigns can be limited to the characters Daily Practice has brought in.
+TEST_F(CopyPractice, WordsAndCallsignsCanBeLimitedToTheCharactersKnown) {
+  auto* known = control<QCheckBox>("CopyKnownOnly");
+  control<QComboBox>("CopyMaterial")->setCurrentText(QStringLiteral("Words"));
+  window->materialChosen();
+  ASSERT_TRUE(known->isEnabled());
+  known->setChecked(true);
+  control<QPushButton>("CopyStart")->click();
+  EXPECT_FALSE(window->run()) << "no Daily Practice yet: nothing known";
+  EXPECT_TRUE(control<QLabel>("CopyProgress")->text().startsWith(QLatin1String("Too few characters known")));
+  {
+    record::RecordStore store(QString::fromLatin1(record::RecordFileName));
+    ASSERT_TRUE(store.open());
+    record::SessionRecord daily;
+    daily.startedMs = Start;
+    daily.day = record::dayOf(Start);
+    daily.source = QStringLiteral("review");
+    const auto id = store.beginSession(daily);
+    ASSERT_TRUE(id);
+    ASSERT_TRUE(store.endSession(*id, Start + 60'000, QStringLiteral("etaoinsh"), 20));
+  }
+  control<QSpinBox>("CopyItems")->setValue(50);
+  control<QPushButton>("CopyStart")->click();
+  ASSERT_TRUE(window->run());
+  for (const QString& word : window->run()->items())
+    EXPECT_TRUE(std::all_of(word.begin(), word.end(), [](QChar c) { return QStringLiteral("ETAOINSH").contains(c); }))
+        << word.toStdString();
+  control<QPushButton>("CopyStop")->click();
+  control<QComboBox>("CopyMaterial")->setCurrentText(QStringLiteral("QSO Phrases"));
+  window->materialChosen();
+  EXPECT_FALSE(known->isEnabled());
 }
 
 TEST_F(CopyPractice, EscClosesTheWindowAndEndsTheRunInTheRecord) {

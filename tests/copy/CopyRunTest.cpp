@@ -1,7 +1,10 @@
 #include "copy/CopyRun.h"
+#include "copy/PersonalBest.h"
 
 #include "support/QtPrinters.h"
 
+#include <QSettings>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace lerno {
@@ -78,6 +81,32 @@ TEST(CopyRun, TakesEachItemThroughPlayingAnsweringAndThePause) {
   EXPECT_TRUE(run.item().isEmpty());
 }
 
+// Paused, the item under way may still be handed in, but its answer time stands and no next
+// item comes, however long the learner is away.
+TEST(CopyRun, PauseHoldsTheRunBetweenItems) {
+  CopyRun run({QStringLiteral("K1A"), QStringLiteral("DL2XY")}, {.answerTimeMs = 5000, .pauseMs = 1500, .startSpeed = {}});
+  run.heard(1000);
+  run.pause();
+  EXPECT_FALSE(run.answerTimeUp(100000));
+  run.submit(QStringLiteral("K1A"), false, 100000);
+  EXPECT_FALSE(run.nextItemDue(10000000));
+  run.resume(10000000);
+  EXPECT_FALSE(run.paused());
+  EXPECT_TRUE(run.nextItemDue(10000000)) << "the next item at once";
+  run.next();
+  ASSERT_EQ(run.index(), 1);
+  // Paused while heard: the whole answer time again from the resume.
+  run.heard(10001000);
+  run.pause();
+  run.resume(10100000);
+  EXPECT_FALSE(run.answerTimeUp(10104999));
+  EXPECT_TRUE(run.answerTimeUp(10105000));
+  run.submit({}, true, 10105000);
+  run.next();
+  run.pause();
+  EXPECT_FALSE(run.paused()) << "a finished run has nothing to hold";
+}
+
 TEST(CopyRun, AnswerTimeOfNoneNeverRunsOutAndTheTickMayWrap) {
   CopyRun unlimited({QStringLiteral("E")}, {.answerTimeMs = 0, .pauseMs = 0, .startSpeed = {}});
   unlimited.heard(0);
@@ -120,19 +149,51 @@ TEST(CopyRun, SpeedModeRisesAfterExactCopiesAndFallsAfterMissesToFive) {
   EXPECT_FALSE(CopyRun({QStringLiteral("E")}, {}).speedMode());
 }
 
+TEST(PersonalBest, KeepsOnlyABetterScoreAndSaysHowTheRunCompares) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(CopyBestFileName);
+  const BestScore words{QStringLiteral("Words"), 80, false};
+  const BestScore speed{QStringLiteral("Callsign speed mode"), 340, true};
+  const struct {
+    BestScore score;
+    std::optional<long> before;
+    const char* said;
+  } runs[] = {
+      {words, std::nullopt, "Your first Words run: 80 %, your best so far."},
+      {{QStringLiteral("Words"), 92, false}, 80, "A new personal best for Words: 92 % (before: 80 %)."},
+      {words, 92, "Your best for Words: 92 %."},
+      {speed, std::nullopt, "Your first Callsign speed mode run: speed score 340, your best so far."},
+      {{QStringLiteral("Callsign speed mode"), 400, true}, 340,
+       "A new personal best for Callsign speed mode: speed score 400 (before: speed score 340)."},
+  };
+  for (const auto& r : runs) {
+    const auto before = KeepBest(path, r.score);
+    EXPECT_EQ(before, r.before) << r.said;
+    EXPECT_EQ(BestText(r.score, before), QString::fromUtf8(r.said));
+  }
+  // A value that cannot be read is no best.
+  QSettings(path, QSettings::IniFormat).setValue(QStringLiteral("PersonalBest/Sentences"), QStringLiteral("lots"));
+  EXPECT_EQ(ReadBest(path, QStringLiteral("Sentences")), std::nullopt);
+  EXPECT_EQ(ReadBest(path, QStringLiteral("Words")), 92);
+}
+
 TEST(PlayableCopy, UpperCaseWithoutWhatHasNoCode) {
   const struct {
     const char* item;
     const char* playable;
   } cases[] = {
       {"dl1abc/p", "DL1ABC/P"},
-      {"  it's   5nn\t", "ITS 5NN"},
-      {"a:b;c", "ABC"},
+      {"  it's   5nn\t", "IT'S 5NN"},
+      {"a:b;c", "A:B;C"},
       {"< ~ >", ""},
+      {"***", ""}, // operating signals in the code table, no characters to copy
+      {"caf\u00e9 \u00e4rger", "CAF\u00c9 \u00c4RGER"},
+      {"stra\u00dfe \u00a7 1", "STRAE 1"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(PlayableCopy(QString::fromLatin1(c.item)), QString::fromLatin1(c.playable)) << c.item;
-  EXPECT_EQ(PlayableCopy(QStringLiteral("caf\u00e9")), QStringLiteral("CAF"));
+    EXPECT_EQ(PlayableCopy(QString::fromUtf8(c.item)), QString::fromUtf8(c.playable)) << c.item;
+  // A learner types the small letter: it is right.
+  EXPECT_EQ(ItemScore(AlignCopy(QStringLiteral("\u00c4RGER"), QStringLiteral("\u00e4rger"))), 100);
 }
 
 TEST(SentCharacterOutcomes, OneAnswerPerRecordedCharacterSent) {

@@ -2,6 +2,7 @@
 // sentences, the learner's own list, and weak characters from the record.
 #include "material/Material.h"
 #include "material/QsoPhrases.h"
+#include "material/MaterialCode.h"
 #include "material/TextItems.h"
 #include "material/Words.h"
 #include "platform/Errors.h"
@@ -56,6 +57,21 @@ TEST(Words, OnlyWordsOfTheKnownCharactersWhenAsked) {
   EXPECT_EQ(QSet<QString>(items.begin(), items.end()).size(), static_cast<qsizetype>(items.size())) << "no repeats";
   for (const QString& word : items)
     EXPECT_TRUE(WordsOfCharacters({word}, request.knownCharacters).size() == 1) << word.toStdString();
+}
+
+TEST(Callsigns, OnlyCallsOfTheKnownCharactersWhenAsked) {
+  MaterialRequest request;
+  request.kind = MaterialKind::Callsigns;
+  request.items = 50;
+  request.knownCharacters = QStringLiteral("kmrsuaptlowi2nje"); // as the Koch order brings them
+  const auto items = Make(request);
+  EXPECT_EQ(items.size(), 50u);
+  for (const QString& call : items)
+    EXPECT_TRUE(std::all_of(call.begin(), call.end(), [&](QChar c) {
+      return request.knownCharacters.contains(c, Qt::CaseInsensitive);
+    })) << call.toStdString();
+  request.knownCharacters = QStringLiteral("kmrs"); // no digit: no call can be made
+  EXPECT_TRUE(Make(request).empty());
 }
 
 TEST(QsoPhrases, OneContactInOrderWithTheSameStationsThroughout) {
@@ -135,19 +151,30 @@ TEST(MyList, ItemsAreTheLinesOfTheFileWithBlankOnesSkipped) {
     file.write(content);
     return file.fileName();
   };
-  EXPECT_EQ(ReadListFile(write("list.txt", "  cq test \r\n\n\t\nDL1ABC\nqrz?\n\xc3\xa9t\xc3\xa9 \xe2\x80\x94 ete\n\xc3\xa9")),
-            (QStringList{QStringLiteral("cq test"), QStringLiteral("DL1ABC"), QStringLiteral("qrz?"),
-                         QStringLiteral("t ete")}))
+  const auto list =
+      ReadListFile(write("list.txt", "  cq test \r\n\n\t\nDL1ABC\nqrz?\n\xc3\xa9t\xc3\xa9 \xe2\x80\x94 ete\n\xe2\x80\x94"));
+  EXPECT_EQ(list.items, (QStringList{QStringLiteral("cq test"), QStringLiteral("DL1ABC"), QStringLiteral("qrz?"),
+                                     QStringLiteral("\u00e9t\u00e9 ete")}))
       << "characters without a code are left out, and a line with none left";
+  EXPECT_EQ(list.leftOut, QStringLiteral("Characters without a Morse code were left out: \u2014."));
 
   const QString empty = write("empty.txt", " \n\n");
   const QString large = write("large.txt", QByteArray(MaxListFileBytes + 1, 'e'));
+  const QString binary = write("binary.bin", QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0$#&*@", 15));
+  const QString latin1 = write("latin1.txt", "\xc4rger\n");
+  const QString signs = write("signs.txt", "\xc2\xa7\n#\n\xf0\x9f\x98\x80\n***\n");
   const QString missing = dir.filePath(QStringLiteral("missing.txt"));
   const std::pair<QString, QString> failures[] = {
       {missing, QStringLiteral("Unable to open file \"%1\"").arg(missing)},
       {dir.path(), QStringLiteral("Unable to open file \"%1\"").arg(dir.path())},
       {empty, QStringLiteral("\"%1\" has no items: write one item a line").arg(empty)},
       {large, QStringLiteral("\"%1\" is too large for a list: at most 1024 KB").arg(large)},
+      {binary, QStringLiteral("\"%1\" is not a text file: write one item a line, in UTF-8").arg(binary)},
+      {latin1, QStringLiteral("\"%1\" is not a text file: write one item a line, in UTF-8").arg(latin1)},
+      // The marks the table gives operating signals to are no characters to copy.
+      {signs, QStringLiteral("\"%1\" has no items: write one item a line. "
+                             "Characters without a Morse code were left out: \u00a7, #, \U0001f600, *.")
+                  .arg(signs)},
   };
   for (const auto& [path, message] : failures) {
     try {
@@ -157,7 +184,59 @@ TEST(MyList, ItemsAreTheLinesOfTheFileWithBlankOnesSkipped) {
       EXPECT_EQ(e.message(), message);
     }
   }
+}
 
+// A learner copies an item at a time: a line too long to copy is left out and named.
+TEST(MyList, LinesTooLongToCopyAreLeftOutAndNamed) {
+  const QString fits(MaxListItemLength, u'e');
+  const QString tooLong = fits + u'e';
+  const struct {
+    QString text;
+    QStringList items;
+    QString leftOut;
+  } cases[] = {
+      {QStringLiteral("cq\n") + fits, {QStringLiteral("cq"), fits}, {}},
+      // Blanks are tidied and uncodable characters dropped before the length counts.
+      {QStringLiteral("  ") + fits + QStringLiteral(" \u00a7"), {fits}, QStringLiteral("Characters without a Morse code were left out: \u00a7.")},
+      {QStringLiteral("cq\n") + tooLong, {QStringLiteral("cq")},
+       QStringLiteral("Line 2 was left out: an item can have at most 200 characters.")},
+      {tooLong + QStringLiteral("\nk\n") + QString(100'000, u'e') + QStringLiteral("\n\n") + tooLong,
+       {QStringLiteral("k")},
+       QStringLiteral("Lines 1, 3, 5 were left out: an item can have at most 200 characters.")},
+  };
+  for (const auto& c : cases) {
+    const auto list = ReadListItems(c.text);
+    EXPECT_EQ(list.items, c.items) << c.text.left(20).toStdString();
+    EXPECT_EQ(list.leftOut, c.leftOut);
+  }
+}
+
+TEST(MaterialCode, SendsTheCodesInWideUseAndNoOperatingSignalsAsCharacters) {
+  const struct {
+    char16_t character;
+    const char* pattern; // none: not sent
+  } cases[] = {
+      {u'a', ".-"}, {u'Q', "--.-"}, {u'7', "--..."}, {u'?', "..--.."}, {u'/', "-..-."}, {u' ', " "},
+      // Beyond the code table, for material only.
+      {u'\u00c4', ".-.-"}, {u'\u00e4', ".-.-"}, {u'\u00d6', "---."}, {u'\u00fc', "..--"}, {u'\u00e9', "..-.."},
+      {u'\u00d1', "--.--"}, {u'\'', ".----."}, {u'(', "-.--."}, {u':', "---..."}, {u'@', ".--.-."},
+      // The table's operating signals, and characters with no code at all.
+      {u'*', nullptr}, {u'$', nullptr}, {u'#', nullptr}, {u'!', nullptr}, {u'\u00a7', nullptr}, {u'~', nullptr},
+      {u'\u00df', nullptr}, {u'\t', nullptr},
+  };
+  for (const auto& c : cases) {
+    const auto pattern = MaterialPattern(QChar(c.character));
+    if (c.pattern)
+      EXPECT_EQ(pattern, std::string_view(c.pattern)) << int(c.character);
+    else
+      EXPECT_FALSE(pattern) << int(c.character);
+  }
+  // The text sender's table is left as the main window knows it.
+  EXPECT_EQ(MorseCodes['@'], ".-.-");
+  EXPECT_TRUE(MorseCodes['('].empty());
+}
+
+TEST(MyList, MaterialIsDrawnFromTheItemsRead) {
   MaterialRequest request;
   request.kind = MaterialKind::MyList;
   request.source = QStringList{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")};

@@ -3,6 +3,7 @@
 #include "app/WindowSet.h"
 #include "export/ExportDialog.h"
 #include "review/DailyPracticeWindow.h"
+#include "sound/NonBlockingPlayer.h"
 #include "support/AppFixture.h"
 
 #include "app/TesterNew.h"
@@ -104,6 +105,11 @@ TEST_F(PracticeAccessibility, EveryWindowIsAWindowWithItsTitleAndEveryControlIsN
     QWidget& window = opened(menuItem, windowName);
     EXPECT_EQ(faultsOf(window), QStringList()) << windowName;
   }
+  tester().findChild<QPushButton*>(QStringLiteral("SendingKeys"))->click();
+  auto* keys = tester().findChild<QDialog*>(QStringLiteral("SendingKeysDialog"));
+  ASSERT_TRUE(keys);
+  EXPECT_EQ(faultsOf(*keys), QStringList()) << "SendingKeysDialog";
+  keys->close();
   review::DailySummaryWindow summary(*WindowSetHost(), &tester());
   summary.show(review::DailySummary{});
   EXPECT_EQ(faultsOf(summary), QStringList()) << "DailySummaryWindow";
@@ -156,6 +162,26 @@ TEST_F(PracticeAccessibility, TheDrillSaysTheCharacterItShowsAfterEachAnswer) {
   w.FormKeyPress(key);
   EXPECT_EQ(spoken.said, QStringList{QString(QLatin1Char(key))});
   w.LernoStopButton->click();
+}
+
+TEST_F(PracticeAccessibility, DailyPracticeSaysTheResultOfAnAnswer) {
+  useTwelveWpmLengths();
+  auto& daily = static_cast<review::DailyPracticeWindow&>(opened("DailyPracticeMenuItem", "DailyPracticeWindow"));
+  daily.speakName = nullptr;
+  daily.startClicked();
+  // Introductions play through; the first character asked is left unanswered.
+  for (int step = 0; step < 100000 && daily.running() && !daily.answerTimer().isActive(); ++step) {
+    QCoreApplication::processEvents();
+    daily.player().feed();
+    capture->playFor(10);
+  }
+  ASSERT_TRUE(daily.answerTimer().isActive());
+  Spoken spoken;
+  daily.answerTimeUp();
+  const auto* status = daily.findChild<QLabel*>(QStringLiteral("DailyPracticeStatus"));
+  ASSERT_FALSE(spoken.said.isEmpty());
+  EXPECT_EQ(spoken.said.last(), status->text());
+  daily.stopClicked();
 }
 
 } // namespace

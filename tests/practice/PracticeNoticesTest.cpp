@@ -1,3 +1,5 @@
+#include "app/WindowSet.h"
+#include "practice/PracticeHost.h"
 #include "practice/PracticeNotices.h"
 #include "support/AppFixture.h"
 
@@ -46,6 +48,22 @@ TEST_F(PracticeNoticesTest, WhileAPracticeRunsItsStatusLineSaysItAndOneBoxFollow
   EXPECT_FALSE(notices.practising());
   notices.practiceStopped(QStringLiteral("daily")); // a second stop does nothing
   EXPECT_EQ(boxes().size(), 2);
+}
+
+class PracticeHostTest : public AppFixture {};
+
+TEST_F(PracticeHostTest, APracticeRunTakesTheBandSoundsAndTheNoticesUntilItEnds) {
+  PracticeHost& host = *WindowSetHost();
+  QStringList status;
+  host.beginPractice(QStringLiteral("copy practice"), [&](const QString& t) { status << t; });
+  EXPECT_TRUE(sound().practising());
+  host.notices().notify(QStringLiteral("The output failed."));
+  EXPECT_EQ(status, QStringList{QStringLiteral("The output failed.")});
+  host.endPractice(QStringLiteral("copy practice"));
+  EXPECT_FALSE(sound().practising());
+  EXPECT_FALSE(host.notices().practising());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dialogs.warnings, QStringList{QStringLiteral("The output failed.")}) << "in a box after the run";
 }
 
 } // namespace

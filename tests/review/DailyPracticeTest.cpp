@@ -51,7 +51,7 @@ TEST(DailyPractice, SummaryOfASession) {
   const std::vector<QDate> days = {Today.addDays(-1), Today};
   const ReplaySettings settings{250};
 
-  const DailySummary s = summarise(answers, last, memories, days, Today, settings);
+  const DailySummary s = summarise(answers, last, memories, days, Today, QStringLiteral("kmrsuaptlo"), settings);
   EXPECT_EQ(s.reviewed, (std::vector<ReviewedCharacter>{{QLatin1Char('m'), std::nullopt},
                                                         {QLatin1Char('k'), dueDay(k.clean)}}));
   EXPECT_EQ(s.recognitionMs, 300.0) << "the median of 400, 200 and 300 ms, typing latency taken away";
@@ -59,8 +59,17 @@ TEST(DailyPractice, SummaryOfASession) {
   EXPECT_EQ(s.known, 1);
   EXPECT_EQ(s.daysInARow, 2);
   EXPECT_EQ(summaryLines(s).join(QLatin1Char('|')),
-            QStringLiteral("Recognition today: 300 ms (last session: 700 ms)|Characters known: 1|"
+            QStringLiteral("Recognition today: 300 ms (last session: 700 ms)|Characters known: 1 of 10|"
                            "Days practised in a row: 2"));
+
+  // Sessions whose answers were all wrong were there all the same.
+  const std::vector<record::AnswerRecord> wrong = {answer('k', false, 900), answer('m', false, std::nullopt)};
+  const auto recognitionLine = [&](std::span<const record::AnswerRecord> today,
+                                   std::span<const record::AnswerRecord> before) {
+    return summaryLines(summarise(today, before, memories, days, Today, QString(), settings)).first();
+  };
+  EXPECT_EQ(recognitionLine(answers, wrong), QStringLiteral("Recognition today: 300 ms (last session: no right answers)"));
+  EXPECT_EQ(recognitionLine(wrong, {}), QStringLiteral("Recognition today: no right answers (last session: none yet)"));
 }
 
 TEST(DailyPractice, WhereTheLearnerLeftOff) {
@@ -84,8 +93,6 @@ TEST(DailyPractice, WhereTheLearnerLeftOff) {
   EXPECT_EQ(past.days, (std::vector<QDate>{Today.addDays(-7), Today.addDays(-1)}));
   ASSERT_EQ(past.lastSession.size(), 2u);
   EXPECT_EQ(past.lastSession[0].charWpm, 17);
-  EXPECT_EQ(past.charWpm, 18);
-  EXPECT_EQ(past.overallWpm, 13);
 }
 
 TEST(DailyPractice, CharacterNames) {
@@ -93,6 +100,58 @@ TEST(DailyPractice, CharacterNames) {
   EXPECT_EQ(characterName(QLatin1Char('7')), QStringLiteral("7"));
   EXPECT_EQ(characterName(QLatin1Char('?')), QStringLiteral("question mark"));
   EXPECT_EQ(characterName(QLatin1Char('.')), QStringLiteral("full stop"));
+}
+
+TEST(DailyPractice, WhatTheLearnerIsToldWhilePractising) {
+  CharacterMemory k;
+  k.character = QLatin1Char('k');
+  k.clean.memory = MemoryState{30, 5};
+  k.clean.lastReview = Today;
+  struct Case {
+    std::vector<double> dits; // the latest right answers' recognition
+    const char* text;         // at 12 wpm: 100 ms a dit
+  };
+  const Case cases[] = {
+      {{}, "K: 0 of 10 right answers; known within 200 ms"},
+      {{3, 3.2, 2.8}, "K: 3 of 10 right answers, 300 ms; known within 200 ms"},
+      {std::vector<double>(KnownRightAnswers, 2.5), "K: 10 of 10 right answers, 250 ms; known within 200 ms"},
+      {std::vector<double>(KnownRightAnswers, 1.5), "K: known"},
+  };
+  for (const Case& c : cases) {
+    CharacterMemory m = k;
+    for (const double d : c.dits)
+      m.clean.recent.add(d);
+    EXPECT_EQ(knownProgressText(knownProgress(m, Today, 12, {})), QString::fromLatin1(c.text));
+  }
+  EXPECT_EQ(knownLine(6, 40), QStringLiteral("Characters known: 6 of 40"));
+
+  struct Left {
+    std::uint32_t ms;
+    const char* text;
+  };
+  for (const Left& l : {Left{300'000, "Time left 5:00 · 14 done, 11 right"}, Left{252'400, "Time left 4:13 · 14 done, 11 right"},
+                        Left{1, "Time left 0:01 · 14 done, 11 right"}, Left{0, "Time left 0:00 · 14 done, 11 right"}})
+    EXPECT_EQ(sessionProgressText(l.ms, 14, 11), QString::fromUtf8(l.text));
+}
+
+TEST(DailyPractice, TheOrderIsTheOneKeptWithTheRecord) {
+  const QString varden = QStringLiteral("Varden"), koch = QStringLiteral("Koch");
+  EXPECT_EQ(dailyMethod(koch, varden), koch) << "whatever the main window says";
+  EXPECT_EQ(dailyMethod(varden, koch), varden);
+  EXPECT_EQ(dailyMethod(std::nullopt, koch), koch) << "before the first session, the main window's";
+  EXPECT_EQ(dailyMethod(QString(), koch), koch) << "a session row without one";
+
+  CharacterMemory k, m;
+  k.character = QLatin1Char('k');
+  m.character = QLatin1Char('m');
+  const std::vector<CharacterMemory> memories = {k, m};
+  EXPECT_EQ(orderChangeQuestion(varden, memories, QStringLiteral("ekmt")),
+            QStringLiteral("Follow the Varden order in Daily Practice from now on? The 2 characters you have met (K M) "
+                           "stay in your practice, with everything you have learnt of them. New characters then come "
+                           "in the Varden order, E first."));
+  EXPECT_EQ(orderChangeQuestion(koch, {}, QStringLiteral("km")),
+            QStringLiteral("Follow the Koch order in Daily Practice from now on? New characters then come in the Koch "
+                           "order, K first."));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // output and the manual clock, with the record in the temporary working folder.
 #include "review/DailyPracticeWindow.h"
 #include "app/WindowSet.h"
+#include "conditions/ConditionsFile.h"
 #include "conditions/LiveConditions.h"
 #include "record/DrillRecorder.h"
 #include "record/MemoryCache.h"
@@ -11,10 +12,14 @@
 #include "sound/ToneSynth.h"
 #include "speech/SpeechSynth.h"
 #include "support/AppFixture.h"
+#include "support/StandInSpeech.h"
 #include "timing/ListeningControls.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
 #include <QLabel>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -115,7 +120,7 @@ TEST_F(Review, CalibrationTakesTheMedianOfKeysTypedAtKnownDelays) {
 }
 
 // A learner who types what they hear about 300 ms after the last tone, except the first time a
-// character is asked: then the answer time runs out.
+// character is asked: then the answer time runs out, and it is taught and asked again.
 class Session : public Review {
 protected:
   struct Asked {
@@ -123,6 +128,14 @@ protected:
     bool introduced = false;
     std::optional<double> snrDb;
   };
+  void answerRight(DailyPracticeWindow& w, QChar c) {
+    clock.advance(300);
+    w.keyTyped(c);
+    EXPECT_TRUE(w.showTimer().isActive());
+    clock.advance(ShowAnswerMs);
+    w.showTimer().stop();
+    w.showElapsed();
+  }
   std::vector<Asked> practise(int day) {
     wall = Start + day * DayMs;
     auto& w = daily();
@@ -145,20 +158,46 @@ protected:
       if (missed_.insert(item->character).second) {
         clock.advance(DailyAnswerMs);
         w.answerTimeUp();
-      } else {
-        clock.advance(300);
-        w.keyTyped(item->character);
+        EXPECT_FALSE(w.showTimer().isActive()) << "taught first";
+        play(w.player(), [&] { return w.answerTimer().isActive(); });
+        EXPECT_EQ(w.currentItem(), item) << "then asked again";
       }
-      EXPECT_TRUE(w.showTimer().isActive());
-      clock.advance(ShowAnswerMs);
-      w.showTimer().stop();
-      w.showElapsed();
+      answerRight(w, item->character);
     }
     return asked;
   }
+  // Two characters of the order answered right and fast on days 0, 3, 10 and 25, a third on
+  // day 25 only: on day 26 all are known, the first two long enough to be hardened.
+  void knownForAWhile() {
+    const QString order = tester().CharOrder;
+    record::RecordStore store(QString::fromLatin1(record::RecordFileName));
+    ASSERT_TRUE(store.open());
+    const auto session = store.beginSession({});
+    ASSERT_TRUE(session);
+    std::vector<record::AnswerRecord> history;
+    const auto answer = [&](int day, QChar c, int i) {
+      record::AnswerRecord a;
+      a.sessionId = *session;
+      a.atMs = Start + day * DayMs + i * 3000;
+      a.day = record::dayOf(a.atMs);
+      a.sent = c;
+      a.typed = c;
+      a.correct = true;
+      a.reactionMs = 400;
+      a.charWpm = 12;
+      a.source = QStringLiteral("review");
+      history.push_back(a);
+    };
+    for (const int day : {0, 3, 10, 25})
+      for (int i = 0; i < 2 * KnownRightAnswers; ++i)
+        answer(day, order.at(i % 2), i);
+    for (int i = 0; i < KnownRightAnswers; ++i)
+      answer(25, order.at(2), 100 + i);
+    ASSERT_TRUE(store.addAnswers(history));
+  }
+  std::set<QChar> missed_;
   // The characters due at the start of `day`, lowest recall first (in the order's order
   // where recall is the same).
-  std::set<QChar> missed_;
   std::vector<QChar> dueOn(int day) {
     const QDate date = record::dateOfDay(record::dayOf(Start + day * DayMs + clock.now));
     std::vector<std::tuple<double, qsizetype, QChar>> due;
@@ -198,15 +237,16 @@ TEST_F(Session, ThreeDaysOfDailyPractice) {
 
   // The next day, and again after a week away (long enough for what was learnt to fall due
   // whatever the planner chose the day before): what is due comes first, the lowest recall
-  // first, at the speed last used in Daily Practice whatever the main window was left at.
+  // first, at the speed the learner has set in the main window, as the window says.
   for (const int day : {1, 10}) {
     SCOPED_TRACE(day);
     tester().SpeedScrollBar->setValue(12);
     const auto due = dueOn(day);
     ASSERT_FALSE(due.empty()) << "what was missed or learnt before is due";
     const auto asked = practise(day);
-    EXPECT_EQ(tester().SpeedScrollBar->value(), 15);
-    EXPECT_EQ(ListeningSettingsOf(tester()).charSpeedText, QStringLiteral("15"));
+    EXPECT_EQ(tester().SpeedScrollBar->value(), 12) << "left as the learner set it";
+    EXPECT_TRUE(daily().findChild<QLabel*>(QStringLiteral("DailyPracticeSpeed"))->text().startsWith(
+        QStringLiteral("Speed: 12 wpm")));
     ASSERT_FALSE(asked.empty());
     EXPECT_EQ(asked[0].character, due[0]);
     EXPECT_FALSE(asked[0].introduced);
@@ -214,6 +254,9 @@ TEST_F(Session, ThreeDaysOfDailyPractice) {
   EXPECT_TRUE(summary->lines()->text().contains(QStringLiteral("Days practised in a row: 1")))
       << "days missed before the last";
   EXPECT_FALSE(summary->lines()->text().contains(QStringLiteral("last session: none")));
+  EXPECT_TRUE(summary->lines()->text().contains(QStringLiteral(" of 40")));
+  EXPECT_EQ(query("SELECT DISTINCT char_wpm FROM answers ORDER BY char_wpm"),
+            (QStringList{QStringLiteral("12.0"), QStringLiteral("15.0")}));
 
   // Every answer is in the record as Daily Practice's, and the memory cache kept answer by
   // answer is what a rebuild from the record gives.
@@ -236,10 +279,17 @@ TEST_F(Session, ThreeDaysOfDailyPractice) {
 // the same output; the session goes on once the last name has sounded.
 TEST_F(Review, ANewCharacterIsPlayedEachTimeWithItsNameSpoken) {
   const QChar first = tester().CharOrder.at(0);
-  const std::vector<std::int16_t> name = speech::speakName(first);
+  auto& w = daily(); // the names are made while the window waits for Start
+  QSignalSpy settled(&speech::spokenNames(), &speech::SpeechSynth::settled);
+  if (speech::spokenNames().busy()) {
+    ASSERT_TRUE(settled.wait(10000));
+  }
+  std::vector<std::int16_t> name = speech::speakName(first);
   if (name.empty())
-    GTEST_SKIP() << "espeak-ng cannot speak here";
-  auto& w = daily();
+    GTEST_SKIP() << "espeak-ng cannot speak here: " << speech::spokenNames().error().toStdString();
+  // The session goes on once the name's last sound has played, maybe before its trailing silence.
+  while (!name.empty() && name.back() == 0)
+    name.pop_back();
   w.startClicked();
   ASSERT_TRUE(w.currentItem() && w.currentItem()->introduce);
   play(w.player(), [&] { return !w.currentItem()->introduce; });
@@ -258,6 +308,33 @@ TEST_F(Review, ANewCharacterIsPlayedEachTimeWithItsNameSpoken) {
     from = at + name.size();
   }
   EXPECT_TRUE(w.currentItem() && w.currentItem()->character == first) << "then it is asked";
+}
+
+// A synthesiser that never answers holds nothing up: the new character is played without its
+// name, the session goes on, and the status line says why once the time limit has passed.
+TEST_F(Review, ANewCharacterIsPlayedWithoutItsNameWhenSpeechNeverAnswers) {
+  const test::StandInSpeech stopped(test::StoppedSpeech);
+  auto& names = speech::spokenNames();
+  const QString program = names.program();
+  names.setProgram(stopped.path());
+  auto& w = daily();
+  w.startClicked();
+  ASSERT_TRUE(w.currentItem() && w.currentItem()->introduce);
+  EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("DailyPracticeName"))->text(), characterName(w.currentItem()->character));
+  play(w.player(), [&] { return !w.currentItem()->introduce; });
+  ASSERT_TRUE(names.busy());
+  names.timeUp();
+  const QString said = QStringLiteral("Character names are shown, not spoken: "
+                                      "the speech synthesiser did not answer within 5 s");
+  EXPECT_EQ(tester().StatusText(), said);
+  tester().SetStatusText({});
+  names.prepare(QStringLiteral("xyz"));
+  names.timeUp();
+  EXPECT_TRUE(tester().StatusText().isEmpty()) << "told once";
+  // The window answers: a key is judged.
+  w.keyTyped(w.currentItem()->character);
+  EXPECT_TRUE(w.showTimer().isActive()) << "the answer is shown";
+  names.setProgram(program);
 }
 
 // Closing the main window in the middle of a session ends the program with the practice
@@ -297,34 +374,7 @@ TEST_F(Review, PracticeWindowsGoBeforeTheSoundEngineAtExit) {
 // noise it was heard in.
 TEST_F(Session, HardeningPlaysOneCharacterAtATimeInNoise) {
   const QString order = tester().CharOrder;
-  {
-    // Two characters answered right and fast on days 0, 3, 10 and 25, a third on day 25 only:
-    // known, but not for long enough to be hardened.
-    record::RecordStore store(QString::fromLatin1(record::RecordFileName));
-    ASSERT_TRUE(store.open());
-    const auto session = store.beginSession({});
-    ASSERT_TRUE(session);
-    std::vector<record::AnswerRecord> history;
-    const auto answer = [&](int day, QChar c, int i) {
-      record::AnswerRecord a;
-      a.sessionId = *session;
-      a.atMs = Start + day * DayMs + i * 3000;
-      a.day = record::dayOf(a.atMs);
-      a.sent = c;
-      a.typed = c;
-      a.correct = true;
-      a.reactionMs = 400;
-      a.charWpm = 12;
-      a.source = QStringLiteral("review");
-      history.push_back(a);
-    };
-    for (const int day : {0, 3, 10, 25})
-      for (int i = 0; i < 2 * KnownRightAnswers; ++i)
-        answer(day, order.at(i % 2), i);
-    for (int i = 0; i < KnownRightAnswers; ++i)
-      answer(25, order.at(2), 100 + i);
-    ASSERT_TRUE(store.addAnswers(history));
-  }
+  knownForAWhile();
   const int today = 26;
   wall = Start + today * DayMs;
   const QDate date = record::dateOfDay(record::dayOf(wall));
@@ -348,12 +398,12 @@ TEST_F(Session, HardeningPlaysOneCharacterAtATimeInNoise) {
     ASSERT_FALSE(item->introduce);
     asked += item->character;
     play(w.player(), [&] { return w.answerTimer().isActive(); });
-    const ConditionSettings now = liveConditions().settings();
+    const ConditionSettings now = liveConditions().heard();
     heardIn.push_back(now.noise ? std::optional<double>(now.snrDb) : std::nullopt);
     EXPECT_EQ(heardIn.back(), item->snrDb);
     clock.advance(400);
     w.keyTyped(item->character);
-    EXPECT_EQ(liveConditions().settings(), clean) << "set back after the answer";
+    EXPECT_EQ(liveConditions().heard(), clean) << "set back after the answer";
     clock.advance(ShowAnswerMs);
     w.showTimer().stop();
     w.showElapsed();
@@ -365,6 +415,217 @@ TEST_F(Session, HardeningPlaysOneCharacterAtATimeInNoise) {
   const auto inNoise = query("SELECT sent, snr_db FROM answers WHERE snr_db IS NOT NULL");
   EXPECT_EQ(inNoise.size(), std::count(heardIn.begin(), heardIn.end(), std::optional<double>(20.0)));
   EXPECT_TRUE(inNoise.front().endsWith(QStringLiteral("|20.0")));
+}
+
+// The learner's own band conditions during a hardening item: the Conditions window shows them,
+// not the item's noise; a change made then is kept, saved alone, and outlives the item.
+TEST_F(Session, TheLearnersConditionsStayTheirsDuringHardening) {
+  knownForAWhile();
+  wall = Start + 26 * DayMs;
+  auto& w = daily();
+  w.speakName = nullptr;
+  w.findChild<QCheckBox*>(QStringLiteral("DailyPracticeHarden"))->setChecked(true);
+  w.startClicked();
+  ASSERT_TRUE(w.currentItem() && w.currentItem()->snrDb);
+  play(w.player(), [&] { return w.answerTimer().isActive(); });
+  ASSERT_TRUE(liveConditions().heard().noise) << "the item is heard in noise";
+  const auto indicator = [&] { return tester().findChild<QLabel*>(QStringLiteral("ConditionsIndicator")); };
+
+  tester().findChild<QAction*>(QStringLiteral("ConditionsMenuItem"))->trigger();
+  auto* noise = tester().findChild<QCheckBox*>(QStringLiteral("NoiseOn"));
+  ASSERT_TRUE(noise);
+  EXPECT_FALSE(noise->isChecked()) << "the learner's own settings are shown";
+  EXPECT_TRUE(!indicator() || indicator()->isHidden());
+  tester().findChild<QCheckBox*>(QStringLiteral("FadingOn"))->click();
+  const ConditionSettings saved = LoadConditions(QDir::current().filePath(ConditionsFileName));
+  EXPECT_TRUE(saved.fading);
+  EXPECT_FALSE(saved.noise) << "nothing of the item's noise is saved";
+  EXPECT_TRUE(liveConditions().heard().noise && liveConditions().heard().fading) << "heard at once, in the noise";
+  ASSERT_TRUE(indicator());
+  EXPECT_FALSE(indicator()->isHidden()) << "the learner chose fading";
+
+  clock.advance(400);
+  w.keyTyped(w.currentItem()->character);
+  EXPECT_TRUE(liveConditions().heard().fading && !liveConditions().heard().noise) << "the learner's change stays";
+  w.stopClicked();
+  EXPECT_EQ(liveConditions().settings().noise, false);
+  EXPECT_EQ(liveConditions().settings().fading, true);
+  EXPECT_EQ(liveConditions().heard(), liveConditions().settings());
+  EXPECT_EQ(LoadConditions(QDir::current().filePath(ConditionsFileName)), liveConditions().settings());
+  liveConditions().setSettings(ConditionSettings{});
+}
+
+// A name the test can find in the output, in place of speech.
+std::vector<std::int16_t> fakeName(QChar) {
+  return std::vector<std::int16_t>(600, 1234);
+}
+
+// After a wrong key: the key typed is played, then the right one and its name, "you typed"
+// shown, and the right one asked again.
+TEST_F(Session, AWrongKeyTeaches) {
+  auto& w = daily();
+  w.speakName = fakeName;
+  w.startClicked();
+  while (w.currentItem() && w.currentItem()->introduce)
+    play(w.player(), [&] { return !w.currentItem()->introduce; });
+  const auto item = w.currentItem();
+  ASSERT_TRUE(item);
+  play(w.player(), [&] { return w.answerTimer().isActive(); });
+  const QChar typed = item->character == QLatin1Char('2') ? QLatin1Char('3') : QLatin1Char('2');
+  const std::size_t heard = capture->output.size();
+  clock.advance(500);
+  w.keyTyped(typed);
+  auto* status = w.findChild<QLabel*>(QStringLiteral("DailyPracticeStatus"));
+  EXPECT_EQ(status->text(), QStringLiteral("You typed %1; it was %2.").arg(typed, characterName(item->character)));
+  EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("DailyPracticeCharacter"))->text(), item->character.toUpper());
+  EXPECT_FALSE(w.showTimer().isActive());
+  play(w.player(), [&] { return w.answerTimer().isActive(); });
+  EXPECT_EQ(w.currentItem(), item) << "asked again";
+  EXPECT_TRUE(status->text().startsWith(QStringLiteral("Once more")));
+
+  // The lesson back to back as the output played it, then the ask again.
+  const auto render = [&](QChar c) { return sound().renderSamples(c.toUpper().toLatin1()); };
+  std::vector<std::int16_t> lesson;
+  for (const auto& part : {render(typed), render(QLatin1Char(' ')), render(item->character), fakeName(QChar())})
+    lesson.insert(lesson.end(), part.begin(), part.end());
+  const auto& out = capture->output;
+  const auto taught = std::search(out.begin() + static_cast<std::ptrdiff_t>(heard), out.end(), lesson.begin(), lesson.end());
+  ASSERT_NE(taught, out.end());
+  const auto again = render(item->character);
+  EXPECT_NE(std::search(taught + static_cast<std::ptrdiff_t>(lesson.size()), out.end(), again.begin(),
+                        again.begin() + static_cast<std::ptrdiff_t>(again.size() / 2)),
+            out.end());
+
+  clock.advance(300);
+  w.keyTyped(item->character);
+  EXPECT_TRUE(w.showTimer().isActive());
+  EXPECT_EQ(query("SELECT typed, correct FROM answers ORDER BY id"),
+            (QStringList{QString(typed) + QStringLiteral("|0"), QString(item->character) + QStringLiteral("|1")}));
+  w.stopClicked();
+}
+
+// The session says what goes on: time left, items done and right, how far the character is
+// from known, "Stopped" after Stop; a session of wrong answers is a last session all the same.
+TEST_F(Session, TheSessionSaysWhatGoesOn) {
+  auto& w = daily();
+  w.speakName = nullptr;
+  auto* status = w.findChild<QLabel*>(QStringLiteral("DailyPracticeStatus"));
+  auto* progress = w.findChild<QLabel*>(QStringLiteral("DailyPracticeProgress"));
+  auto* known = w.findChild<QLabel*>(QStringLiteral("DailyPracticeKnown"));
+  EXPECT_EQ(known->text(), QStringLiteral("Characters known: 0 of 40"));
+  w.startClicked();
+  EXPECT_TRUE(progress->text().startsWith(QStringLiteral("Time left 5:00 · 0 done, 0 right"))) << progress->text().toStdString();
+  EXPECT_TRUE(w.progressTimer().isActive());
+  // Every answer wrong, then Stop after 15 s.
+  for (int i = 0; i < 2; ++i) {
+    while (w.currentItem() && w.currentItem()->introduce)
+      play(w.player(), [&] { return !w.currentItem()->introduce; });
+    play(w.player(), [&] { return w.answerTimer().isActive(); });
+    clock.advance(DailyAnswerMs);
+    w.answerTimeUp();
+    play(w.player(), [&] { return w.answerTimer().isActive(); }); // taught, asked again
+  }
+  EXPECT_TRUE(progress->text().endsWith(QStringLiteral("· 2 done, 0 right"))) << progress->text().toStdString();
+  EXPECT_TRUE(known->text().contains(QStringLiteral("of 10 right answers"))) << known->text().toStdString();
+  EXPECT_TRUE(known->text().endsWith(QStringLiteral("Characters known: 0 of 40")));
+  w.stopClicked();
+  EXPECT_EQ(status->text(), QStringLiteral("Stopped. Press Start to practise more."));
+
+  // The next day, a right answer and the time runs out.
+  wall = Start + DayMs;
+  w.startClicked();
+  while (w.currentItem() && w.currentItem()->introduce)
+    play(w.player(), [&] { return !w.currentItem()->introduce; });
+  play(w.player(), [&] { return w.answerTimer().isActive(); });
+  clock.advance(5 * 60'000);
+  answerRight(w, w.currentItem()->character);
+  EXPECT_FALSE(w.running());
+  EXPECT_EQ(status->text(), QStringLiteral("Done for today. Press Start to practise more."));
+  const QString lines = w.summaryWindow()->lines()->text();
+  EXPECT_TRUE(lines.contains(QStringLiteral("(last session: no right answers)"))) << lines.toStdString();
+}
+
+// A pause stops the sound, the answer time and the session's clock; going on plays the item
+// again. The button and Ctrl+P both do it.
+TEST_F(Session, APauseKey) {
+  auto& w = daily();
+  w.speakName = nullptr;
+  w.show();
+  w.startClicked();
+  while (w.currentItem() && w.currentItem()->introduce)
+    play(w.player(), [&] { return !w.currentItem()->introduce; });
+  const auto item = w.currentItem();
+  play(w.player(), [&] { return w.answerTimer().isActive(); });
+  QTest::keyClick(&w, Qt::Key_P, Qt::ControlModifier);
+  ASSERT_TRUE(w.run()->paused());
+  auto* pause = w.findChild<QPushButton*>(QStringLiteral("DailyPracticePause"));
+  EXPECT_EQ(pause->text(), QStringLiteral("&Resume"));
+  EXPECT_FALSE(w.answerTimer().isActive());
+  EXPECT_FALSE(sound().practising()) << "the band rests too";
+  const auto left = w.run()->msLeft(clock.now);
+  clock.advance(10 * 60'000);
+  QTest::keyClick(&w, Qt::Key_K);
+  EXPECT_EQ(w.run()->itemsDone(), 0) << "no answers while paused";
+  EXPECT_EQ(w.run()->msLeft(clock.now), left);
+
+  const std::size_t before = capture->output.size();
+  pause->click();
+  EXPECT_FALSE(w.run()->paused());
+  EXPECT_TRUE(sound().practising());
+  play(w.player(), [&] { return w.answerTimer().isActive(); });
+  EXPECT_EQ(w.currentItem(), item);
+  EXPECT_GT(capture->output.size(), before + sound().renderSamples(item->character.toUpper().toLatin1()).size() / 2)
+      << "played again";
+  answerRight(w, item->character);
+  EXPECT_EQ(w.run()->itemsRight(), 1);
+  EXPECT_GT(w.run()->msLeft(clock.now), 4 * 60'000u);
+  w.stopClicked();
+}
+
+// The order followed in Daily Practice is the record's, whatever the main window's radio
+// button says after a restart; changing it here is asked first and kept.
+TEST_F(Session, TheOrderChosenIsKeptOverARestart) {
+  tester().SetLernoMethodIndex(1); // Koch
+  const QString koch = tester().KochOrder;
+  const QString varden = tester().VardenOrder;
+  const auto day1 = practise(0);
+  ASSERT_FALSE(day1.empty());
+  EXPECT_EQ(day1.front().character, koch.at(0));
+
+  DestroyWindowSet();
+  CreateWindowSet();
+  showMainWindow();
+  useTwelveWpmLengths();
+  recorder().wallClock = [this] { return wall + static_cast<std::int64_t>(clock.now); };
+  ASSERT_EQ(tester().LernoMethodIndex(), 0) << "the main window starts on Varden";
+  wall = Start + DayMs;
+  auto& w = daily();
+  w.speakName = nullptr;
+  w.show();
+  EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("DailyPracticeOrder"))->text(), QStringLiteral("Order: Koch"));
+  const auto day2 = practise(1);
+  std::set<QChar> met;
+  for (const auto& a : day1)
+    met.insert(a.character);
+  for (const auto& a : day2)
+    met.insert(a.character);
+  for (const QChar c : met)
+    EXPECT_LT(koch.indexOf(c), static_cast<qsizetype>(met.size())) << "in the Koch order: " << c.toLatin1();
+
+  // Asked, and refused: nothing changes; accepted: the next session follows Varden.
+  dialogs.confirmAnswer = false;
+  w.findChild<QPushButton*>(QStringLiteral("DailyPracticeChangeOrder"))->click();
+  ASSERT_EQ(dialogs.confirmations.size(), 1);
+  EXPECT_TRUE(dialogs.confirmations[0].contains(QStringLiteral("stay in your practice")));
+  EXPECT_EQ(w.method(), QStringLiteral("Koch"));
+  dialogs.confirmAnswer = true;
+  w.findChild<QPushButton*>(QStringLiteral("DailyPracticeChangeOrder"))->click();
+  EXPECT_EQ(w.method(), QStringLiteral("Varden"));
+  practise(2);
+  EXPECT_EQ(query("SELECT method FROM sessions WHERE source = 'review' ORDER BY id"),
+            (QStringList{QStringLiteral("Koch"), QStringLiteral("Koch"), QStringLiteral("Varden")}));
+  EXPECT_TRUE(dialogs.confirmations[1].contains(QStringLiteral("Varden order, %1 first").arg(varden.at(0).toUpper())))
+      << dialogs.confirmations[1].toStdString();
 }
 
 } // namespace

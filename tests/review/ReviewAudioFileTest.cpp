@@ -1,8 +1,10 @@
 #include "export/ExportFixture.h"
 #include "review/ReviewAudio.h"
 #include "sound/AudioFormat.h"
+#include "speech/SpeechAudio.h"
 #include "speech/SpeechSynth.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -40,9 +42,13 @@ TEST(ReviewAudioFile, HoldsEachCharacterInMorseThenSilenceThenItsSpokenName) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("review.wav"));
   speech::SpeechSynth synth(QStringLiteral("en_GB"));
+  QSignalSpy settled(&synth, &speech::SpeechSynth::settled);
+  synth.prepare(QStringLiteral("km"));
+  ASSERT_TRUE(settled.wait(10000));
   ListeningSettings listening; // 12 words per minute: a dit is 1200 samples
-  const auto outcome = ExportReviewAudio(parts, path, listening, [&](QChar c) { return synth.speakName(c); });
-  ASSERT_EQ(outcome.status, ExportOutcome::Done) << outcome.message.toStdString();
+  const auto written = ExportReviewAudio(parts, path, listening, [&](QChar c) { return synth.made(c); });
+  ASSERT_EQ(written.outcome.status, ExportOutcome::Done) << written.outcome.message.toStdString();
+  EXPECT_TRUE(written.unspoken.isEmpty());
 
   const auto samples = readAudioFile(path);
   // Morse keeps its silences under three dits; speech pauses briefly between words.
@@ -60,12 +66,48 @@ TEST(ReviewAudioFile, HoldsEachCharacterInMorseThenSilenceThenItsSpokenName) {
     EXPECT_GE(runs[name].begin - runs[name - 1].end, std::size_t(NamePause)) << name;
   }
   EXPECT_GE(runs[2].begin - runs[1].end, std::size_t(NextCharacterPause));
-  // What is said after k is k's name.
-  const auto spoken = synth.speakName(QLatin1Char('k'));
+  // What is said after k is k's name (its shape: the level is the tone's), as loud as the tones.
+  const auto run = [&](std::size_t i) {
+    return std::span(samples).subspan(runs[i].begin, runs[i].end - runs[i].begin);
+  };
+  const auto spoken = synth.made(QLatin1Char('k'));
   const auto heard = soundRuns(spoken, SampleRate / 2);
   ASSERT_EQ(heard.size(), 1u);
-  EXPECT_TRUE(std::equal(spoken.begin() + std::ptrdiff_t(heard[0].begin), spoken.begin() + std::ptrdiff_t(heard[0].end),
-                         samples.begin() + std::ptrdiff_t(runs[1].begin)));
+  // Louder, the name's quiet start counts as sound sooner: the best of nearby alignments.
+  const auto correlation = [&](std::ptrdiff_t shift) {
+    double both = 0, name = 0, file = 0;
+    for (std::size_t i = heard[0].begin; i < heard[0].end; i += 2) {
+      const double a = spoken[i], b = samples[std::size_t(std::ptrdiff_t(runs[1].begin + i - heard[0].begin) + shift)];
+      both += a * b;
+      name += a * a;
+      file += b * b;
+    }
+    return both / std::sqrt(name * file);
+  };
+  double best = -1;
+  for (std::ptrdiff_t shift = 0; shift < 2400; ++shift)
+    best = std::max(best, correlation(shift));
+  EXPECT_GT(best, 0.9);
+  for (const std::size_t n : {1u, 3u})
+    EXPECT_NEAR(20 * std::log10(speech::activeRms(run(n)) / speech::activeRms(run(n - 1))), 0, 1.0)
+        << "the name is as loud as its character (dB)";
+}
+
+// A name the synthesiser could not make is left out, its pause kept, and named in the outcome.
+TEST(ReviewAudioFile, IsWrittenWithoutTheNamesNotMade) {
+  const std::vector<ReviewAudioPart> parts = {{ReviewAudioPart::Morse, QLatin1Char('e'), 0},
+                                              {ReviewAudioPart::Name, QLatin1Char('e'), 0},
+                                              {ReviewAudioPart::Morse, QLatin1Char('t'), 0},
+                                              {ReviewAudioPart::Name, QLatin1Char('t'), 0}};
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("review.wav"));
+  const std::vector<std::int16_t> word(2400, 3000);
+  const auto written = ExportReviewAudio(parts, path, {}, [&](QChar c) {
+    return c == QLatin1Char('t') ? word : std::vector<std::int16_t>();
+  });
+  ASSERT_EQ(written.outcome.status, ExportOutcome::Done);
+  EXPECT_EQ(written.unspoken, QStringLiteral("e"));
+  EXPECT_EQ(soundRuns(readAudioFile(path), SampleRate / 10).size(), 3u) << "e, t and t's name";
 }
 
 } // namespace

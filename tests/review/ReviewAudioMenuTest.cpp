@@ -2,13 +2,16 @@
 #include "export/ExportFixture.h"
 #include "record/DrillRecorder.h"
 #include "record/RecordStore.h"
+#include "speech/SpeechSynth.h"
 #include "support/AppFixture.h"
+#include "support/StandInSpeech.h"
 
 #include <QAction>
 #include <QDateTime>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalSpy>
 
 namespace lerno::test {
 namespace {
@@ -24,6 +27,7 @@ protected:
     tester().LearningRecord->wallClock = [] { return Now; };
   }
   void TearDown() override {
+    speech::spokenNames().setProgram(program);
     setExportFileChooser(nullptr);
     AppFixture::TearDown();
   }
@@ -56,6 +60,14 @@ protected:
     ASSERT_NE(line, nullptr);
     line->trigger();
   }
+  // Lets the names be made: the file is written when the last is made or has failed.
+  void waitForNames() {
+    QSignalSpy settled(&speech::spokenNames(), &speech::SpeechSynth::settled);
+    if (speech::spokenNames().busy()) {
+      ASSERT_TRUE(settled.wait(10000));
+    }
+  }
+  const QString program = speech::spokenNames().program();
   QMenu* PracticeMenu() { return tester().menuBar()->findChild<QMenu*>(QStringLiteral("PracticeMenu")); }
 };
 
@@ -80,6 +92,7 @@ TEST_F(ReviewAudioMenu, WritesTheDueCharactersToTheFileChosen) {
   answered('m', 0);
   setExportFileChooser([] { return std::optional(QStringLiteral("review")); });
   exportReviewAudio();
+  waitForNames();
   EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(dialogs.informations.isEmpty());
   // As "Export Audio…" does: MP3 where the name has no extension.
@@ -89,6 +102,40 @@ TEST_F(ReviewAudioMenu, WritesTheDueCharactersToTheFileChosen) {
   const double seconds = double(readAudioFile(path).size()) / 12000;
   EXPECT_GT(seconds, 2.5);
   EXPECT_LT(seconds, 5.0);
+}
+
+// Speech that fails or never answers costs the file its names only, and the status line says so.
+TEST_F(ReviewAudioMenu, WritesTheFileWithoutTheNamesSpeechCouldNotMake) {
+  answered('k', 30);
+  answered('m', 30);
+  setExportFileChooser([] { return std::optional(QStringLiteral("review.wav")); });
+  const test::StandInSpeech failing(test::FailingSpeech);
+  const test::StandInSpeech stopped(test::StoppedSpeech);
+  const struct {
+    const test::StandInSpeech& program;
+    QString why;
+  } cases[] = {
+      {failing, QStringLiteral("the speech synthesiser failed (status 3): no such voice")},
+      {stopped, QStringLiteral("the speech synthesiser did not answer within 5 s")},
+  };
+  for (const auto& c : cases) {
+    QFile::remove(QStringLiteral("review.wav"));
+    speech::spokenNames().setProgram(c.program.path());
+    exportReviewAudio();
+    if (speech::spokenNames().busy() && &c.program == &stopped) {
+      EXPECT_FALSE(QFile::exists(QStringLiteral("review.wav"))) << "the window goes on while names are made";
+      speech::spokenNames().timeUp();
+    }
+    waitForNames();
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(tester().StatusText(), QStringLiteral("Review audio of 2 due characters exported to review.wav, "
+                                                    "without the spoken names of M, K: ") +
+                                         c.why);
+    // m and k in Morse and the pauses, with no names: seven seconds or so.
+    const double seconds = double(readAudioFile(QStringLiteral("review.wav")).size()) / 12000;
+    EXPECT_GT(seconds, 6.0);
+    EXPECT_LT(seconds, 9.0);
+  }
 }
 
 } // namespace
