@@ -609,8 +609,10 @@ TEST_F(Session, TheOrderChosenIsKeptOverARestart) {
     met.insert(a.character);
   for (const auto& a : day2)
     met.insert(a.character);
+  // The Koch order's first characters, give or take the few a near neighbour lets pass.
   for (const QChar c : met)
-    EXPECT_LT(koch.indexOf(c), static_cast<qsizetype>(met.size())) << "in the Koch order: " << c.toLatin1();
+    EXPECT_LT(koch.indexOf(c), static_cast<qsizetype>(met.size()) + NewCharacterLookahead - 1)
+        << "in the Koch order: " << c.toLatin1();
 
   // Asked, and refused: nothing changes; accepted: the next session follows Varden.
   dialogs.confirmAnswer = false;
