@@ -2,13 +2,14 @@
 // a month of sending and copy practice, generated through the store. Measures what the drill
 // waits for when it records an answer (and, beside it, the write-through commit that the
 // writer's thread does), opening the statistics window, the weak-characters draw, replaying
-// the memory model from scratch and the size of the file.
+// the memory model from scratch, Daily Practice's first Start and the size of the file.
 //
 //   bench_record                      run the measurements (about a minute to generate)
 //   bench_record --seed FILE DAYS N   add one drill session of N generated answers, DAYS days
 //                                     ago, to the record FILE (for screenshots and trials)
 #include "OffscreenBenchmarks.h"
 #include "platform/Random.h"
+#include "record/LearningRecord.h"
 #include "record/MemoryCache.h"
 #include "record/RecordQueries.h"
 #include "record/RecordWriter.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -307,6 +309,44 @@ void WeakCharactersDraw(benchmark::State& state) {
     benchmark::DoNotOptimize(weakCharacterText(store, lerno::RandomDraw));
 }
 BENCHMARK(WeakCharactersDraw)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Daily Practice's first Start on the whole record: the time the window's thread spends before
+// it can plan the first item. Without loading ahead (0), Start replays the memory while the
+// window waits, as it did before the replay moved to a thread of its own; loaded ahead (1), the
+// replay starts as the window opens and Start comes once it is ready (the learner's reading
+// the window meanwhile is not counted).
+void FirstDailyStart(benchmark::State& state) {
+  generated();
+  const bool ahead = state.range(0) != 0;
+  double windowMs = 0;
+  for (auto _ : state) {
+    LearningRecord record(generated().path);
+    QElapsedTimer onWindow;
+    onWindow.start();
+    if (ahead) {
+      record.loadMemory(); // the window opens
+      double ms = static_cast<double>(onWindow.nsecsElapsed()) / 1e6;
+      state.PauseTiming();
+      QEventLoop ready;
+      QObject::connect(&record, &LearningRecord::memoryLoaded, &ready, &QEventLoop::quit);
+      if (!record.memoryReady())
+        ready.exec();
+      state.ResumeTiming();
+      onWindow.restart();
+      benchmark::DoNotOptimize(record.memories()); // Start
+      ms += static_cast<double>(onWindow.nsecsElapsed()) / 1e6;
+      windowMs += ms;
+    } else {
+      benchmark::DoNotOptimize(record.memories()); // Start
+      windowMs += static_cast<double>(onWindow.nsecsElapsed()) / 1e6;
+    }
+    state.PauseTiming();
+    record.finishWrites(); // the cache written anew, on the writer's thread
+    state.ResumeTiming();
+  }
+  state.counters["window_thread_ms"] = windowMs / static_cast<double>(state.iterations());
+}
+BENCHMARK(FirstDailyStart)->ArgName("loaded_ahead")->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The memory model replayed from every answer and its cache written anew.
 void RebuildCharacterMemory(benchmark::State& state) {

@@ -12,7 +12,7 @@
 
 namespace lerno {
 
-MainWindowHost::MainWindowHost(TfrmTester& tester, TfrmSoundUnit& sound, record::DrillRecorder& record)
+MainWindowHost::MainWindowHost(TfrmTester& tester, TfrmSoundUnit& sound, record::LearningRecord& record)
     : tester_(tester), sound_(sound), record_(record) {}
 
 ListeningSettings MainWindowHost::listening() const {

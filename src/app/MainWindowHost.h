@@ -10,7 +10,7 @@ namespace lerno {
 
 class MainWindowHost final : public PracticeHost {
 public:
-  MainWindowHost(TfrmTester& tester, TfrmSoundUnit& sound, record::DrillRecorder& record);
+  MainWindowHost(TfrmTester& tester, TfrmSoundUnit& sound, record::LearningRecord& record);
 
   ListeningSettings listening() const override;
   void useSpeeds(double charWpm, double overallWpm) override;
@@ -19,7 +19,7 @@ public:
   QString characterOrderOf(const QString& methodName) const override;
   QStringList textLines() const override;
   TfrmSoundUnit& sound() override { return sound_; }
-  record::DrillRecorder& record() override { return record_; }
+  record::LearningRecord& record() override { return record_; }
   QWidget& mainWindow() override;
   void showWindow(QWidget& window, Placement placement) override;
   QMenu& practiceMenu() override;
@@ -31,7 +31,7 @@ public:
 private:
   TfrmTester& tester_;
   TfrmSoundUnit& sound_;
-  record::DrillRecorder& record_;
+  record::LearningRecord& record_;
   PracticeNotices notices_;
 };
 

@@ -38,7 +38,8 @@ void CreateWindowSet() {
   frmTester = new TfrmTester;
   lerno::setDialogParent(frmTester);
   frmTester->LearningRecord = lerno::record::installLearningRecord(*frmTester);
-  host = std::make_unique<lerno::MainWindowHost>(*frmTester, *frmSoundUnit, *frmTester->LearningRecord);
+  host = std::make_unique<lerno::MainWindowHost>(*frmTester, *frmSoundUnit, frmTester->LearningRecord->record());
+  frmTester->LearningRecord->warnElsewhere = [](const QString& text) { host->notices().notify(text); };
   lerno::InstallPracticeModes(*host);
   frmTester->FormCreate();
   frmNotepad = new TfrmNotepad(frmTester);

@@ -14,7 +14,7 @@
 #include "platform/Random.h"
 #include "practice/PracticeHost.h"
 #include "practice/PracticeWindows.h"
-#include "record/DrillRecorder.h"
+#include "record/LearningRecord.h"
 #include "record/RecordQueries.h"
 #include "sound/SoundUnit.h"
 
@@ -81,9 +81,10 @@ QString ScoreText(const CopyRun& run) {
 
 CopyPracticeWindow::CopyPracticeWindow(PracticeHost& host)
     : QDialog(&host.mainWindow(), Qt::Window), host_(host), sound_(host.sound()),
-      recorder_(std::make_unique<CopyRecorder>([&host] { return host.record().writer(); })) {
+      recorder_(std::make_unique<CopyRecorder>([&host] { return &host.record(); })) {
   setObjectName(QStringLiteral("CopyPracticeWindow"));
   setWindowTitle(QStringLiteral("Copy Practice"));
+  recorder_->reportTo(host.notices(), [this](const QString& text) { progress_->setText(text); });
   auto* page = new QVBoxLayout(this);
   auto* form = new QFormLayout;
   page->addLayout(form);

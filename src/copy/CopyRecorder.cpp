@@ -1,8 +1,9 @@
 #include "copy/CopyRecorder.h"
 
-#include "record/RecordWriter.h"
+#include "record/LearningRecord.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 
 namespace lerno {
 
@@ -10,28 +11,48 @@ using namespace record;
 
 namespace {
 const QString Source = QStringLiteral("copy");
+const QString PracticeName = QStringLiteral("Copy Practice");
 } // namespace
 
-CopyRecorder::CopyRecorder(std::function<RecordWriter*()> writer, QObject* parent)
+CopyRecorder::CopyRecorder(std::function<LearningRecord*()> record, QObject* parent)
     : QObject(parent), wallClock([] { return QDateTime::currentMSecsSinceEpoch(); }),
-      writer_(std::move(writer)) {}
+      record_(std::move(record)) {}
+
+CopyRecorder::~CopyRecorder() {
+  practiceEnded();
+}
+
+void CopyRecorder::reportTo(PracticeNotices& notices, PracticeNotices::StatusLine statusLine) {
+  notices_ = &notices;
+  statusLine_ = std::move(statusLine);
+}
+
+void CopyRecorder::practiceEnded() {
+  if (std::exchange(practising_, false))
+    notices_->practiceStopped(PracticeName);
+}
 
 void CopyRecorder::runStarted(const QString& material) {
   session_.reset();
-  RecordWriter* writer = writer_();
-  if (!writer)
+  practiceEnded();
+  if (notices_) {
+    notices_->practiceStarted(PracticeName, statusLine_);
+    practising_ = true;
+  }
+  LearningRecord* record = record_();
+  if (!record)
     return;
   SessionRecord session;
   session.startedMs = wallClock();
   session.day = dayOf(session.startedMs);
   session.method = material;
   session.source = Source;
-  session_ = writer->call([session](RecordStore& store) { return store.beginSession(session); });
+  session_ = record->beginSession(session);
 }
 
 void CopyRecorder::itemCopied(const CopyItemResult& result, const CopyItemSettings& settings) {
-  RecordWriter* writer = session_ ? writer_() : nullptr;
-  if (!writer)
+  LearningRecord* record = session_ ? record_() : nullptr;
+  if (!record)
     return;
   const std::int64_t atMs = wallClock();
   CopyRecord copy;
@@ -65,25 +86,22 @@ void CopyRecorder::itemCopied(const CopyItemResult& result, const CopyItemSettin
     a.conditions = settings.conditions;
     answers.push_back(a);
   }
-  writer->post([copy, answers](RecordStore& store) {
-    return store.addCopy(copy) && (answers.empty() || store.addAnswers(answers));
-  });
+  record->recordCopy(copy, answers);
 }
 
 void CopyRecorder::runEnded(int score) {
-  RecordWriter* writer = session_ ? writer_() : nullptr;
-  if (!writer)
+  const auto ended = qScopeGuard([this] { practiceEnded(); }); // after the session's last write
+  LearningRecord* record = session_ ? record_() : nullptr;
+  if (!record)
     return;
-  const std::int64_t id = *session_, endedMs = wallClock();
-  session_.reset();
+  const std::int64_t id = *std::exchange(session_, std::nullopt);
   // The session's rating is the score shown at its end, as the drill's is its mastery rating.
-  writer->post(
-      [id, endedMs, score](RecordStore& store) { return store.endSession(id, endedMs, QString(), score); });
+  record->endSession(id, wallClock(), QString(), score);
 }
 
 void CopyRecorder::finishWrites() {
-  if (RecordWriter* writer = writer_())
-    writer->flush();
+  if (LearningRecord* record = record_())
+    record->finishWrites();
 }
 
 } // namespace lerno

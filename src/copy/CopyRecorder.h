@@ -1,11 +1,12 @@
 #pragma once
 // Copy practice's side of the learning record: a session per run (source "copy"), a `copies`
 // row per item, and an answer per character sent, so that the per-character statistics,
-// confusions and reviews count what was copied. Written on the record's own thread, through
-// the writer the drill writes through: one connection to the file, one place that reports
-// its failures.
+// confusions and reviews count what was copied. Written through the learning record every
+// practice writes through, which moves the memory model with each answer.
 #include "copy/CopyRun.h"
 #include "record/AnswerRecord.h"
+
+#include "practice/PracticeNotices.h"
 
 #include <QObject>
 
@@ -13,7 +14,7 @@
 #include <optional>
 
 namespace lerno::record {
-class RecordWriter;
+class LearningRecord;
 }
 
 namespace lerno {
@@ -29,9 +30,13 @@ struct CopyItemSettings {
 class CopyRecorder : public QObject {
   Q_OBJECT
 public:
-  // `writer`: the record's writer, asked each time (it may be opened anew); none when the
-  // record cannot be written.
-  explicit CopyRecorder(std::function<record::RecordWriter*()> writer, QObject* parent = nullptr);
+  // `record`: the learning record, asked each time; none when there is none.
+  explicit CopyRecorder(std::function<record::LearningRecord*()> record, QObject* parent = nullptr);
+  ~CopyRecorder() override;
+
+  // While a run lasts, warnings (the record's among them) go to `statusLine` through `notices`
+  // and their box comes after the run: a box would take the copy being typed.
+  void reportTo(PracticeNotices& notices, PracticeNotices::StatusLine statusLine);
 
   void runStarted(const QString& material);
   void itemCopied(const CopyItemResult& result, const CopyItemSettings& settings);
@@ -44,8 +49,13 @@ public:
   std::function<std::int64_t()> wallClock;
 
 private:
-  std::function<record::RecordWriter*()> writer_;
+  void practiceEnded();
+
+  std::function<record::LearningRecord*()> record_;
   std::optional<std::int64_t> session_;
+  PracticeNotices* notices_ = nullptr;
+  PracticeNotices::StatusLine statusLine_;
+  bool practising_ = false; // told to the notices
 };
 
 } // namespace lerno

@@ -9,7 +9,7 @@
 #include "platform/Errors.h"
 #include "practice/PracticeHost.h"
 #include "practice/PracticeWindows.h"
-#include "record/DrillRecorder.h"
+#include "record/LearningRecord.h"
 #include "record/RecordQueries.h"
 #include "text/TextSending.h"
 

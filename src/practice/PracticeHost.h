@@ -25,7 +25,7 @@ namespace lerno {
 class NonBlockingPlayer;
 class PracticeNotices;
 namespace record {
-class DrillRecorder;
+class LearningRecord;
 }
 
 class PracticeHost {
@@ -61,7 +61,7 @@ public:
 
   // ---- Learning record ----
   // The one record service: sessions, answers of every mode, the memory model.
-  virtual record::DrillRecorder& record() = 0;
+  virtual record::LearningRecord& record() = 0;
 
   // ---- Windows ----
   // The main window: the parent of every practice window and what they open beside.

@@ -20,18 +20,18 @@
 
 namespace lerno::record {
 
-namespace {
-QString recordFile() {
-  return QString::fromLatin1(RecordFileName);
+DrillRecorder::DrillRecorder(TfrmTester& tester, LearningRecord& record)
+    : QObject(&tester), tester_(tester), record_(record) {
+  warnElsewhere = [this](const QString& message) {
+    // Shown once the handler has returned, so the box never holds up a character.
+    QMetaObject::invokeMethod(
+        this, [message] { dialogs().warning(message); }, Qt::QueuedConnection);
+  };
+  record_.warn = [this](const QString& message) { report(message); };
 }
-} // namespace
-
-DrillRecorder::DrillRecorder(TfrmTester& tester)
-    : QObject(&tester), wallClock([] { return QDateTime::currentMSecsSinceEpoch(); }), tester_(tester) {}
 
 DrillRecorder::~DrillRecorder() {
   delete statistics_.data();
-  writer_.reset(); // every queued answer is written before the program ends
 }
 
 void DrillRecorder::report(const QString& message) {
@@ -42,79 +42,7 @@ void DrillRecorder::report(const QString& message) {
     heldMessage_ += (heldMessage_.isEmpty() ? QString() : QStringLiteral("\n\n")) + message;
     return;
   }
-  // Shown once the handler has returned, so the box never holds up a character.
-  QMetaObject::invokeMethod(
-      this, [message] { dialogs().warning(message); }, Qt::QueuedConnection);
-}
-
-bool DrillRecorder::startWriting() {
-  if (unusable_)
-    return false;
-  if (writer_)
-    return true;
-  auto store = std::make_unique<RecordStore>(recordFile());
-  const bool opened = store->open();
-  if (const auto recovery = store->takeRecovery())
-    recovered(*recovery, true);
-  if (!opened) {
-    unusable_ = true;
-    report(failureMessage(store->failure(), recordFile(), store->failureDetail()));
-    return false;
-  }
-  writer_ = std::make_unique<RecordWriter>(
-      std::move(store),
-      [this](Failure f, QString detail) {
-        QMetaObject::invokeMethod(
-            this, [this, f, detail] { writeFailed(f, detail); }, Qt::QueuedConnection);
-      },
-      [this](Recovery recovery) {
-        QMetaObject::invokeMethod(
-            this, [this, recovery] { recovered(recovery, true); }, Qt::QueuedConnection);
-      });
-  return true;
-}
-
-void DrillRecorder::writeFailed(Failure failure, const QString& detail) {
-  unusable_ = true;
-  session_.reset();
-  report(failureMessage(failure, recordFile(), detail));
-}
-
-void DrillRecorder::recovered(const Recovery& recovery, bool byWriter) {
-  report(recoveryMessage(recordFile(), recovery));
-  if (recovery.kind != Recovery::Kind::Rebuilt)
-    return;
-  // The other store still has the damaged file open under its new name. The drill's session
-  // keeps its number in the new file, so writing simply goes on there.
-  if (byWriter)
-    reader_.reset();
-  else
-    writer_.reset();
-}
-
-void DrillRecorder::finishWrites() {
-  if (writer_)
-    writer_->flush();
-}
-
-RecordWriter* DrillRecorder::writer() { return startWriting() ? writer_.get() : nullptr; }
-
-RecordStore* DrillRecorder::reader() {
-  finishWrites();
-  if (!reader_) {
-    // A record that cannot be read only leaves the statistics empty: the drill records on
-    // through its own connection, so there is nothing to warn about here.
-    auto store = openForReading(recordFile());
-    if (const auto recovery = store->takeRecovery())
-      recovered(*recovery, false);
-    if (!store->isOpen())
-      return nullptr;
-    // Told on this thread as the damage is mended, so that no answer is written into the
-    // damaged file once the new one has taken its place.
-    store->setRecoveryHandler([this](const Recovery& recovery) { recovered(recovery, false); });
-    reader_ = std::move(store);
-  }
-  return reader_.get();
+  warnElsewhere(message);
 }
 
 QString DrillRecorder::methodName() const {
@@ -129,15 +57,15 @@ QString DrillRecorder::charsInUse() const {
 void DrillRecorder::characterPlayed(std::uint32_t heardTick) {
   heardTick_ = heardTick;
   answerOpen_ = true;
-  if (session_ || !startWriting())
+  if (session_)
     return;
   SessionRecord session;
-  session.startedMs = wallClock();
+  session.startedMs = record_.wallClock();
   session.day = dayOf(session.startedMs);
   session.method = methodName();
   session.charsAtStart = charsInUse();
   // Once a drill: the answers need the session's number.
-  session_ = writer_->call([session](RecordStore& store) { return store.beginSession(session); });
+  session_ = record_.beginSession(session);
 }
 
 void DrillRecorder::addAnswer(QChar typed, bool correct, bool timedOut, bool stray) {
@@ -145,7 +73,7 @@ void DrillRecorder::addAnswer(QChar typed, bool correct, bool timedOut, bool str
     return;
   AnswerRecord a;
   a.sessionId = *session_;
-  a.atMs = wallClock();
+  a.atMs = record_.wallClock();
   a.day = dayOf(a.atMs);
   a.sent = tester_.CharOrder.at(tester_.CurrentChar - 1);
   a.typed = typed;
@@ -159,60 +87,7 @@ void DrillRecorder::addAnswer(QChar typed, bool correct, bool timedOut, bool str
   a.overallWpm = tester_.OverallSpeed;
   a.method = methodName();
   a.conditions = recordedConditions(liveConditions().settings());
-  recordAnswer(a);
-}
-
-std::optional<std::int64_t> DrillRecorder::beginSession(const SessionRecord& session) {
-  if (!startWriting())
-    return std::nullopt;
-  return writer_->call([session](RecordStore& store) { return store.beginSession(session); });
-}
-
-void DrillRecorder::endSession(std::int64_t id, std::int64_t endedMs, const QString& charsAtEnd, int rating) {
-  if (!startWriting())
-    return;
-  writer_->post([=](RecordStore& store) { return store.endSession(id, endedMs, charsAtEnd, rating); });
-}
-
-void DrillRecorder::loadMemory() {
-  if (memory_.loaded() || memoryUnreadable_)
-    return;
-  RecordStore* record = reader();
-  if (!record || !memory_.load(*record)) {
-    memoryUnreadable_ = true;
-    return;
-  }
-  if (memory_.cacheStale() && startWriting())
-    writer_->post([rows = memory_.cacheRows()](RecordStore& store) { return store.replaceCharacterMemory(rows); });
-}
-
-void DrillRecorder::recordAnswer(const AnswerRecord& answer) {
-  // Loaded before the answer is written, so that the replay does not count it twice.
-  loadMemory();
-  auto rows = memory_.add(answer);
-  if (!startWriting())
-    return;
-  writer_->post([answer](RecordStore& store) { return store.addAnswer(answer); });
-  if (!rows.empty())
-    writer_->post([rows = std::move(rows)](RecordStore& store) { return store.writeCharacterMemory(rows); });
-}
-
-void DrillRecorder::addCalibration(const CalibrationRecord& calibration) {
-  memory_.unload();
-  memoryUnreadable_ = false;
-  if (!startWriting())
-    return;
-  writer_->post([calibration](RecordStore& store) { return store.addCalibration(calibration); });
-}
-
-const std::vector<review::CharacterMemory>& DrillRecorder::memories() {
-  loadMemory();
-  return memory_.memories();
-}
-
-const review::ReplaySettings& DrillRecorder::replaySettings() {
-  loadMemory();
-  return memory_.settings();
+  record_.recordAnswer(a);
 }
 
 // One character heard is one answer: the first key or the time-out. Whatever the drill
@@ -234,13 +109,10 @@ void DrillRecorder::drillStopped() {
   if (!heldMessage_.isEmpty()) {
     report(std::exchange(heldMessage_, QString()));
   }
-  if (!session_ || !startWriting())
+  if (!session_)
     return;
-  const std::int64_t id = *session_;
-  const std::int64_t endedMs = wallClock();
-  const QString chars = charsInUse();
-  const int rating = MasteryRating(tester_.AverageWeight, tester_.CharsInUse);
-  writer_->post([=](RecordStore& store) { return store.endSession(id, endedMs, chars, rating); });
+  record_.endSession(*session_, record_.wallClock(), charsInUse(),
+                     MasteryRating(tester_.AverageWeight, tester_.CharsInUse));
   session_.reset();
 }
 
@@ -249,7 +121,7 @@ StatisticsWindow* DrillRecorder::statisticsWindow() const {
 }
 
 void DrillRecorder::practiseWeakCharacters() {
-  RecordStore* record = reader();
+  RecordStore* record = record_.reader();
   if (!record) {
     tester_.SetStatusText(QStringLiteral("The learning record cannot be read."));
     return;
@@ -268,14 +140,14 @@ void DrillRecorder::practiseWeakCharacters() {
 
 void DrillRecorder::showStatistics() {
   if (!statistics_)
-    statistics_ = new StatisticsWindow([this] { return reader(); }, [this] { return tester_.CharOrder; },
-                                       wallClock, &tester_);
+    statistics_ = new StatisticsWindow([this] { return record_.reader(); }, [this] { return tester_.CharOrder; },
+                                       [this] { return record_.wallClock(); }, &tester_);
   statistics_->refresh();
   lerno::ShowNearMainWindow(statistics_, lerno::Placement::Centred);
 }
 
 DrillRecorder* installLearningRecord(TfrmTester& tester) {
-  auto* recorder = new DrillRecorder(tester);
+  auto* recorder = new DrillRecorder(tester, *new LearningRecord(QString::fromLatin1(RecordFileName), &tester));
   const auto guardedCall = [recorder](void (DrillRecorder::*handler)()) {
     return [recorder, handler] { guarded([recorder, handler] { (recorder->*handler)(); }); };
   };

@@ -34,10 +34,12 @@ review::ReplaySettings replaySettings(RecordStore& store) {
 
 namespace {
 
-std::optional<std::vector<review::CharacterMemory>> replayRecord(RecordStore& store,
-                                                                 const review::ReplaySettings& settings) {
+std::optional<std::vector<review::CharacterMemory>>
+replayRecord(RecordStore& store, const review::ReplaySettings& settings,
+             std::optional<std::int64_t> throughId = std::nullopt) {
   review::MemoryReplay replay(settings);
-  if (!store.forEachReviewAnswer([&replay](const review::ReviewAnswer& answer) { replay.add(answer); }))
+  if (!store.forEachReviewAnswer([&replay](const review::ReviewAnswer& answer) { replay.add(answer); },
+                                 throughId))
     return std::nullopt;
   return replay.take();
 }
@@ -70,9 +72,9 @@ std::optional<std::vector<review::CharacterMemory>> rebuildCharacterMemory(Recor
   return memories;
 }
 
-bool LiveMemory::load(RecordStore& store) {
+bool LiveMemory::load(RecordStore& store, std::optional<std::int64_t> throughId) {
   settings_ = replaySettings(store);
-  auto memories = replayRecord(store, settings_);
+  auto memories = replayRecord(store, settings_, throughId);
   if (!memories)
     return false;
   memories_ = std::move(*memories);
@@ -94,13 +96,16 @@ std::vector<CharacterMemoryRecord> LiveMemory::add(const AnswerRecord& answer) {
   if (!loaded_)
     return {};
   const auto review = review::reviewAnswerOf(answer);
-  if (!review || !review::reviewsMemory(*review))
+  if (!review)
     return {};
   const auto at = std::lower_bound(
       memories_.begin(), memories_.end(), review->sent,
       [](const review::CharacterMemory& m, QChar c) { return m.character < c; });
+  const bool met = at != memories_.end() && at->character == review->sent;
+  if (!review::reviewsMemory(*review, met))
+    return {};
   auto memory = at;
-  if (at == memories_.end() || at->character != review->sent) {
+  if (!met) {
     memory = memories_.insert(at, review::CharacterMemory{});
     memory->character = review->sent;
   }

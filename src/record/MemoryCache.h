@@ -31,8 +31,9 @@ std::optional<std::vector<review::CharacterMemory>> rebuildCharacterMemory(Recor
 // by replaying the record, then one answer at a time.
 class LiveMemory {
 public:
-  // Replays every answer of the record with replaySettings(). False when it could not be read.
-  bool load(RecordStore& store);
+  // Replays every answer of the record (up to `throughId`) with replaySettings(). False when
+  // it could not be read.
+  bool load(RecordStore& store, std::optional<std::int64_t> throughId = std::nullopt);
   bool loaded() const { return loaded_; }
   // Forgets the state (a new typing latency grades every answer anew): load again.
   void unload();

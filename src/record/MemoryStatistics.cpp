@@ -30,18 +30,19 @@ MemoryFigures MemoryStatistics::take() {
   MemoryFigures figures;
   figures.knownPerDay = std::move(knownPerDay_);
   const auto& w = settings_.parameters;
-  // A review dated after today (a clock set back) is read as if made today.
-  const auto recallToday = [&](const review::MemoryTrack& track) {
-    return review::recallOn(track, std::max(today_, track.lastReview), w);
+  // Tomorrow's: today's reads 100 % after any answer today. A review dated after today (a clock
+  // set back) is read as if made today.
+  const auto recallTomorrow = [&](const review::MemoryTrack& track) {
+    return review::recallOn(track, std::max(today_, track.lastReview).addDays(1), w);
   };
   for (const review::CharacterMemory& memory : replay_.take()) {
     MemoryColumns& c = figures.columns[memory.character];
     if (memory.clean.memory) {
-      c.recall = recallToday(memory.clean);
+      c.recall = recallTomorrow(memory.clean);
       c.nextReview = std::max(*review::dueDay(memory.clean, w), today_);
     }
     if (memory.adverse.memory)
-      c.recallInNoise = recallToday(memory.adverse);
+      c.recallInNoise = recallTomorrow(memory.adverse);
     if (const auto it = recognitionMs_.find(memory.character); it != recognitionMs_.end())
       c.recognitionMs = it->second.median();
   }

@@ -14,6 +14,7 @@ struct Row {
   QString title;
   std::optional<double> (*value)(const DayProgress&);
   QString unit;
+  bool pendingUntilSet = false; // worked out apart from the rest: empty only until it is
 };
 const Row Rows[] = {
     {QStringLiteral("Practice minutes"),
@@ -26,7 +27,10 @@ const Row Rows[] = {
     {QStringLiteral("Median reaction"), [](const DayProgress& d) { return d.medianReactionMs; },
      QStringLiteral(" ms")},
     {QStringLiteral("Characters known"),
-     [](const DayProgress& d) -> std::optional<double> { return d.known; }, QString()},
+     [](const DayProgress& d) -> std::optional<double> {
+       return d.known ? std::optional<double>(*d.known) : std::nullopt;
+     },
+     QString(), true},
     {QStringLiteral("Copy score"), [](const DayProgress& d) { return d.copyScore; }, QString()},
     {QStringLiteral("Sending speed"), [](const DayProgress& d) { return d.sendingWpm; },
      QStringLiteral(" wpm")},
@@ -43,8 +47,11 @@ ProgressOverDays::ProgressOverDays(QWidget* parent) : QWidget(parent) {
 void ProgressOverDays::setDays(std::vector<DayProgress> days) {
   days_ = std::move(days);
   const auto first = days_.size() > SpokenDays ? days_.end() - SpokenDays : days_.begin();
+  const bool knownPending =
+      !days_.empty() && std::none_of(days_.begin(), days_.end(), [](const DayProgress& d) { return d.known; });
   setAccessibleDescription(QStringLiteral("The last 7 days. ") +
-                           lerno::record::describeProgress(std::span<const DayProgress>(first, days_.end())));
+                           lerno::record::describeProgress(std::span<const DayProgress>(first, days_.end())) +
+                           (knownPending ? QStringLiteral(" Characters known: being worked out.") : QString()));
   update();
 }
 
@@ -69,8 +76,13 @@ void ProgressOverDays::paintEvent(QPaintEvent*) {
     for (const DayProgress& d : days_)
       highest = std::max(highest, row.value(d).value_or(0.0));
     painter.setPen(palette().windowText().color());
+    // A row whose figures are still being worked out says so instead of showing none.
+    const bool pending = std::all_of(days_.begin(), days_.end(), [&row](const DayProgress& d) {
+      return row.pendingUntilSet && !row.value(d);
+    });
     painter.drawText(QPoint(left, top + metrics.ascent()),
-                     QStringLiteral("%1 (highest %2%3)").arg(row.title).arg(qRound(highest)).arg(row.unit));
+                     pending ? QStringLiteral("%1: being worked out…").arg(row.title)
+                             : QStringLiteral("%1 (highest %2%3)").arg(row.title).arg(qRound(highest)).arg(row.unit));
     if (highest <= 0.0)
       continue;
     for (std::size_t i = 0; i < days_.size(); ++i) {

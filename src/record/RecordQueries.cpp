@@ -62,10 +62,14 @@ void addMemoryFigures(StatisticsData& data, const MemoryFigures& figures) {
 }
 
 std::optional<QString> weakCharacterText(RecordStore& store, const DrawSource& draw) {
-  const auto last = store.lastSessionOf(QStringLiteral("drill")); // other practice keeps no characters in use
-  if (!last)
-    return std::nullopt;
-  const QString characters = last->charsAtEnd.isEmpty() ? last->charsAtStart : last->charsAtEnd;
+  // The last drill's characters in use (its new ones not answered yet are the weakest), then
+  // every character answered in any receiving practice: drill, Daily Practice, copy.
+  QString characters;
+  if (const auto last = store.lastSessionOf(QStringLiteral("drill")))
+    characters = last->charsAtEnd.isEmpty() ? last->charsAtStart : last->charsAtEnd;
+  for (const CharacterTotals& t : store.characterTotals())
+    if (t.answers > 0 && !characters.contains(t.character))
+      characters += t.character;
   std::vector<double> weights;
   bool anyAnswered = false;
   for (const QChar c : characters) {

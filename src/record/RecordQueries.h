@@ -25,8 +25,9 @@ std::optional<MemoryFigures> loadMemoryFigures(RecordStore& store, std::int64_t 
 // Puts them beside the rest (characters never answered get none).
 void addMemoryFigures(StatisticsData& data, const MemoryFigures& figures);
 
-// Groups for the weak-characters practice, from the characters in use at the end of the
-// last drill (other practice since does not count); none when nothing has been recorded for them yet.
+// Groups for the weak-characters practice (the drill's and sending practice's), from the
+// characters in use at the end of the last drill and every character answered in any
+// receiving practice; none when nothing has been answered yet.
 std::optional<QString> weakCharacterText(RecordStore& store, const DrawSource& draw);
 
 // The learner's weak characters, to come up more often in callsigns (weakCharacterWeights).

@@ -250,7 +250,7 @@ QString describeProgress(std::span<const DayProgress> days) {
     }
     if (d.known > 0)
       s += d.known == 1 ? QStringLiteral(", 1 character known")
-                        : QStringLiteral(", %1 characters known").arg(d.known);
+                        : QStringLiteral(", %1 characters known").arg(*d.known);
     sentences << s + QLatin1Char('.');
   }
   return sentences.join(QLatin1Char(' '));

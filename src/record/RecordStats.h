@@ -44,10 +44,10 @@ struct CharacterTotals {
 
 // A character's figures from the memory model.
 struct MemoryColumns {
-  std::optional<double> recall;        // clean band, today, 0 to 1; none before a review
+  std::optional<double> recall;        // clean band, tomorrow, 0 to 1; none before a review
   std::optional<QDate> nextReview;     // today when it is due already
   std::optional<double> recognitionMs; // median of the latest right clean answers, typing taken away
-  std::optional<double> recallInNoise; // adverse band, today; none when never heard in noise
+  std::optional<double> recallInNoise; // adverse band, tomorrow; none when never heard in noise
   bool operator==(const MemoryColumns&) const = default;
 };
 
@@ -80,7 +80,7 @@ struct DayProgress {
   double minutes = 0.0; // practice time
   std::optional<double> accuracy;
   std::optional<double> medianReactionMs;
-  int known = 0;                         // characters known at the end of the day
+  std::optional<int> known;              // characters known at the end of the day; none until worked out
   std::optional<double> copyScore = {};  // mean item score of copy practice, 0 to 100
   std::optional<double> sendingWpm = {}; // mean measured speed of the words sent
   std::optional<double> fistRating = {}; // mean fist rating of the words sent, 0 to 100

@@ -26,8 +26,13 @@ inline constexpr int SchemaVersion = 3;
 
 enum class Failure { None, Locked, ReadOnly, Full, Corrupt, TooNew, Other };
 
-// The one message the learner sees when the record cannot be used, and what happens next.
-QString failureMessage(Failure failure, const QString& fileName, const QString& detail);
+// The practice a session's source names, as messages name it ("The drill", "Daily Practice",
+// "Copy Practice", "Sending Practice"); "Practice" for none.
+QString practiceName(const QString& source);
+// The one message the learner sees when the record cannot be used, and what happens next to
+// `practice` (as practiceName() gives it).
+QString failureMessage(Failure failure, const QString& fileName, const QString& detail,
+                       const QString& practice = practiceName(QStringLiteral("drill")));
 
 // What was done about a damaged record: its indexes rebuilt in place, or every row that
 // could be read carried into a new record, the damaged file kept beside it.
@@ -35,8 +40,15 @@ struct Recovery {
   enum class Kind { Reindexed, Rebuilt };
   Kind kind = Kind::Reindexed;
   QString setAsideAs; // Rebuilt: the damaged file's new name
-  std::int64_t sessions = 0;
+  // Rebuilt: the rows carried into the new record, sessions by their source, and the copied
+  // items and sent words that could not be (on a damaged page, or their session lost).
+  std::vector<std::pair<QString, std::int64_t>> sessions; // source, count; in the order met
   std::int64_t answers = 0;
+  std::int64_t copies = 0;
+  std::int64_t copiesLost = 0;
+  std::int64_t sendings = 0;
+  std::int64_t sendingsLost = 0;
+  std::int64_t sessionCount() const;
 };
 // The one message that says what happened to a damaged record.
 QString recoveryMessage(const QString& fileName, const Recovery& recovery);
@@ -87,8 +99,12 @@ public:
   // Every answer in the order it was made.
   bool forEachAnswer(const std::function<void(const AnswerRecord&)>& visit);
   // Every answer that counts, in the order it was made, as the memory model reads it: only
-  // the columns it needs, for replaying the whole record fast.
-  bool forEachReviewAnswer(const std::function<void(const review::ReviewAnswer&)>& visit);
+  // the columns it needs, for replaying the whole record fast. With `throughId`, only the
+  // answers up to that one.
+  bool forEachReviewAnswer(const std::function<void(const review::ReviewAnswer&)>& visit,
+                           std::optional<std::int64_t> throughId = std::nullopt);
+  // The number of the latest answer; 0 before the first.
+  std::optional<std::int64_t> lastAnswerId();
 
   bool addCalibration(const CalibrationRecord& calibration);
   // The calibration made last; none before the first.

@@ -69,6 +69,15 @@ QString shown(QChar c) {
 
 constexpr int RecallColumn = 7; // the memory model's columns follow
 
+// A cell of the memory model's columns while its figures are worked out.
+QTableWidgetItem* beingWorkedOut() {
+  auto* item = new QTableWidgetItem(QStringLiteral("…"));
+  item->setToolTip(QStringLiteral("Being worked out from every answer"));
+  item->setData(Qt::AccessibleTextRole, QStringLiteral("being worked out"));
+  item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  return item;
+}
+
 std::optional<double> percent(std::optional<double> share) {
   return share ? std::optional<double>(*share * 100) : std::nullopt;
 }
@@ -99,8 +108,9 @@ StatisticsWindow::StatisticsWindow(StoreSource store, std::function<QString()> o
   characters_->horizontalHeaderItem(5)->setToolTip(
       median.arg(QStringLiteral("in dit lengths at the speed each was sent at")));
   characters_->horizontalHeaderItem(RecallColumn)
-      ->setToolTip(QStringLiteral("The chance of recognising the character today without noise, as the "
-                                  "memory model reckons it from every answer"));
+      ->setToolTip(QStringLiteral("The chance of recognising the character tomorrow without noise, as the "
+                                  "memory model reckons it from every answer (right after practice it "
+                                  "would read 100 %)"));
   characters_->horizontalHeaderItem(RecallColumn + 1)
       ->setToolTip(QStringLiteral("The day the recall falls below 90 %, when Daily Practice asks the "
                                   "character again"));
@@ -109,7 +119,7 @@ StatisticsWindow::StatisticsWindow(StoreSource store, std::function<QString()> o
                                   "without noise: the reaction time less the time a key press takes")
                        .arg(lerno::review::KnownRightAnswers));
   characters_->horizontalHeaderItem(RecallColumn + 3)
-      ->setToolTip(QStringLiteral("The chance of recognising the character today in noise, fading or "
+      ->setToolTip(QStringLiteral("The chance of recognising the character tomorrow in noise, fading or "
                                   "interference; empty when never heard in them"));
   // Rows come in the order of the characters until the learner sorts by a column.
   characters_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
@@ -184,6 +194,7 @@ void StatisticsWindow::refresh() {
   }
   const std::int64_t now = wallClock_();
   figures_ = loadStatistics(*record, order_(), now);
+  memoryPending_ = true;
   fill(figures_);
   startMemory(record->path(), now);
   summary_->setText(summary_->text() + QStringLiteral(" Working out recall and recognition…"));
@@ -208,9 +219,10 @@ void StatisticsWindow::showMemory(int request, const std::optional<MemoryFigures
     return; // a later refresh has its own thread
   if (memoryWorker_.joinable())
     memoryWorker_.join();
-  if (memory)
-    addMemoryFigures(figures_, *memory);
-  fill(figures_); // without them when the record could not be read: nothing left to wait for
+  memoryPending_ = false;
+  // Without them when the record could not be read: nothing left to wait for.
+  addMemoryFigures(figures_, memory.value_or(MemoryFigures{}));
+  fill(figures_);
 }
 
 void StatisticsWindow::finishMemory() {
@@ -234,6 +246,11 @@ void StatisticsWindow::fill(const StatisticsData& figures) {
     characters_->setItem(row, 4, number(c.reaction.ms));
     characters_->setItem(row, 5, number(c.reaction.dits, 1));
     characters_->setItem(row, 6, text(trendName(c.trend)));
+    if (memoryPending_) {
+      for (int column = RecallColumn; column < RecallColumn + 4; ++column)
+        characters_->setItem(row, column, beingWorkedOut());
+      continue;
+    }
     characters_->setItem(row, RecallColumn, number(percent(c.memory.recall)));
     characters_->setItem(row, RecallColumn + 1,
                          text(c.memory.nextReview ? dayText(*c.memory.nextReview) : QString()));

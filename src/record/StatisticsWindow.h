@@ -26,7 +26,8 @@ public:
   // Reads the record again. The memory model's figures take every answer: they are worked
   // out on a thread of their own and shown when ready, so a big record opens at once.
   void refresh();
-  bool memoryPending() const { return memoryWorker_.joinable(); }
+  // The memory model's columns and chart row show that they are being worked out meanwhile.
+  bool memoryPending() const { return memoryPending_; }
   // Waits for the memory model's figures and shows them.
   void finishMemory();
   // Writes every answer to the file the learner chooses.
@@ -60,4 +61,5 @@ private:
   lerno::record::StatisticsData figures_; // as shown
   std::thread memoryWorker_;
   int memoryRequest_ = 0; // figures of an earlier request are not shown
+  bool memoryPending_ = false;
 };

@@ -72,17 +72,26 @@ void applyAnswer(CharacterMemory& memory, const ReviewAnswer& answer, const Repl
       memory.inNoise[*step].add(*dits);
 }
 
-bool reviewsMemory(const ReviewAnswer& answer) {
-  return answer.source != AnswerSource::Sending;
+bool reviewsMemory(const ReviewAnswer& answer, bool met) {
+  switch (answer.source) {
+  case AnswerSource::Drill:
+  case AnswerSource::Review:
+    return true;
+  case AnswerSource::Copy:
+    return met;
+  case AnswerSource::Sending:
+    break;
+  }
+  return false;
 }
 
 void MemoryReplay::add(const ReviewAnswer& answer) {
-  if (!reviewsMemory(answer))
-    return;
   const auto code = answer.sent.unicode();
   if (code >= indexOf_.size())
     indexOf_.resize(code + 1u, -1);
   int& index = indexOf_[code];
+  if (!reviewsMemory(answer, index >= 0))
+    return;
   if (index < 0) {
     index = static_cast<int>(memories_.size());
     memories_.push_back({});

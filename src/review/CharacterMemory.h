@@ -87,9 +87,12 @@ struct ReplaySettings {
   MemoryParameters parameters = DefaultMemoryParameters;
 };
 
-// Whether an answer reviews its character: receiving in any mode; sending practice is judged
-// by its own analysis of the keying.
-bool reviewsMemory(const ReviewAnswer& answer);
+// Whether an answer reviews its character, `met` telling whether the answers before it left the
+// character a memory. The drill and Daily Practice teach a character, so their answers always
+// count; what copy practice hears counts only for a character they have introduced, so that
+// one never taught is neither asked nor due. Sending practice is judged by its own analysis
+// of the keying.
+bool reviewsMemory(const ReviewAnswer& answer, bool met);
 // One answer more for its character. Answers are applied in the order they were given.
 void applyAnswer(CharacterMemory& memory, const ReviewAnswer& answer, const ReplaySettings& settings = {});
 // Every character's memory from its answers, in the order given; sorted by character.

@@ -7,7 +7,7 @@
 #include "platform/Errors.h"
 #include "practice/PracticeHost.h"
 #include "practice/PracticeWindows.h"
-#include "record/DrillRecorder.h"
+#include "record/LearningRecord.h"
 #include "review/CalibrationWindow.h"
 #include "sound/MorseCode.h"
 #include "sound/SoundUnit.h"
@@ -99,6 +99,11 @@ DailyPracticeWindow::DailyPracticeWindow(PracticeHost& host)
       player_(host.sound()) {
   setObjectName(QStringLiteral("DailyPracticeWindow"));
   setWindowTitle(QStringLiteral("Daily Practice"));
+  record_.loadMemory(); // ready before Start, on a thread of its own
+  connect(&record_, &record::LearningRecord::memoryLoaded, this, [this] {
+    if (!running())
+      guarded([this] { showKnown(std::nullopt); });
+  });
   setFocusPolicy(Qt::StrongFocus);
 
   minutes_ = new QSpinBox(this);
@@ -249,6 +254,16 @@ void DailyPracticeWindow::changeOrderClicked() {
 void DailyPracticeWindow::startClicked() {
   if (running())
     return;
+  // The memory is replayed away from the window: the session starts once it is ready.
+  if (!record_.memoryReady()) {
+    status_->setText(QStringLiteral("Reading your learning record…"));
+    disconnect(&record_, &record::LearningRecord::memoryLoaded, this, nullptr);
+    connect(
+        &record_, &record::LearningRecord::memoryLoaded, this, [this] { guarded([this] { startClicked(); }); },
+        Qt::SingleShotConnection);
+    record_.loadMemory();
+    return;
+  }
   day_ = today();
   // Where the learner left off: the previous sessions' days and answers.
   PastPractice past;
@@ -444,6 +459,11 @@ void DailyPracticeWindow::showProgress() {
 
 // The target for the character being learnt, and how many of the order are known.
 void DailyPracticeWindow::showKnown(std::optional<QChar> learning) {
+  if (!record_.memoryReady()) {
+    known_->setText(QStringLiteral("Characters known: being worked out…")); // filled when it is ready
+    record_.loadMemory();
+    return;
+  }
   const auto& memories = record_.memories();
   const QDate day = day_.isValid() ? day_ : today();
   QStringList lines;
@@ -576,7 +596,7 @@ void installDailyPractice(PracticeHost& host) {
   AddPracticeWindow(
       host, menu, QStringLiteral("Calibrate &Typing…"), "CalibrateTypingMenuItem",
       [&host] {
-        record::DrillRecorder& record = host.record();
+        record::LearningRecord& record = host.record();
         return new CalibrationWindow(
             host.sound(), [&record](const record::CalibrationRecord& c) { record.addCalibration(c); },
             [&record] { return record.wallClock(); }, &host.mainWindow());

@@ -24,7 +24,7 @@ namespace lerno {
 class PracticeHost;
 }
 namespace lerno::record {
-class DrillRecorder;
+class LearningRecord;
 }
 
 namespace lerno::review {
@@ -101,7 +101,7 @@ private:
   QDate today() const;
 
   PracticeHost& host_;
-  record::DrillRecorder& record_;
+  record::LearningRecord& record_;
   NonBlockingPlayer player_;
   QTimer answerTimer_;
   QTimer showTimer_;

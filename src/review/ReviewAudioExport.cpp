@@ -4,7 +4,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "practice/PracticeHost.h"
-#include "record/DrillRecorder.h"
+#include "record/LearningRecord.h"
 #include "record/MemoryCache.h"
 #include "review/DailyPractice.h"
 #include "review/ReviewAudio.h"
@@ -25,7 +25,7 @@ struct BusyCursor {
   BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
-std::vector<CharacterMemory> recordedMemories(record::DrillRecorder& record) {
+std::vector<CharacterMemory> recordedMemories(record::LearningRecord& record) {
   auto* store = record.reader();
   auto memories = store ? record::replayCharacterMemory(*store) : std::nullopt;
   if (!memories)

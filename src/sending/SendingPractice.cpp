@@ -4,7 +4,7 @@
 #include "platform/Errors.h"
 #include "practice/PracticeHost.h"
 #include "practice/PracticeWindows.h"
-#include "record/DrillRecorder.h"
+#include "record/LearningRecord.h"
 #include "record/RecordQueries.h"
 #include "sending/KeyBindings.h"
 #include "sending/SendingPracticeWindow.h"
@@ -53,17 +53,17 @@ SendingPracticeWindow* makeSendingPractice(PracticeHost& host) {
   window->startKeying = source.start;
   window->stopKeying = source.stop;
   window->characterSpeed = [&host] { return characterSpeedOf(host); };
-  record::DrillRecorder& recorder = host.record();
-  window->weakCharacters = [&recorder]() -> std::optional<QString> {
-    record::RecordStore* store = recorder.reader();
+  record::LearningRecord& record = host.record();
+  window->weakCharacters = [&record]() -> std::optional<QString> {
+    record::RecordStore* store = record.reader();
     return store ? record::weakCharacterText(*store, RandomDraw) : std::nullopt;
   };
-  window->weakWeights = [&recorder] {
-    record::RecordStore* store = recorder.reader();
+  window->weakWeights = [&record] {
+    record::RecordStore* store = record.reader();
     return store ? record::weakCharacterWeights(*store) : EvenCharacterWeights();
   };
-  window->log = std::make_unique<SendingRecorder>([&recorder] { return recorder.writer(); },
-                                                  [&recorder] { return recorder.wallClock(); });
+  window->log = std::make_unique<SendingRecorder>([&record] { return &record; },
+                                                  [&record] { return record.wallClock(); });
   return window;
 }
 

@@ -4,13 +4,13 @@
 
 namespace lerno {
 
-SendingRecorder::SendingRecorder(std::function<record::RecordWriter*()> writer,
+SendingRecorder::SendingRecorder(std::function<record::LearningRecord*()> record,
                                  std::function<std::int64_t()> wallClock)
-    : writer_(std::move(writer)), wallClock_(std::move(wallClock)) {}
+    : record_(std::move(record)), wallClock_(std::move(wallClock)) {}
 
 void SendingRecorder::wordSent(const WordFeedback& feedback, KeyerMode mode) {
-  record::RecordWriter* writer = writer_();
-  if (!writer)
+  record::LearningRecord* record = record_();
+  if (!record)
     return;
   // The session says which keyer it was keyed with: another keyer, another session.
   if (session_ && mode != sessionMode_)
@@ -23,7 +23,7 @@ void SendingRecorder::wordSent(const WordFeedback& feedback, KeyerMode mode) {
     session.method = KeyerModeName(mode);
     session.source = QStringLiteral("sending");
     // Once a session: the words need its number.
-    session_ = writer->call([session](record::RecordStore& store) { return store.beginSession(session); });
+    session_ = record->beginSession(session);
     if (!session_)
       return;
     sessionMode_ = mode;
@@ -32,19 +32,18 @@ void SendingRecorder::wordSent(const WordFeedback& feedback, KeyerMode mode) {
   row.sessionId = *session_;
   row.atMs = now;
   row.day = record::dayOf(now);
-  writer->post([row](record::RecordStore& store) { return store.addSending(row); });
+  record->recordSending(row);
   ++words_;
   ratings_ += row.rating;
 }
 
 void SendingRecorder::practiceEnded() {
   const std::optional<std::int64_t> session = std::exchange(session_, std::nullopt);
-  record::RecordWriter* writer = session ? writer_() : nullptr;
-  if (!writer)
+  record::LearningRecord* record = session ? record_() : nullptr;
+  if (!record)
     return;
-  const std::int64_t id = *session, endedMs = wallClock_();
   const int rating = words_ ? static_cast<int>(std::lround(static_cast<double>(ratings_) / words_)) : 0;
-  writer->post([=](record::RecordStore& store) { return store.endSession(id, endedMs, QString(), rating); });
+  record->endSession(*session, wallClock_(), QString(), rating);
   words_ = 0;
   ratings_ = 0;
 }

@@ -3,7 +3,7 @@
 // first word keyed until the window closes or the keyer mode changes, and a `sendings` row
 // per word. Nothing goes into
 // the answers: the receiving statistics and the memory model stay receiving only.
-#include "record/RecordWriter.h"
+#include "record/LearningRecord.h"
 #include "sending/SendingPracticeWindow.h"
 
 #include <functional>
@@ -13,16 +13,16 @@ namespace lerno {
 
 class SendingRecorder final : public SendingLog {
 public:
-  // `writer`: the record's writer, asked each time (none when the record cannot be written);
+  // `record`: the learning record, asked each time (none when there is none);
   // `wallClock`: UTC milliseconds.
-  SendingRecorder(std::function<record::RecordWriter*()> writer, std::function<std::int64_t()> wallClock);
+  SendingRecorder(std::function<record::LearningRecord*()> record, std::function<std::int64_t()> wallClock);
 
   void wordSent(const WordFeedback& feedback, KeyerMode mode) override;
   // Ends the session with the mean fist rating of its words as its rating.
   void practiceEnded() override;
 
 private:
-  std::function<record::RecordWriter*()> writer_;
+  std::function<record::LearningRecord*()> record_;
   std::function<std::int64_t()> wallClock_;
   std::optional<std::int64_t> session_;
   KeyerMode sessionMode_ = KeyerMode::Straight;

@@ -1,6 +1,7 @@
 // What a screen reader finds in each window beyond the main window: a window with its title,
 // every control named by its caption, values readable, and each answer's result spoken.
 #include "app/WindowSet.h"
+#include "copy/CopyPracticeWindow.h"
 #include "export/ExportDialog.h"
 #include "review/DailyPracticeWindow.h"
 #include "sound/NonBlockingPlayer.h"
@@ -9,6 +10,7 @@
 #include "app/TesterNew.h"
 #include "platform/Accessibility.h"
 #include "platform/Errors.h"
+#include "record/DrillRecorder.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -16,6 +18,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -168,6 +172,7 @@ TEST_F(PracticeAccessibility, DailyPracticeSaysTheResultOfAnAnswer) {
   useTwelveWpmLengths();
   auto& daily = static_cast<review::DailyPracticeWindow&>(opened("DailyPracticeMenuItem", "DailyPracticeWindow"));
   daily.speakName = nullptr;
+  tester().LearningRecord->record().memories(); // replayed, as long before a learner presses Start
   daily.startClicked();
   // Introductions play through; the first character asked is left unanswered.
   for (int step = 0; step < 100000 && daily.running() && !daily.answerTimer().isActive(); ++step) {
@@ -182,6 +187,27 @@ TEST_F(PracticeAccessibility, DailyPracticeSaysTheResultOfAnAnswer) {
   ASSERT_FALSE(spoken.said.isEmpty());
   EXPECT_EQ(spoken.said.last(), status->text());
   daily.stopClicked();
+}
+
+TEST_F(PracticeAccessibility, CopyPracticeSaysTheScoreOfEachCopy) {
+  auto& copy = static_cast<CopyPracticeWindow&>(opened("CopyPracticeMenuItem", "CopyPracticeWindow"));
+  copy.findChild<QSpinBox*>(QStringLiteral("CopyItems"))->setValue(2);
+  copy.findChild<QPushButton*>(QStringLiteral("CopyStart"))->click();
+  ASSERT_TRUE(copy.run());
+  for (int step = 0; step < 10000 && copy.run()->phase() != CopyRun::Phase::Answering; ++step) {
+    if (NonBlockingPlayer* player = copy.player())
+      player->feed();
+    capture->playFor(10);
+    copy.tick();
+  }
+  ASSERT_EQ(copy.run()->phase(), CopyRun::Phase::Answering);
+  Spoken spoken;
+  auto* typed = copy.findChild<QLineEdit*>(QStringLiteral("CopyText"));
+  QTest::keyClicks(typed, copy.run()->item());
+  QTest::keyClick(typed, Qt::Key_Return);
+  ASSERT_FALSE(spoken.said.isEmpty());
+  EXPECT_EQ(spoken.said.last(), copy.findChild<QLabel*>(QStringLiteral("CopyResult"))->accessibleDescription());
+  copy.close();
 }
 
 } // namespace

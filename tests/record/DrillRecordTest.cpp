@@ -5,6 +5,7 @@
 #include "record/DrillRecorder.h"
 #include "record/ProgressOverDays.h"
 #include "record/StatisticsWindow.h"
+#include "review/DailyPracticeWindow.h"
 #include "support/AppFixture.h"
 
 #include <QAccessible>
@@ -39,7 +40,7 @@ protected:
   void SetUp() override {
     AppFixture::SetUp();
     showMainWindow();
-    recorder().wallClock = [this] { return wall; };
+    recorder().record().wallClock = [this] { return wall; };
   }
   TfrmTester& t() { return tester(); }
   DrillRecorder& recorder() { return *t().LearningRecord; }
@@ -66,7 +67,7 @@ protected:
     QCoreApplication::processEvents();
   }
   QStringList query(const char* sql) {
-    recorder().finishWrites();
+    recorder().record().finishWrites();
     return queryRecord(QString::fromLatin1(record::RecordFileName), sql);
   }
   // Two characters: '7' answered right and once more; then 'z', which has just joined,
@@ -130,7 +131,15 @@ TEST_F(DrillRecord, StatisticsWindowReadsAsTablesAndAChart) {
   // The memory model's figures follow from a thread of their own; the window says so.
   const auto* summary = window->findChild<QLabel*>(QStringLiteral("Summary"));
   EXPECT_EQ(summary->text(), QStringLiteral("2 answers recorded. Working out recall and recognition…"));
+  // So do the memory model's columns and chart row, instead of standing empty.
+  for (int column = 7; column < 11; ++column)
+    EXPECT_EQ(window->characterTable()->item(1, column)->data(Qt::AccessibleTextRole).toString(),
+              QStringLiteral("being worked out"))
+        << column;
+  EXPECT_TRUE(window->progressChart()->accessibleDescription().endsWith(
+      QStringLiteral("Characters known: being worked out.")));
   window->finishMemory();
+  EXPECT_FALSE(window->progressChart()->accessibleDescription().contains(QStringLiteral("worked out")));
   EXPECT_FALSE(window->memoryPending());
   EXPECT_EQ(summary->text(), QStringLiteral("2 answers recorded."));
   EXPECT_TRUE(window->isVisible());
@@ -152,14 +161,15 @@ TEST_F(DrillRecord, StatisticsWindowReadsAsTablesAndAChart) {
   EXPECT_TRUE(window->characterTable()->horizontalHeaderItem(4)->toolTip().contains(
       QStringLiteral("among the last 100 answers")));
   // 7: one answer (the repeat left out), right after 800 ms; z: one wrong key (its time-out
-  // left out); q: never sent. Both reviewed today: recalled now; 7 was slow (Hard, due in
-  // two days), z missed (Again, due tomorrow); the key press takes 250 ms until calibrated.
+  // left out); q: never sent. Both reviewed today, so the recall shown is tomorrow's: 7 was
+  // slow (Hard, due in two days), z missed (Again, due tomorrow, below 90 % then); the key
+  // press takes 250 ms until calibrated.
   const QDate today = QDateTime::fromMSecsSinceEpoch(Start).date();
   const auto day = [&today](int days) { return record::dayText(today.addDays(days)); };
   EXPECT_EQ(rowText(cells, 0), QStringLiteral("Q|0|||||||||"));
   const double dits = std::round(800 / (1200.0 / t().CharSpeed) * 10) / 10; // a dit is 1200 / wpm ms
-  EXPECT_EQ(rowText(cells, 1), QStringLiteral("7|1|100|100|800|%1||100|%2|550|").arg(dits).arg(day(2)));
-  EXPECT_EQ(rowText(cells, 2), QStringLiteral("Z|1|0|0||||100|%1||").arg(day(1)));
+  EXPECT_EQ(rowText(cells, 1), QStringLiteral("7|1|100|100|800|%1||92|%2|550|").arg(dits).arg(day(2)));
+  EXPECT_EQ(rowText(cells, 2), QStringLiteral("Z|1|0|0||||77|%1||").arg(day(1)));
   QStringList headers;
   for (int column = 0; column < cells->columnCount(); ++column) {
     QAccessibleInterface* header =
@@ -340,7 +350,7 @@ TEST_F(DrillRecord, StatisticsMendADamagedIndexAndTheNextDrillRecordsOn) {
   settle();
   ASSERT_EQ(dialogs.warnings.size(), 1);
   EXPECT_TRUE(dialogs.warnings[0].endsWith(
-      QStringLiteral("a new record has been started with the 4 answers and 1 drill that could be read.")))
+      QStringLiteral("a new record has been started with what could be read: 4 answers; 1 drill.")))
       << dialogs.warnings[0].toStdString();
   EXPECT_EQ(recorder().statisticsWindow()->characterTable()->item(1, 1)->text(), QStringLiteral("1"));
 
@@ -378,6 +388,21 @@ TEST_F(DrillRecord, AHeldRecordIsToldInTheStatusLineThenOnceInABox) {
   sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(holder);
   EXPECT_TRUE(dialogs.errors.isEmpty());
+}
+
+TEST_F(DrillRecord, DailyPracticeStartsWhenTheMemoryIsReplayedWithoutWaitingForIt) {
+  drillOnce();
+  t().findChild<QAction*>(QStringLiteral("DailyPracticeMenuItem"))->trigger();
+  auto* daily = t().findChild<review::DailyPracticeWindow*>();
+  ASSERT_NE(daily, nullptr);
+  daily->startClicked();
+  // The replay runs on a thread of its own: the window is told when it is done.
+  EXPECT_FALSE(daily->running());
+  EXPECT_EQ(daily->findChild<QLabel*>(QStringLiteral("DailyPracticeStatus"))->text(),
+            QStringLiteral("Reading your learning record…"));
+  recorder().record().memories(); // done: the replay's result is taken and told
+  EXPECT_TRUE(daily->running());
+  daily->stopClicked();
 }
 
 } // namespace

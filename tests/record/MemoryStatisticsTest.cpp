@@ -29,9 +29,10 @@ MemoryColumns columnsOf(std::vector<ReviewAnswer> answers, double typingLatencyM
 TEST(MemoryStatistics, ColumnsOfSmallHistories) {
   // The first review sets the stability to w2 (Good) = 2.3 days: due on the third day after.
   {
-    SCOPED_TRACE("one good answer today");
+    SCOPED_TRACE("one good answer today: tomorrow's recall, not today's 100 %");
     const MemoryColumns c = columnsOf({answer('k', Today, true, 370)});
-    EXPECT_DOUBLE_EQ(*c.recall, 1.0);
+    EXPECT_LT(*c.recall, 0.99);
+    EXPECT_GT(*c.recall, 0.9) << "above the target: not due tomorrow";
     EXPECT_EQ(c.nextReview, Today.addDays(3));
     EXPECT_DOUBLE_EQ(*c.recognitionMs, 120.0);
     EXPECT_FALSE(c.recallInNoise);
@@ -46,7 +47,7 @@ TEST(MemoryStatistics, ColumnsOfSmallHistories) {
   {
     SCOPED_TRACE("only misses: a recall and a review, but nothing recognised");
     const MemoryColumns c = columnsOf({answer('k', Today, false), timedOut('k', Today)});
-    EXPECT_TRUE(c.recall);
+    EXPECT_LT(*c.recall, 0.9) << "due tomorrow, so below the target then";
     EXPECT_EQ(c.nextReview, Today.addDays(1));
     EXPECT_FALSE(c.recognitionMs);
   }
@@ -60,8 +61,8 @@ TEST(MemoryStatistics, ColumnsOfSmallHistories) {
   }
   {
     SCOPED_TRACE("a review dated after today counts as today's");
-    const MemoryColumns c = columnsOf({answer('k', Today.addDays(5))});
-    EXPECT_DOUBLE_EQ(*c.recall, 1.0);
+    EXPECT_DOUBLE_EQ(*columnsOf({answer('k', Today.addDays(5))}).recall,
+                     *columnsOf({answer('k', Today)}).recall);
   }
 }
 

@@ -1,8 +1,10 @@
 #include "record/RecordStore.h"
+#include "FullDisk.h"
 #include "QueryRecord.h"
 #include "conditions/ConditionsMixer.h"
 #include "record/MemoryCache.h"
 #include "record/RecordQueries.h"
+#include "record/RecordRows.h"
 #include "record/RecordWriter.h"
 
 #include <QDir>
@@ -262,6 +264,29 @@ TEST_F(Store, AnOlderRecordIsUpgradedInPlaceWithNothingLost) {
   }
 }
 
+TEST_F(Store, AnOlderRecordThatCannotBeUpgradedOnAFullDiskIsReadAsItStands) {
+  ASSERT_TRUE(QFile::copy(QStringLiteral(LERNO_TEST_DATA "/record-v1.sqlite"), path()));
+  QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner);
+  const QByteArray before = [this] {
+    QFile file(path());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }();
+  const test::FullDisk full;
+  RecordStore writer(path());
+  EXPECT_FALSE(writer.open());
+  EXPECT_EQ(writer.failure(), Failure::Full);
+  const auto reader = openForReading(path());
+  ASSERT_TRUE(reader->isOpen()) << static_cast<int>(reader->failure());
+  EXPECT_EQ(reader->schemaVersion(), 1) << "left as it was";
+  int answers = 0;
+  EXPECT_TRUE(reader->forEachAnswer([&answers](const AnswerRecord&) { ++answers; }));
+  EXPECT_EQ(answers, 8);
+  EXPECT_FALSE(reader->addAnswer(answer(1, u'k', u'k')));
+  QFile file(path());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), before);
+}
+
 TEST_F(Store, BuildsTheTablesInAnEmptyFile) {
   QFile empty(path());
   ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
@@ -273,24 +298,29 @@ TEST_F(Store, BuildsTheTablesInAnEmptyFile) {
   EXPECT_TRUE(store.beginSession(session()));
 }
 
-// A real record of 3,000 answers in 3 drills, with one page of the file damaged.
+// A real record of 3,000 answers in a drill, a Daily Practice session and a copy run of 300
+// items, with one page of the file damaged.
 class DamagedStore : public Store {
 protected:
   static constexpr int Answers = 3000;
+  static constexpr int Copies = 300;
   void SetUp() override {
     RecordStore store(path());
     ASSERT_TRUE(store.open());
     std::vector<AnswerRecord> rows;
-    for (int s = 0; s < 3; ++s) {
-      const auto id = store.beginSession(session());
+    for (const char* source : {"drill", "review", "copy"}) {
+      SessionRecord s = session();
+      s.source = QLatin1String(source);
+      const auto id = store.beginSession(s);
       ASSERT_TRUE(id);
       for (int i = 0; i < Answers / 3; ++i)
         rows.push_back(inNoise(answer(*id, u'q', i % 4 ? u'q' : u'x', Now + static_cast<int>(rows.size()))));
     }
     ASSERT_TRUE(store.addAnswers(rows));
     ASSERT_TRUE(store.addCalibration({Now, dayOf(Now), 205.5, 15}));
-    ASSERT_TRUE(store.addCopy({3, Now, dayOf(Now), QStringLiteral("Words"), QStringLiteral("the"),
-                               QStringLiteral("teh"), 2, 33.3, 20, 15, {}, 1}));
+    for (int i = 0; i < Copies; ++i)
+      ASSERT_TRUE(store.addCopy({3, Now, dayOf(Now), QStringLiteral("Words"), QStringLiteral("the"),
+                                 QStringLiteral("teh"), 2, 33.3, 20, 15, {}, 1}));
     ASSERT_TRUE(store.addSending(sentWord(3, Now, QStringLiteral("CQ"))));
   } // closing the store writes the journal into the file
   // A leaf page of a table or index (the third, when there are so many), and the rows on it.
@@ -343,9 +373,12 @@ TEST_F(DamagedStore, AnIndexWithWrongEntriesIsRebuiltInPlace) {
 TEST_F(DamagedStore, EveryReadableRowIsCarriedIntoANewRecord) {
   const struct {
     const char* damaged; // a leaf page of it is overwritten
-    bool rowsLost;
-    int drillsRead; // the others stand in for the lost ones
-  } cases[] = {{"answers_by_character", false, 3}, {"answers", true, 3}, {"sessions", false, 0}};
+    const char* lost;    // whose rows are lost with the page
+    const char* sessionsRead; // the others stand in for the lost ones
+  } cases[] = {{"answers_by_character", "", "1 drill, 1 Daily Practice session and 1 copy session"},
+               {"answers", "answers", "1 drill, 1 Daily Practice session and 1 copy session"},
+               {"sessions", "", "no session"},
+               {"copies", "copies", "1 drill, 1 Daily Practice session and 1 copy session"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.damaged);
     TearDown();
@@ -359,18 +392,23 @@ TEST_F(DamagedStore, EveryReadableRowIsCarriedIntoANewRecord) {
     RecordStore store(path());
     ASSERT_TRUE(store.open());
     // The statistics' first read finds the damage, and is answered from the new record.
-    const int expected = Answers - (c.rowsLost ? rowsOnPage : 0);
+    const QLatin1String lost(c.lost);
+    const int expected = Answers - (lost == QLatin1String("answers") ? rowsOnPage : 0);
+    const int copiesLost = lost == QLatin1String("copies") ? rowsOnPage : 0;
     EXPECT_EQ(store.latestAnswers(u'q', 5000).size(), static_cast<std::size_t>(expected));
+    EXPECT_EQ(store.copiesFrom(QStringLiteral("2000-01-01")).size(), static_cast<std::size_t>(Copies - copiesLost));
     const auto recovery = store.takeRecovery();
     ASSERT_TRUE(recovery);
     EXPECT_EQ(recovery->kind, Recovery::Kind::Rebuilt);
     EXPECT_EQ(recoveryMessage(QStringLiteral("r.sqlite"), *recovery),
               QStringLiteral("The learning record \"r.sqlite\" was damaged. It has been kept as \"%1\" and a "
-                             "new record has been started with the %2 answers and %3 drills that could be "
-                             "read.")
+                             "new record has been started with what could be read: %2 answers; %3; %4 copied "
+                             "items%5 and 1 sent word.")
                   .arg(recovery->setAsideAs)
                   .arg(expected)
-                  .arg(c.drillsRead));
+                  .arg(QLatin1String(c.sessionsRead))
+                  .arg(Copies - copiesLost)
+                  .arg(copiesLost ? QStringLiteral(" (%1 lost)").arg(copiesLost) : QString()));
     QFile kept(dir.filePath(recovery->setAsideAs));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), damaged);
@@ -382,8 +420,8 @@ TEST_F(DamagedStore, EveryReadableRowIsCarriedIntoANewRecord) {
               QStringList{QStringLiteral("review|-3.5|15 dB, 8 s|NULL|400.0")});
     EXPECT_EQ(query("SELECT at_ms, median_ms, trials FROM calibrations"),
               QStringList{QStringLiteral("%1|205.5|15").arg(Now)});
-    EXPECT_EQ(query("SELECT session_id, typed, repeats FROM copies UNION ALL SELECT session_id, decoded, rating "
-                    "FROM sendings"),
+    EXPECT_EQ(query("SELECT DISTINCT session_id, typed, repeats FROM copies UNION ALL SELECT session_id, decoded, "
+                    "rating FROM sendings"),
               (QStringList{"3|teh|1", "3|CQ|0"}));
     // The drill writes on into the new record with its session's number.
     EXPECT_TRUE(store.addAnswer(answer(3, u'q', u'q')));
@@ -656,6 +694,42 @@ TEST_F(Store, TheWriterKeepsOrderAndReportsOnlyItsFirstFailure) {
   EXPECT_EQ(query("SELECT count(*) FROM answers"), QStringList{QStringLiteral("20")}); // later writes dropped
 }
 
+// A COMMIT can fail with the transaction still open (a full disk; here a deferred foreign key,
+// which SQLite documents to leave it open); its write lock must not outlive the failure.
+TEST(RecordTransaction, AFailedCommitLeavesNoLockForAnotherConnection) {
+  QTemporaryDir dir;
+  const QByteArray file = QFile::encodeName(dir.filePath(QStringLiteral("t.sqlite")));
+  sqlite3* first = nullptr;
+  sqlite3* second = nullptr;
+  ASSERT_EQ(sqlite3_open(file.constData(), &first), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(first,
+                         "PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON;"
+                         "CREATE TABLE parent (id INTEGER PRIMARY KEY);"
+                         "CREATE TABLE child (parent_id INTEGER REFERENCES parent (id));",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  int failedWith = SQLITE_OK;
+  const bool written = rows::inTransaction(
+      first,
+      [first] {
+        return sqlite3_exec(first, "PRAGMA defer_foreign_keys = ON; INSERT INTO child VALUES (7)", nullptr,
+                            nullptr, nullptr) == SQLITE_OK;
+      },
+      [&failedWith](int rc) {
+        failedWith = rc;
+        return false;
+      });
+  EXPECT_FALSE(written);
+  EXPECT_EQ(failedWith & 0xff, SQLITE_CONSTRAINT) << "the COMMIT failed";
+  EXPECT_NE(sqlite3_get_autocommit(first), 0) << "no transaction left open";
+
+  ASSERT_EQ(sqlite3_open(file.constData(), &second), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(second, "INSERT INTO parent VALUES (1)", nullptr, nullptr, nullptr), SQLITE_OK)
+      << sqlite3_errmsg(second);
+  sqlite3_close(second);
+  sqlite3_close(first);
+}
+
 TEST(RecordFailures, SQLiteCodesAndMessages) {
   const struct {
     int code;
@@ -711,6 +785,33 @@ TEST_F(Store, StatisticsAndWeakCharactersComeFromTheRecord) {
   EXPECT_GT(text.count(u'q'), 0);
 }
 
+TEST_F(Store, WeakCharactersComeFromEveryReceivingPracticeWithoutADrill) {
+  RecordStore store(path());
+  ASSERT_TRUE(store.open());
+  // Daily Practice sessions and a copy run: no drill was ever run.
+  std::vector<AnswerRecord> rows;
+  for (const char* source : {"review", "copy"}) {
+    SessionRecord s = session(QString());
+    s.source = QLatin1String(source);
+    const auto id = store.beginSession(s);
+    ASSERT_TRUE(id);
+    for (int i = 0; i < 10; ++i) {
+      AnswerRecord a = answer(*id, source[0] == 'r' ? u'k' : u'm', i < 2 || source[0] == 'r' ? QChar() : u'm', Now + i);
+      a.correct = a.sent == a.typed;
+      a.timedOut = a.typed.isNull();
+      a.source = QLatin1String(source);
+      rows.push_back(a);
+    }
+  }
+  ASSERT_TRUE(store.addAnswers(rows));
+  double d = 0.0;
+  const auto text = weakCharacterText(store, [&d] { return d = std::fmod(d + 0.0137, 1.0); });
+  ASSERT_TRUE(text) << "five Daily Practice sessions are something recorded";
+  // 'k' never heard right (review), 'm' mostly right (copy): both come up, 'k' most.
+  EXPECT_GT(text->count(u'k'), text->count(u'm'));
+  EXPECT_GT(text->count(u'm'), 0);
+}
+
 TEST_F(Store, MediansComeFromTheLast100AnswersWithoutStrayKeys) {
   RecordStore store(path());
   ASSERT_TRUE(store.open());
@@ -731,6 +832,55 @@ TEST_F(Store, MediansComeFromTheLast100AnswersWithoutStrayKeys) {
 
 // The memory kept current answer by answer, from a record whose cache was behind, matches a
 // rebuild from scratch; sending practice reviews nothing.
+// What copy practice hears counts for a character's memory only once the drill or Daily
+// Practice has taught it; sending practice never. The live memory and a rebuild agree.
+TEST_F(Store, CopiedAnswersCountOnlyForCharactersTaughtBefore) {
+  // Each answer is its source's letter (upper case when it counts) and its character, in time
+  // order, a day apart.
+  const char* const cases[] = {
+      "ck ck",             // never taught: no memory, so never due
+      "ck Rk Ck",          // heard in a copy before its introduction: not counted
+      "Rk Ck cm",          // another character stays untaught
+      "Dk Ck",             // the drill teaches too
+      "Rk sk",             // sending reviews nothing
+      "cq Rk Ck cq Rq Cq",
+  };
+  const auto answersOf = [this](QLatin1String spec, bool countedOnly) {
+    std::vector<AnswerRecord> list;
+    static const std::map<char, const char*> sources = {
+        {'c', "copy"}, {'r', "review"}, {'d', "drill"}, {'s', "sending"}};
+    const QStringList words = QString(spec).split(u' ', Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < words.size(); ++i) {
+      const QChar kind = words[i].at(0);
+      if (countedOnly && !kind.isUpper())
+        continue;
+      AnswerRecord a = answer(1, words[i].at(1), words[i].at(1), Now + i * DayMs);
+      a.source = QLatin1String(sources.at(kind.toLower().toLatin1()));
+      list.push_back(a);
+    }
+    return list;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c);
+    QFile::remove(path());
+    RecordStore store(path());
+    ASSERT_TRUE(store.open());
+    ASSERT_TRUE(store.beginSession(session()));
+    LiveMemory live;
+    ASSERT_TRUE(live.load(store));
+    for (const AnswerRecord& a : answersOf(QLatin1String(c), false)) {
+      ASSERT_TRUE(store.addAnswer(a));
+      live.add(a);
+    }
+    std::vector<review::ReviewAnswer> counted;
+    for (const AnswerRecord& a : answersOf(QLatin1String(c), true))
+      counted.push_back(*review::reviewAnswerOf(a));
+    const auto expected = review::replayAnswers(counted);
+    EXPECT_EQ(live.memories(), expected) << "live";
+    EXPECT_EQ(replayCharacterMemory(store), expected) << "rebuilt";
+  }
+}
+
 TEST_F(Store, TheLiveMemoryKeepsTheCacheAsARebuildWouldLeaveIt) {
   RecordStore store(path());
   ASSERT_TRUE(store.open());

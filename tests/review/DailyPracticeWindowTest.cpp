@@ -42,7 +42,7 @@ protected:
     AppFixture::SetUp();
     showMainWindow();
     useTwelveWpmLengths();
-    recorder().wallClock = [this] { return wall + static_cast<std::int64_t>(clock.now); };
+    recorder().record().wallClock = [this] { return wall + static_cast<std::int64_t>(clock.now); };
   }
   record::DrillRecorder& recorder() { return *tester().LearningRecord; }
   // The window, opened from its menu item.
@@ -51,7 +51,12 @@ protected:
       tester().findChild<QAction*>(QLatin1String(menuItem))->trigger();
     return *tester().findChild<Window*>();
   }
-  DailyPracticeWindow& daily() { return window<DailyPracticeWindow>("DailyPracticeMenuItem"); }
+  // Its memory replayed, as it is long before a learner presses Start.
+  DailyPracticeWindow& daily() {
+    auto& w = window<DailyPracticeWindow>("DailyPracticeMenuItem");
+    recorder().record().memories();
+    return w;
+  }
   // The device plays (and the clock runs) in 10 ms steps, each followed by the player's timer.
   void play(NonBlockingPlayer& player, const std::function<bool()>& until) {
     for (int step = 0; step < 10000 && !until(); ++step) {
@@ -61,7 +66,7 @@ protected:
     ASSERT_TRUE(until());
   }
   QStringList query(const char* sql) {
-    recorder().finishWrites();
+    recorder().record().finishWrites();
     return queryRecord(QString::fromLatin1(record::RecordFileName), sql);
   }
 
@@ -109,12 +114,12 @@ TEST_F(Review, CalibrationTakesTheMedianOfKeysTypedAtKnownDelays) {
   EXPECT_EQ(w.calibration().trialsDone(), CalibrationTrials);
   // The latency counts from the start of the beep: the median delay (120) and the beep.
   const double median = 120.0 + beepMs;
-  recorder().finishWrites();
-  const auto saved = recorder().reader()->latestCalibration();
+  recorder().record().finishWrites();
+  const auto saved = recorder().record().reader()->latestCalibration();
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->medianMs, median);
   EXPECT_EQ(saved->trials, CalibrationTrials);
-  EXPECT_EQ(recorder().replaySettings().typingLatencyMs, median) << "answers graded anew with it";
+  EXPECT_EQ(recorder().record().replaySettings().typingLatencyMs, median) << "answers graded anew with it";
   EXPECT_FALSE(w.waitTimer().isActive());
   EXPECT_NE(capture->output.size(), 0u);
 }
@@ -201,7 +206,7 @@ protected:
   std::vector<QChar> dueOn(int day) {
     const QDate date = record::dateOfDay(record::dayOf(Start + day * DayMs + clock.now));
     std::vector<std::tuple<double, qsizetype, QChar>> due;
-    for (const auto& m : recorder().memories())
+    for (const auto& m : recorder().record().memories())
       if (recallOn(m.clean, date) < TargetRecall)
         due.emplace_back(recallOn(m.clean, date), tester().CharOrder.indexOf(m.character), m.character);
     std::sort(due.begin(), due.end());
@@ -378,7 +383,7 @@ TEST_F(Session, HardeningPlaysOneCharacterAtATimeInNoise) {
   const int today = 26;
   wall = Start + today * DayMs;
   const QDate date = record::dateOfDay(record::dayOf(wall));
-  const auto& memories = recorder().memories();
+  const auto& memories = recorder().record().memories();
   ASSERT_EQ(memories.size(), 3u);
   for (const auto& m : memories) {
     ASSERT_TRUE(isKnown(m.clean, date)) << int{m.character.unicode()};
@@ -596,7 +601,7 @@ TEST_F(Session, TheOrderChosenIsKeptOverARestart) {
   CreateWindowSet();
   showMainWindow();
   useTwelveWpmLengths();
-  recorder().wallClock = [this] { return wall + static_cast<std::int64_t>(clock.now); };
+  recorder().record().wallClock = [this] { return wall + static_cast<std::int64_t>(clock.now); };
   ASSERT_EQ(tester().LernoMethodIndex(), 0) << "the main window starts on Varden";
   wall = Start + DayMs;
   auto& w = daily();

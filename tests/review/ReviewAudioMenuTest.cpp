@@ -24,7 +24,7 @@ protected:
   void SetUp() override {
     AppFixture::SetUp();
     showMainWindow();
-    tester().LearningRecord->wallClock = [] { return Now; };
+    tester().LearningRecord->record().wallClock = [] { return Now; };
   }
   void TearDown() override {
     speech::spokenNames().setProgram(program);

@@ -100,7 +100,7 @@ protected:
                      },
                      [this] { keying = false; }});
     AppFixture::SetUp();
-    tester().LearningRecord->wallClock = [] { return std::int64_t{1'765'000'000'000}; };
+    tester().LearningRecord->record().wallClock = [] { return std::int64_t{1'765'000'000'000}; };
     tester().SpeedEdit->setText(QStringLiteral("20"));
   }
   void TearDown() override {
@@ -248,8 +248,8 @@ TEST_P(KeyedWord, CqTestIsDecodedJudgedAndRecorded) {
   EXPECT_TRUE(keying);
   window->close();
   EXPECT_FALSE(keying); // the sidetone handed back
-  tester().LearningRecord->finishWrites();
-  auto* store = tester().LearningRecord->reader();
+  tester().LearningRecord->record().finishWrites();
+  auto* store = tester().LearningRecord->record().reader();
   ASSERT_TRUE(store);
   const auto rows = store->sendingsFrom(QStringLiteral("2000-01-01"));
   ASSERT_EQ(rows.size(), 2u);
@@ -275,8 +275,8 @@ TEST_F(SendingWindowTest, EachKeyerModeKeepsItsOwnSession) {
   control<QComboBox>("SendingMode")->setCurrentIndex(static_cast<int>(KeyerMode::IambicB));
   play(PaddleScript("TT", 60, true));
   window->close();
-  tester().LearningRecord->finishWrites();
-  auto* store = tester().LearningRecord->reader();
+  tester().LearningRecord->record().finishWrites();
+  auto* store = tester().LearningRecord->record().reader();
   ASSERT_TRUE(store);
   const auto rows = store->sendingsFrom(QStringLiteral("2000-01-01"));
   const auto sessions = store->sessionsFrom(QStringLiteral("2000-01-01"));
@@ -388,8 +388,8 @@ TEST_F(SendingWindowTest, AKeyedTargetMakesWayForTheNextAndTheLastWordCountsWhen
   EXPECT_EQ(control<QLineEdit>("SendingTargetText")->text(), QStringLiteral("tt"));
   play(StraightScript(QStringLiteral("TT"), 60), 0); // closed at the last key-up
   window->close();
-  tester().LearningRecord->finishWrites();
-  const auto rows = tester().LearningRecord->reader()->sendingsFrom(QStringLiteral("2000-01-01"));
+  tester().LearningRecord->record().finishWrites();
+  const auto rows = tester().LearningRecord->record().reader()->sendingsFrom(QStringLiteral("2000-01-01"));
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[1].target, QStringLiteral("TT"));
   EXPECT_EQ(rows[1].decoded, QStringLiteral("TT"));

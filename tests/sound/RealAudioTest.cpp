@@ -319,7 +319,7 @@ std::optional<std::vector<int>> reactionErrors(int charWpm, int overallWpm, cons
     t.FormKeyPress(typed);
     t.Timer1Timer(); // the answered character's cycle end
   }
-  t.LearningRecord->finishWrites();
+  t.LearningRecord->record().finishWrites();
   const QStringList rows =
       queryRecord(QString::fromLatin1(record::RecordFileName), "SELECT reaction_ms FROM answers ORDER BY id");
   DestroyWindowSet();
