@@ -5,6 +5,7 @@
 #include "app/WindowSet.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "sound/SilentBackend.h"
 #include "sound/SoundUnit.h"
 
 #include <QApplication>

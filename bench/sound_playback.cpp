@@ -1,6 +1,6 @@
 // Playback accuracy on a null sink, and the program's peak memory. Run by hand:
 //   build/bench/bench_sound_playback [characters=200] [words per minute=20] [--load]
-//                                    [--load=processes] [--fixed-latency]
+//                                    [--load=processes] [--fixed-latency] [--minutes=N]
 // Plays random characters back to back through the engine into a private PulseAudio
 // server, records the sink's monitor and reports the tones whose recorded samples differ
 // from the rendered ones (silence inserted inside a tone, goal 0; under load the recorder
@@ -9,7 +9,10 @@
 // the whole recording, and the peak resident size idle and after sending.
 // --load keeps every core busy with a spinning process each meanwhile, as `stress` would
 // (--load=N: N processes);
-// --fixed-latency keeps the starting output latency even after underflows, to compare.
+// --fixed-latency keeps the starting output latency even after underflows, to compare;
+// --minutes=N sends for N minutes instead of a number of characters.
+// Cuts per hour: tones with silence inside them in the recording, per hour of sending, and
+// the underflows the output counted next to a sounding block.
 #include "../tests/sound/RealAudioSupport.h"
 #include "app/TesterNew.h"
 #include "app/WindowSet.h"
@@ -18,13 +21,13 @@
 #include "sound/ToneSynth.h"
 
 #include <QApplication>
-#include <csignal>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -38,32 +41,29 @@ long peakResidentKb() {
   return -1;
 }
 
-// One spinning process per core for as long as it lives.
+// One spinning shell per core for as long as it lives (spawned with exec: this process has
+// threads, so a bare fork could inherit a lock held by one of them).
 class BusyCores {
 public:
   explicit BusyCores(unsigned processes) {
     for (unsigned i = 0; i < processes; ++i) {
-      const pid_t pid = fork();
-      if (pid == 0) {
-        volatile unsigned long spins = 0;
-        for (;;)
-          spins = spins + 1;
-      }
-      if (pid > 0)
-        children_.push_back(pid);
+      auto shell = std::make_unique<QProcess>();
+      shell->start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+      shell->waitForStarted(2000);
+      shells_.push_back(std::move(shell));
     }
   }
   ~BusyCores() {
-    for (pid_t pid : children_) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
+    for (auto& shell : shells_) {
+      shell->kill();
+      shell->waitForFinished(2000);
     }
   }
   BusyCores(const BusyCores&) = delete;
   BusyCores& operator=(const BusyCores&) = delete;
 
 private:
-  std::vector<pid_t> children_;
+  std::vector<std::unique_ptr<QProcess>> shells_;
 };
 
 // A tone of the rendering: its first and last sounding sample, at stream positions.
@@ -109,9 +109,12 @@ int main(int argc, char** argv) {
   std::vector<int> numbers;
   unsigned load = 0;
   bool fixedLatency = false;
+  int minutes = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--load")
+    if (arg.starts_with("--minutes="))
+      minutes = std::atoi(arg.c_str() + 10);
+    else if (arg == "--load")
       load = std::max(1u, std::thread::hardware_concurrency());
     else if (arg.starts_with("--load="))
       load = static_cast<unsigned>(std::atoi(arg.c_str() + 7));
@@ -159,7 +162,9 @@ int main(int argc, char** argv) {
     std::unique_ptr<BusyCores> busy;
     if (load > 0)
       busy = std::make_unique<BusyCores>(load);
-    for (int i = 0; i < count; ++i) {
+    QElapsedTimer sending;
+    sending.start();
+    for (int i = 0; minutes > 0 ? sending.elapsed() < minutes * 60000LL : i < count; ++i) {
       const char ch = (i % 6 == 5) ? ' ' : alphabet[random() % 36];
       sent += ch;
       frmSoundUnit->PlayChar(ch);
@@ -169,6 +174,7 @@ int main(int argc, char** argv) {
   const long sendingKb = peakResidentKb();
   const std::uint64_t ranDry = output->foundRingEmpty() > 0 ? output->foundRingEmpty() - 1 : 0;
   const std::uint64_t underflows = output->underflows();
+  const std::uint64_t cutsCounted = output->cutsInTones();
   const double endLatency = output->suggestedLatency();
   // What was sent, rendered again at the same settings for the comparison.
   std::vector<std::vector<std::int16_t>> rendered;
@@ -232,8 +238,8 @@ int main(int argc, char** argv) {
   }
   std::vector<std::int64_t> sorted = extras;
   std::sort(sorted.begin(), sorted.end());
-  std::printf("characters: %d at %d wpm, %u spinning processes%s (%zu tones, %zu audible pairs compared)\n", count,
-              wpm, load, fixedLatency ? ", latency fixed" : "", tones.size(), extras.size());
+  std::printf("characters: %zu at %d wpm, %u spinning processes%s (%zu tones, %zu audible pairs compared)\n",
+              sent.size(), wpm, load, fixedLatency ? ", latency fixed" : "", tones.size(), extras.size());
   std::printf("tones altered: %d of %zu (silence inside: %d; cut short or changed: %d)\n", silenced + changed,
               tones.size(), silenced, changed);
   std::printf("extra samples between characters: median %lld, max %lld; inside a character: max %lld\n",
@@ -244,6 +250,10 @@ int main(int argc, char** argv) {
   std::printf("characters after the first that found our ring played out: %llu\n", static_cast<unsigned long long>(ranDry));
   std::printf("underflows reported: %llu; output latency asked for: %.0f ms at the start, %.0f ms at the end\n",
               static_cast<unsigned long long>(underflows), startLatency * 1000, endLatency * 1000);
+  const double hours = static_cast<double>(recording.size()) / lerno::SampleRate / 3600.0;
+  std::printf("cuts per hour: %.0f from the recording (silence inside a tone), %.0f counted by the output "
+              "(underflows next to a sounding block), over %.1f minutes\n",
+              silenced / hours, static_cast<double>(cutsCounted) / hours, hours * 60);
   std::printf("peak resident size: idle %ld kB, after sending %ld kB\n", idleKb, sendingKb);
   return 0;
 }

@@ -40,6 +40,8 @@ void CreateWindowSet() {
   frmTester->LearningRecord = lerno::record::installLearningRecord(*frmTester);
   host = std::make_unique<lerno::MainWindowHost>(*frmTester, *frmSoundUnit, frmTester->LearningRecord->record());
   frmTester->LearningRecord->warnElsewhere = [](const QString& text) { host->notices().notify(text); };
+  // The output's faults and waits go to the running practice's status line.
+  frmSoundUnit->onNotice = [](const QString& text) { host->notices().notify(text); };
   lerno::InstallPracticeModes(*host);
   frmTester->FormCreate();
   frmNotepad = new TfrmNotepad(frmTester);

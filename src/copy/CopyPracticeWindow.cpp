@@ -287,7 +287,7 @@ void CopyPracticeWindow::startClicked() {
   result_->clear();
   result_->setAccessibleDescription(QString());
   copy_->clear();
-  sound_.practiceStarted(PracticeName);
+  host_.beginPractice(PracticeName, [this](const QString& text) { progress_->setText(text); });
   recorder_->runStarted(material_->currentText());
   ticker_.start();
   copy_->setFocus();
@@ -411,7 +411,7 @@ void CopyPracticeWindow::endRun() {
     return;
   ticker_.stop();
   player_.reset();
-  sound_.practiceStopped(PracticeName);
+  host_.endPractice(PracticeName);
   score_->setText(ScoreText(*run_));
   run_.reset();
   showState();

@@ -7,6 +7,7 @@
 #include "platform/Convert.h"
 #include "platform/Errors.h"
 #include "platform/Random.h"
+#include "practice/PracticeHost.h"
 #include "record/DrillRecorder.h"
 #include "sound/SoundUnit.h"
 
@@ -130,7 +131,7 @@ void TfrmTester::LernoSendButtonClick() {
   ShowHistogram();
   DrillSending = true;
   if (DrillActive)
-    frmSoundUnit->practiceStarted(DrillPractice);
+    WindowSetHost()->beginPractice(DrillPractice, [this](const QString& text) { SetStatusText(text); });
   LernoSendButton->setEnabled(false);
   UsingEdit->show();
   Label11->show();
@@ -144,7 +145,7 @@ void TfrmTester::LernoStopButtonClick() {
   Memo1->show();
   cbShowText->show();
   DrillSending = false;
-  frmSoundUnit->practiceStopped(DrillPractice);
+  WindowSetHost()->endPractice(DrillPractice);
   Timer1->stop();
   Timer2->stop();
   ShowHistogram();

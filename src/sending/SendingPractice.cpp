@@ -3,6 +3,7 @@
 #include "platform/Convert.h"
 #include "platform/Errors.h"
 #include "practice/PracticeHost.h"
+#include "practice/PracticeNotices.h"
 #include "practice/PracticeWindows.h"
 #include "record/LearningRecord.h"
 #include "record/RecordQueries.h"
@@ -13,6 +14,7 @@
 #include "sound/SoundUnit.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 
 namespace lerno {
@@ -24,11 +26,24 @@ KeyingSource& installedSource() {
   return source;
 }
 
-KeyingSource keyingSource(TfrmSoundUnit& sound) {
+KeyingSource keyingSource(PracticeHost& host, QWidget& window) {
   if (installedSource().start)
     return installedSource();
-  // The sound engine's sidetone; the engine outlives the window.
-  return {[&sound]() -> KeyingOutput& { return sound.startKeying(); }, [&sound] { sound.stopKeying(); }};
+  // The sound engine's sidetone; the engine outlives the window. A fault of the output while
+  // the keys are listened to is said in the window's status line.
+  const auto status = [&window](const QString& text) {
+    if (auto* line = window.findChild<QLabel*>(QStringLiteral("SendingStatus")))
+      line->setText(text);
+  };
+  const QString name = QStringLiteral("sending practice");
+  return {[&host, status, name]() -> KeyingOutput& {
+            host.notices().practiceStarted(name, status);
+            return host.sound().startKeying();
+          },
+          [&host, name] {
+            host.sound().stopKeying();
+            host.notices().practiceStopped(name);
+          }};
 }
 
 // The character speed the main window is set to, or the keyer's usual start when its box
@@ -49,7 +64,7 @@ void setKeyingSource(KeyingSource source) {
 
 SendingPracticeWindow* makeSendingPractice(PracticeHost& host) {
   auto* window = new SendingPracticeWindow(SendingFileName, &host.mainWindow());
-  const KeyingSource source = keyingSource(host.sound());
+  const KeyingSource source = keyingSource(host, *window);
   window->startKeying = source.start;
   window->stopKeying = source.stop;
   window->characterSpeed = [&host] { return characterSpeedOf(host); };

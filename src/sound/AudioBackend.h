@@ -28,21 +28,21 @@ enum class PlayUntil { NextCharacterDue, ToneEnd };
 
 class AudioBackend {
 public:
+  // open() answers this when the output is still being opened; openResult() tells later.
+  static constexpr int OpenPending = -1;
+
   virtual ~AudioBackend() = default;
   // Opens the output, or opens it again after close(). 0 on success, otherwise a wave
-  // error code: 6 no output device, 32 format refused, 4 device busy, 1 anything else.
+  // error code: 6 no output device, 32 format refused, 4 device busy, 1 anything else; or
+  // OpenPending.
   virtual int open() = 0;
-  // Plays one character and returns once its first `audibleEnd` samples have sounded and,
-  // unless `until` is ToneEnd, most of the rest (silence) too. False when the output stopped
-  // answering.
-  virtual bool play(std::span<const std::int16_t> samples, std::size_t audibleEnd,
-                    PlayUntil until = PlayUntil::NextCharacterDue) = 0;
-  // How long ago (milliseconds, by the output's own clock) the last audible sample of the
-  // character play() last returned for reached the converter: when the learner heard its
-  // end. Empty when it had no tone or did not sound.
-  virtual std::optional<double> msSinceToneEnd() { return std::nullopt; }
+  // What the last open() that answered OpenPending came to; OpenPending while it runs.
+  virtual int openResult() { return OpenPending; }
+  // The output stopped answering by itself (a sound server gone), found without a character
+  // waiting on it: close it and open it again.
+  virtual bool failed() { return false; }
   // Nothing is queued and nothing will be for a while: stop asking the device for samples,
-  // so an idle program costs nothing. The next play() starts the output again.
+  // so an idle program costs nothing. The next ringToFeed() starts the output again.
   virtual void rest() {}
   // Starts a resting output again with nothing queued, so that what the output processor adds
   // (band noise) is heard at once.
@@ -51,19 +51,13 @@ public:
   // a sidetone that must follow a key at once.
   virtual void setLowLatency(bool) {}
   virtual void close() = 0;
-  // For a player that must not block: starts a resting output and hands out its ring.
-  virtual RingToFeed ringToFeed() { return {}; }
+  // The one way in for samples: starts a resting output and hands out its ring for a
+  // character ending in `trailingSilence` samples of silence; none when the output cannot
+  // take samples.
+  virtual RingToFeed ringToFeed(std::size_t trailingSilence) = 0;
   // Every block leaving for the converter goes through `processor` (none: untouched). It
   // must outlive the output.
   virtual void setOutputProcessor(OutputProcessor*) {}
-};
-
-// No sound at all.
-class SilentBackend : public AudioBackend {
-public:
-  int open() override { return 0; }
-  bool play(std::span<const std::int16_t>, std::size_t, PlayUntil) override { return true; }
-  void close() override {}
 };
 
 } // namespace lerno

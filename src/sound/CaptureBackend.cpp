@@ -32,27 +32,14 @@ void CaptureBackend::wake() {
   }
 }
 
-bool CaptureBackend::play(std::span<const std::int16_t> samples, std::size_t audibleEnd, PlayUntil until) {
+void CaptureBackend::characterFed(std::span<const std::int16_t> samples) {
   if (answering)
     segments.emplace_back(samples.begin(), samples.end());
-  wake();
-  const Fed fed = FeedAndWait(ring_, *this, samples, audibleEnd, until);
-  toneEndNs_ = fed.toneEndNs;
-  if (!fed.sounded)
-    return false;
-  returnedAt.emplace_back(atDac_, ring_.read());
-  return true;
 }
 
-RingToFeed CaptureBackend::ringToFeed() {
+RingToFeed CaptureBackend::ringToFeed(std::size_t) {
   wake();
   return {&ring_, this, 0};
-}
-
-std::optional<double> CaptureBackend::msSinceToneEnd() {
-  if (!toneEndNs_)
-    return std::nullopt;
-  return static_cast<double>(static_cast<std::int64_t>(nowMs()) * 1000000 - *toneEndNs_) / 1e6;
 }
 
 std::uint64_t CaptureBackend::nowMs() { return clock_ ? clock_->now : virtualMs_; }

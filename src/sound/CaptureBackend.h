@@ -1,7 +1,7 @@
 #pragma once
 // An output for tests: a simulated device that drains the same ring as the real one, on a
 // virtual time line: the manual clock, when given, which moves 10 ms with every period the
-// device plays. Records every character handed to it, every sample the device played and
+// device plays. Records every character fed to it, every sample the device played and
 // when each reached the converter.
 #include "sound/AudioBackend.h"
 #include "sound/RingFeeder.h"
@@ -22,14 +22,14 @@ public:
 
   explicit CaptureBackend(ManualClock* clock = nullptr) : clock_(clock) {}
   int open() override;
-  bool play(std::span<const std::int16_t> samples, std::size_t audibleEnd, PlayUntil until) override;
-  std::optional<double> msSinceToneEnd() override;
+  bool failed() override { return dead; }
   // Plays out what is queued, as the idle seconds before a rest would, then stops: the
   // device plays nothing until the next character starts it again.
   void rest() override;
   void wake() override;
   void close() override { closed = true; }
-  RingToFeed ringToFeed() override;
+  void setLowLatency(bool low) override { lowLatency = low; }
+  RingToFeed ringToFeed(std::size_t trailingSilence) override;
   void setOutputProcessor(OutputProcessor* processor) override { processor_ = processor; }
   // Lets the device play out whatever is still queued.
   void drain();
@@ -40,14 +40,16 @@ public:
   int openResult = 0;                              // what open() reports
   bool answering = true;                           // false: the device stops draining
   bool closed = false;
+  bool dead = false;                               // what failed() reports: gone by itself
   int opens = 0;                                   // calls of open()
   bool resting = false;
+  bool lowLatency = false;                         // what setLowLatency() asked for
   int rests = 0, restarts = 0;
   std::size_t latencySamples = 480;                // from the ring to the converter
-  std::vector<std::vector<std::int16_t>> segments; // one per played character
+  std::vector<std::vector<std::int16_t>> segments; // one per character fed while answering
   std::vector<std::int16_t> output;                // every sample the device played
-  // For each played character: the ring position that had reached the converter, and the
-  // one the device had read, when play() returned.
+  // For each character done with: the ring position that had reached the converter, and the
+  // one the device had read, when its feed was done.
   std::vector<std::pair<std::uint64_t, std::uint64_t>> returnedAt;
   std::uint64_t ringPosition() const { return ring_.written(); }
   // When output sample `index` reached the converter, in milliseconds of the virtual time line.
@@ -60,12 +62,13 @@ private:
   void pause() override;
   std::uint64_t nowMs() override;
   SoundingMarks* marks() override { return &marks_; }
+  void characterFed(std::span<const std::int16_t> samples) override;
+  void characterDone() override { returnedAt.emplace_back(atDac_, ring_.read()); }
 
   ManualClock* clock_;
   OutputProcessor* processor_ = nullptr;
   SampleRing ring_{32768};
   SoundingMarks marks_;
-  std::optional<std::int64_t> toneEndNs_;
   std::uint64_t virtualMs_ = 0; // without a manual clock
   std::vector<std::int64_t> periodAtNs_; // when each played period's first sample sounds
   std::uint64_t atDac_ = 0;

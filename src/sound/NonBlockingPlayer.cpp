@@ -25,6 +25,30 @@ NonBlockingPlayer::NonBlockingPlayer(TfrmSoundUnit& sound, QObject* parent) : QO
 
 NonBlockingPlayer::~NonBlockingPlayer() { stop(); }
 
+NonBlockingPlayer::Played NonBlockingPlayer::playAndWait(std::vector<std::int16_t> samples, PlayUntil until) {
+  const std::size_t audibleEnd = AudibleEnd(samples);
+  std::vector<Item> items;
+  items.push_back({nextId_, std::move(samples), audibleEnd, until});
+  const int id = queueItems(std::move(items));
+  while (!lastDone_ || lastDone_->first != id) {
+    feed();
+    if (!lastDone_ || lastDone_->first != id)
+      pause();
+  }
+  Played played;
+  played.sounded = lastDone_->second;
+  if (lastToneEnd_ && lastToneEnd_->first == id)
+    played.toneEndTick = lastToneEnd_->second;
+  return played;
+}
+
+void NonBlockingPlayer::pause() {
+  if (feed_)
+    device_->pause();
+  else
+    clock().sleepMs(1);
+}
+
 int NonBlockingPlayer::queue(char ch) { return queue(std::string_view(&ch, 1)); }
 
 int NonBlockingPlayer::queue(std::string_view text) {
@@ -80,6 +104,7 @@ void NonBlockingPlayer::stop() {
   current_.reset();
   silentStart_.reset();
   timer_.stop();
+  sound_.releaseOutput(*this);
 }
 
 void NonBlockingPlayer::startNext() {
@@ -95,26 +120,28 @@ void NonBlockingPlayer::startNext() {
   AudioBackend* output = sound_.beginPlaying();
   if (!output)
     return;
-  const RingToFeed ring = output->ringToFeed();
+  const RingToFeed ring = output->ringToFeed(current_->samples.size() - current_->audibleEnd);
   if (!ring.ring) {
     sound_.endPlaying(false);
     return;
   }
   device_ = ring.device;
-  feed_.emplace(*ring.ring, *ring.device, current_->samples, current_->audibleEnd, PlayUntil::NextCharacterDue,
-                ring.graceMs);
+  feed_.emplace(*ring.ring, *ring.device, current_->samples, current_->audibleEnd, current_->until, ring.graceMs);
 }
 
 void NonBlockingPlayer::feed() {
   while (current_ || !queued_.empty()) {
     if (!current_) {
-      if (sound_.Playing)
-        return; // PlayChar has the output; the next character waits for it
+      if (!sound_.takeOutput(*this))
+        return; // another player has the output; the next character waits for it
+      if (sound_.outputComing())
+        return; // the output is being opened again: the character waits to be heard whole
       startNext();
     }
     const int id = current_->id;
     std::optional<std::uint32_t> toneTick;
     bool done = false;
+    bool sounded = false;
     if (feed_) {
       const CharacterFeed::Progress progress = feed_->step();
       if (!toneReported_ && feed_->toneSounded()) {
@@ -128,7 +155,7 @@ void NonBlockingPlayer::feed() {
       if (done) {
         feed_.reset();
         current_.reset();
-        sound_.endPlaying(progress == CharacterFeed::Progress::Done);
+        sounded = sound_.endPlaying(progress == CharacterFeed::Progress::Done);
       }
     } else {
       const std::uint32_t elapsed = clock().tickMs() - startTick_;
@@ -144,6 +171,12 @@ void NonBlockingPlayer::feed() {
         current_.reset();
       }
     }
+    if (toneTick)
+      lastToneEnd_ = {id, *toneTick};
+    if (done)
+      lastDone_ = {id, sounded};
+    if (done && idle())
+      sound_.releaseOutput(*this);
     // The slots may queue or stop; every state change is made before they run.
     if (toneTick)
       Q_EMIT toneEnded(id, *toneTick);

@@ -1,13 +1,16 @@
 #pragma once
 // Plays characters without blocking the window: they are queued, rendered as PlayChar
-// renders them, and fed to the same output a little at a time from a short timer. Signals
-// say, on the window's thread, when each character's last tone has reached the converter,
-// by the output's own clock, and when the character is done with. Starting and stopping
-// the band's practice is left to the window that uses it.
+// renders them, and fed to the output a little at a time from a short timer. This is the one
+// way samples reach the output: PlayChar goes through the engine's own player too. One player
+// holds the output at a time, until its queue is empty; another waits meanwhile, and says so.
+// Signals say, on the window's thread, when each character's last tone has reached the
+// converter, by the output's own clock, and when the character is done with. Starting and
+// stopping the band's practice is left to the window that uses it.
 #include "sound/RingFeeder.h"
 #include "timing/SpeedCalc.h"
 
 #include <QObject>
+#include <QString>
 #include <QTimer>
 #include <cstdint>
 #include <deque>
@@ -47,8 +50,23 @@ public:
   void stop();
   bool idle() const { return !current_ && queued_.empty(); }
 
+  // For the engine's blocking calls: queues `samples` and feeds them until they are done
+  // with, letting the output drain between steps (no message loop). Whether they sounded,
+  // and the clock tick at which their last tone reached the converter.
+  struct Played {
+    bool sounded = false;
+    std::optional<std::uint32_t> toneEndTick;
+  };
+  Played playAndWait(std::vector<std::int16_t> samples, PlayUntil until);
+
   // Hands the output what fits and reports what has sounded: the timer's handler.
   void feed();
+  // Lets a little time pass for the output (or, without one, on the clock) between feeds.
+  void pause();
+
+  // Said in the status line while this player waits for another to let go of the output.
+  void setPracticeName(const QString& name) { practiceName_ = name; }
+  const QString& practiceName() const { return practiceName_; }
 
   static constexpr int FeedIntervalMs = 5;
 
@@ -65,6 +83,7 @@ private:
     int id;
     std::vector<std::int16_t> samples;
     std::size_t audibleEnd; // samples
+    PlayUntil until = PlayUntil::NextCharacterDue;
   };
   void startNext();
   int queueRendered(std::string_view text, const std::function<std::vector<std::int16_t>(char)>& render);
@@ -80,6 +99,10 @@ private:
   std::uint32_t startTick_ = 0; // when the current character began, without an output
   std::optional<std::uint32_t> silentStart_; // when the next one begins, timed without an output
   int nextId_ = 1;
+  QString practiceName_ = QStringLiteral("another practice");
+  // The last character done with and whether it sounded; its tone end, when reported.
+  std::optional<std::pair<int, bool>> lastDone_;
+  std::optional<std::pair<int, std::uint32_t>> lastToneEnd_;
 };
 
 } // namespace lerno

@@ -1,6 +1,8 @@
 #include "sound/PortAudioBackend.h"
 
+#include <QtGlobal>
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -67,6 +69,10 @@ constexpr double MaximumLatency = 0.4; // seconds
 // user-interface thread to keep up. Shorter latencies or fixed smaller blocks gained nothing
 // there but underflows.
 constexpr double LowLatency = 0.008; // seconds
+// Grown on underflows while a sidetone listens, a key is still heard within 50 ms.
+constexpr double LongestLowLatency = 0.032; // seconds
+// How often the worker looks at the stream between requests.
+constexpr auto WatchEvery = std::chrono::milliseconds(100);
 
 int waveCode(PaError error) {
   switch (error) {
@@ -87,146 +93,233 @@ int waveCode(PaError error) {
 
 int callback(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo* time,
              PaStreamCallbackFlags flags, void* self) {
-  auto* backend = static_cast<PortAudioBackend*>(self);
-  if (flags & paOutputUnderflow)
-    backend->noteUnderflow();
   const double delay = time ? time->outputBufferDacTime - time->currentTime : -1.0;
-  backend->fill(static_cast<std::int16_t*>(output), frames, delay);
+  static_cast<PortAudioBackend*>(self)->fill(static_cast<std::int16_t*>(output), frames, delay,
+                                             (flags & paOutputUnderflow) != 0);
   return paContinue;
 }
 
-} // namespace
-
-PortAudioBackend::~PortAudioBackend() {
-  close();
-  if (initialized_) {
+// PortAudio itself, called from the output's worker thread only.
+class RealPortAudio : public StreamLibrary {
+public:
+  int initialize(double& shortestLatency) override {
     const QuietProbing quiet;
-    Pa_Terminate();
-  }
-}
-
-int PortAudioBackend::open() {
-  const QuietProbing quiet;
-  if (!initialized_) {
     const PaError error = Pa_Initialize();
     if (error != paNoError)
       return waveCode(error);
-    initialized_ = true;
     device_ = Pa_GetDefaultOutputDevice();
-    if (device_ == paNoDevice)
+    if (device_ == paNoDevice) {
+      Pa_Terminate(); // the next try looks for devices afresh
       return 6;
+    }
     // Small buffers, but not so small that a busy machine makes the sound server run dry.
-    shortestLatency_ = std::max(Pa_GetDeviceInfo(device_)->defaultLowOutputLatency, MinimumLatency);
-    wantedLatency_ = suggestedLatency_ = shortestLatency_;
+    shortestLatency = std::max(Pa_GetDeviceInfo(device_)->defaultLowOutputLatency, MinimumLatency);
+    return 0;
   }
-  if (device_ == paNoDevice)
-    return 6;
-  // Whatever a failed stream left unplayed belongs to no character that will sound.
-  ring_.dropUnread();
-  if (const int code = openStream())
-    return code;
-  const PaError error = Pa_StartStream(stream_);
-  running_ = error == paNoError;
-  return waveCode(error);
-}
-
-int PortAudioBackend::openStream() {
-  PaStreamParameters parameters{};
-  parameters.device = device_;
-  parameters.channelCount = 1;
-  parameters.sampleFormat = paInt16;
-  parameters.suggestedLatency = suggestedLatency_;
-  const PaError error = Pa_OpenStream(&stream_, nullptr, &parameters, SampleRate, paFramesPerBufferUnspecified,
-                                      paClipOff | paDitherOff, callback, this);
-  if (error != paNoError) {
-    stream_ = nullptr;
-    return waveCode(error);
-  }
-  if (const PaStreamInfo* info = Pa_GetStreamInfo(stream_))
-    outputLatency_ = info->outputLatency;
-  underflowsAtOpen_ = underflows_.load();
+  int open(PortAudioBackend& backend, double latency, double& outputLatency) override {
+    const QuietProbing quiet;
+    PaStreamParameters parameters{};
+    parameters.device = device_;
+    parameters.channelCount = 1;
+    parameters.sampleFormat = paInt16;
+    parameters.suggestedLatency = latency;
+    const PaError error = Pa_OpenStream(&stream_, nullptr, &parameters, SampleRate, paFramesPerBufferUnspecified,
+                                        paClipOff | paDitherOff, callback, &backend);
+    if (error != paNoError) {
+      stream_ = nullptr;
+      return waveCode(error);
+    }
+    if (const PaStreamInfo* info = Pa_GetStreamInfo(stream_))
+      outputLatency = info->outputLatency;
 #if defined(__linux__)
-  // The callback only copies from the ring; where allowed, run it ahead of everything else
-  // so that a busy machine does not starve the sound. Where not allowed, nothing changes.
-  if (Pa_GetHostApiInfo(Pa_GetDeviceInfo(device_)->hostApi)->type == paALSA)
-    PaAlsa_EnableRealtimeScheduling(stream_, 1);
+    // The callback only copies from the ring; where allowed, run it ahead of everything else
+    // so that a busy machine does not starve the sound. Where not allowed, nothing changes.
+    if (Pa_GetHostApiInfo(Pa_GetDeviceInfo(device_)->hostApi)->type == paALSA)
+      PaAlsa_EnableRealtimeScheduling(stream_, 1);
 #endif
-  return 0;
+    return 0;
+  }
+  int start() override {
+    const QuietProbing quiet;
+    return stream_ ? waveCode(Pa_StartStream(stream_)) : 1;
+  }
+  void abort() override {
+    const QuietProbing quiet;
+    if (stream_)
+      Pa_AbortStream(stream_);
+  }
+  void close() override {
+    const QuietProbing quiet;
+    if (stream_)
+      Pa_CloseStream(stream_);
+    stream_ = nullptr;
+  }
+  void terminate() override {
+    const QuietProbing quiet;
+    Pa_Terminate();
+  }
+
+private:
+  PaStream* stream_ = nullptr;
+  PaDeviceIndex device_ = paNoDevice;
+};
+
+} // namespace
+
+std::uint64_t StreamLibrary::nowMs() { return static_cast<std::uint64_t>(steadyNs() / 1000000); }
+
+void StreamLibrary::pause() { std::this_thread::sleep_for(std::chrono::milliseconds(2)); }
+
+double GrownLatency(double current, double longest) { return std::min(2 * current, longest); }
+
+double ShrunkLatency(double current, double shortest) { return std::max(current / 2, shortest); }
+
+PortAudioBackend::PortAudioBackend() : PortAudioBackend(std::make_unique<RealPortAudio>()) {}
+
+PortAudioBackend::PortAudioBackend(std::unique_ptr<StreamLibrary> library) : library_(std::move(library)) {
+  // Started last: the worker uses every member.
+  worker_ = std::thread([this] { work(); });
 }
 
-void PortAudioBackend::closeStream() {
-  if (!stream_)
-    return;
-  // Abort rather than stop: only silence can still be queued, and a stalled device must
-  // not hold anything up.
-  Pa_AbortStream(stream_);
-  Pa_CloseStream(stream_);
-  stream_ = nullptr;
-  running_ = false;
+PortAudioBackend::~PortAudioBackend() {
+  post({Command::Quit});
+  // A library call that never returns (a hung sound server) must not hold up the exit: the
+  // worker is left to it.
+  const std::int64_t deadline = steadyNs() + std::int64_t{OpenWaitMs} * 1000000;
+  while (!finished_.load() && steadyNs() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  if (finished_.load())
+    worker_.join();
+  else
+    worker_.detach();
 }
 
-void PortAudioBackend::close() {
-  const QuietProbing quiet;
-  closeStream();
+void PortAudioBackend::post(Request request) {
+  {
+    const std::lock_guard lock(mutex_);
+    requests_.push_back(request);
+  }
+  requested_.notify_one();
+}
+
+// ---- the window's side: requests and atomics only --------------------------------------
+
+int PortAudioBackend::open() {
+  openCode_.store(OpenPending);
+  post({Command::Open});
+  if (everAsked_)
+    return OpenPending;
+  everAsked_ = true;
+  const std::int64_t deadline = steadyNs() + std::int64_t{OpenWaitMs} * 1000000;
+  while (openCode_.load() == OpenPending && steadyNs() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return openCode_.load();
+}
+
+bool PortAudioBackend::failed() {
+  if (dead_.load())
+    return true;
+  // A library call that has not come back for this long will not come back soon.
+  const std::int64_t busySince = busySinceNs_.load();
+  if (busySince != 0 && steadyNs() - busySince > std::int64_t{HungCallMs} * 1000000) {
+    detached_.store(true);
+    dead_.store(true);
+  }
+  return dead_.load();
 }
 
 void PortAudioBackend::rest() {
-  if (!running_)
+  if (!wantRunning_)
     return;
-  const QuietProbing quiet;
-  Pa_AbortStream(stream_);
-  running_ = false;
+  wantRunning_ = false;
+  trailingFloor_.reset();
+  post({Command::Rest});
 }
 
 void PortAudioBackend::wake() {
-  if (!stream_ || running_)
+  if (wantRunning_ || openCode_.load() != 0)
     return;
-  const QuietProbing quiet;
-  running_ = Pa_StartStream(stream_) == paNoError;
-  startedAtMs_ = nowMs();
-}
-
-void PortAudioBackend::fitLatency(std::size_t trailingSilence) {
-  if (!stream_)
-    return;
-  if (widenOnUnderflow && underflows_.load() != underflowsAtOpen_) {
-    wantedLatency_ = std::min(2 * wantedLatency_, MaximumLatency);
-    underflowsAtOpen_ = underflows_.load();
-  }
-  const double latency = FittedLatency(wantedLatency_, shortestLatency_, trailingSilence);
-  // A sidetone keeps its small latency while it listens.
-  if (lowLatency_ || std::abs(latency - suggestedLatency_) < 0.001)
-    return;
-  reopenAt(latency);
-}
-
-void PortAudioBackend::reopenAt(double latency) {
-  // The new stream starts empty. What is queued is the last character's trailing silence:
-  // let it sound first, so that the gap before the next character keeps its length.
-  const std::uint64_t deadline = nowMs() + 1000;
-  while (running_ && samplesAtDac() < ring_.written() && nowMs() < deadline)
-    pause();
-  const QuietProbing quiet;
-  closeStream();
-  suggestedLatency_ = latency;
-  openStream(); // started by the next play() or wake()
+  wantRunning_ = true;
+  startAskedAtMs_ = library_->nowMs();
+  post({Command::Start});
 }
 
 void PortAudioBackend::setLowLatency(bool low) {
-  if (low == lowLatency_)
+  if (low == lowLatency_.load())
     return;
-  lowLatency_ = low;
-  if (stream_)
-    reopenAt(low ? LowLatency : wantedLatency_);
-  else
-    suggestedLatency_ = low ? LowLatency : wantedLatency_;
+  lowGrownLatency_.store(LowLatency);
+  lowLatency_.store(low);
+  refit();
 }
 
-void PortAudioBackend::fill(std::int16_t* out, std::size_t frames, double dacDelaySeconds) {
+void PortAudioBackend::refit() {
+  if (openCode_.load() != 0)
+    return;
+  // What is queued is the last character's trailing silence: it sounds first, so that the
+  // gap before the next character keeps its length. The new stream waits to be started.
+  post({Command::Refit, wantedLatency(), ring_.written()});
+  wantRunning_ = false;
+}
+
+void PortAudioBackend::close() {
+  detached_.store(true);
+  openCode_.store(OpenPending);
+  wantRunning_ = false;
+  post({Command::Close});
+}
+
+double PortAudioBackend::wantedLatency() const {
+  if (lowLatency_.load())
+    return lowGrownLatency_.load();
+  double wanted = grownLatency_.load();
+  // Short enough that the callback does not read through a character's trailing silence
+  // before the next character arrives.
+  if (trailingFloor_)
+    wanted = FittedLatency(wanted, shortestLatency_.load(), *trailingFloor_);
+  return wanted;
+}
+
+RingToFeed PortAudioBackend::ringToFeed(std::size_t trailingSilence) {
+  if (openCode_.load() != 0 || failed())
+    return {};
+  if (ring_.read() == ring_.written())
+    ++foundEmpty_;
+  trailingFloor_ = std::min(trailingFloor_.value_or(trailingSilence), trailingSilence);
+  const double wanted = wantedLatency();
+  const double current = suggestedLatency_.load();
+  // Growing cannot wait; shrinking only while nothing is queued, when it costs no gap.
+  const bool nothingQueued = samplesAtDac() >= ring_.written();
+  if (widenOnUnderflow.load() && (wanted > current + 0.001 || (wanted < current - 0.001 && nothingQueued)))
+    refit();
+  if (!wantRunning_) {
+    // A sound server waking its sink may drop the first few samples of a stream: let them be
+    // silence rather than the start of the character.
+    static constexpr std::array<std::int16_t, LeadInSamples> leadIn{};
+    ring_.write(leadIn);
+  }
+  wake();
+  return {&ring_, this, StartGraceLeftMs(startAskedAtMs_, library_->nowMs())};
+}
+
+std::uint64_t PortAudioBackend::samplesAtDac() { return dac_.samplesAtDac(steadyNs()); }
+
+void PortAudioBackend::pause() { library_->pause(); }
+
+std::uint64_t PortAudioBackend::nowMs() { return library_->nowMs(); }
+
+// ---- the audio thread ------------------------------------------------------------------
+
+void PortAudioBackend::fill(std::int16_t* out, std::size_t frames, double dacDelaySeconds, bool underflow) {
+  callbacks_.fetch_add(1, std::memory_order_relaxed);
+  if (detached_.load(std::memory_order_acquire)) {
+    // A stream given up for dead that speaks again: the window's thread keys the sidetone now.
+    std::fill_n(out, frames, std::int16_t{0});
+    return;
+  }
   const std::uint64_t position = ring_.read();
   const std::size_t taken = ring_.readOrSilence({out, frames});
   if (!(dacDelaySeconds >= 0.0 && dacDelaySeconds < 1.0))
-    dacDelaySeconds = outputLatency_;
+    dacDelaySeconds = outputLatency_.load(std::memory_order_relaxed);
   const std::int64_t bufferAtNs = steadyNs() + static_cast<std::int64_t>(dacDelaySeconds * 1e9);
   blockAtDacNs_.store(bufferAtNs, std::memory_order_relaxed);
   // Band conditions and sidetone: after the ring, so they sound while the ring is empty.
@@ -235,58 +328,179 @@ void PortAudioBackend::fill(std::int16_t* out, std::size_t frames, double dacDel
   // Marks first: once the anchor says a position has sounded, its mark is timed.
   marks_.onCallback(position, taken, bufferAtNs);
   dac_.onCallback(position + taken, taken, bufferAtNs);
-}
-
-std::uint64_t PortAudioBackend::samplesAtDac() { return dac_.samplesAtDac(steadyNs()); }
-
-void PortAudioBackend::pause() { std::this_thread::sleep_for(std::chrono::milliseconds(2)); }
-
-std::uint64_t PortAudioBackend::nowMs() { return static_cast<std::uint64_t>(steadyNs() / 1000000); }
-
-std::optional<double> PortAudioBackend::msSinceToneEnd() {
-  if (!toneEndNs_)
-    return std::nullopt;
-  return std::max(0.0, static_cast<double>(steadyNs() - *toneEndNs_) / 1e6);
-}
-
-bool PortAudioBackend::play(std::span<const std::int16_t> samples, std::size_t audibleEnd, PlayUntil until) {
-  toneEndNs_.reset();
-  if (audibleEnd > 0)
-    fitLatency(samples.size() - audibleEnd);
-  if (!stream_)
-    return false;
-  if (ring_.read() == ring_.written())
-    ++foundEmpty_;
-  std::uint64_t graceMs = 0;
-  if (!startDraining(graceMs))
-    return false;
-  const Fed fed = FeedAndWait(ring_, *this, samples, audibleEnd, until, graceMs);
-  toneEndNs_ = fed.toneEndNs;
-  return fed.sounded;
-}
-
-bool PortAudioBackend::startDraining(std::uint64_t& graceMs) {
-  if (running_) {
-    graceMs = StartGraceLeftMs(startedAtMs_, nowMs());
-    return true;
+  const bool sounds = std::any_of(out, out + frames, [](std::int16_t s) { return s != 0; });
+  if (underflow) {
+    underflows_.fetch_add(1);
+    // The server ran dry between the last block and this one: a cut when either sounds.
+    if (sounds || lastBlockSounded_.load(std::memory_order_relaxed))
+      cutsInTones_.fetch_add(1);
   }
-  // After a rest the stream starts again; it, and the sound server behind it, may take a
-  // moment to wake. The character waits in the ring meanwhile, whole.
-  const QuietProbing quiet;
-  if (Pa_StartStream(stream_) != paNoError)
+  lastBlockSounded_.store(sounds, std::memory_order_relaxed);
+}
+
+// ---- the worker ------------------------------------------------------------------------
+
+void PortAudioBackend::work() {
+  for (;;) {
+    Request request;
+    {
+      std::unique_lock lock(mutex_);
+      if (!requested_.wait_for(lock, WatchEvery, [this] { return !requests_.empty(); })) {
+        lock.unlock();
+        watch();
+        continue;
+      }
+      request = requests_.front();
+      requests_.pop_front();
+    }
+    busySinceNs_.store(steadyNs());
+    handle(request);
+    busySinceNs_.store(0);
+    if (request.command == Command::Quit) {
+      finished_.store(true);
+      return;
+    }
+  }
+}
+
+void PortAudioBackend::handle(const Request& request) {
+  switch (request.command) {
+  case Command::Open: openOnWorker(); break;
+  case Command::Start: startOnWorker(); break;
+  case Command::Rest:
+    if (running_.load()) {
+      library_->abort();
+      running_.store(false);
+    }
+    // A latency that has come down again costs nothing to take while resting.
+    if (streamOpen_ && !lowLatency_.load() && std::abs(grownLatency_.load() - suggestedLatency_.load()) > 0.001)
+      refitOnWorker({Command::Refit, grownLatency_.load()});
+    break;
+  case Command::Refit: refitOnWorker(request); break;
+  case Command::Close: closeStreamOnWorker(); break;
+  case Command::Quit:
+    closeStreamOnWorker();
+    if (initialized_)
+      library_->terminate();
+    break;
+  }
+}
+
+void PortAudioBackend::openOnWorker() {
+  closeStreamOnWorker();
+  if (!initialized_) {
+    double shortest = 0.0;
+    if (const int code = library_->initialize(shortest)) {
+      openCode_.store(code);
+      return;
+    }
+    initialized_ = true;
+    shortestLatency_.store(shortest);
+    grownLatency_.store(shortest);
+  }
+  // Whatever a failed stream left unplayed belongs to no character that will sound.
+  ring_.dropUnread();
+  const double latency = lowLatency_.load() ? lowGrownLatency_.load() : grownLatency_.load();
+  if (!openStreamOnWorker(latency))
+    return;
+  dead_.store(false);
+  detached_.store(false, std::memory_order_release);
+  openCode_.store(0);
+}
+
+bool PortAudioBackend::openStreamOnWorker(double latency) {
+  double outputLatency = 0.0;
+  if (const int code = library_->open(*this, latency, outputLatency)) {
+    openCode_.store(code);
     return false;
-  running_ = true;
-  startedAtMs_ = nowMs();
-  graceMs = StartGraceMs;
+  }
+  outputLatency_.store(outputLatency);
+  suggestedLatency_.store(latency);
+  streamOpen_ = true;
+  underflowsSeen_ = underflows_.load();
   return true;
 }
 
-RingToFeed PortAudioBackend::ringToFeed() {
-  // The latency is left as it is: fitting it means waiting for what is queued to sound.
-  std::uint64_t graceMs = 0;
-  if (!stream_ || !startDraining(graceMs))
-    return {};
-  return {&ring_, this, graceMs};
+void PortAudioBackend::closeStreamOnWorker() {
+  if (!streamOpen_)
+    return;
+  // Abort rather than stop: only silence can still be queued, and a stalled device must
+  // not hold anything up.
+  library_->abort();
+  library_->close();
+  streamOpen_ = false;
+  running_.store(false);
+}
+
+void PortAudioBackend::startOnWorker() {
+  if (!streamOpen_ || running_.load())
+    return;
+  if (library_->start() != 0) {
+    detached_.store(true);
+    dead_.store(true);
+    return;
+  }
+  running_.store(true);
+  callbacksSeen_ = callbacks_.load();
+  callbacksSeenAtNs_ = steadyNs();
+  startedAtNs_ = callbacksSeenAtNs_;
+}
+
+void PortAudioBackend::refitOnWorker(const Request& request) {
+  if (!streamOpen_)
+    return;
+  const bool wasRunning = running_.load();
+  const std::int64_t deadline = steadyNs() + 1000000000;
+  while (running_.load() && dac_.samplesAtDac(steadyNs()) < request.drainTo && steadyNs() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  closeStreamOnWorker();
+  if (!openStreamOnWorker(request.latency)) {
+    detached_.store(true);
+    dead_.store(true);
+    return;
+  }
+  qInfo("sound output: latency %.0f ms", request.latency * 1000);
+  if (wasRunning && request.restart)
+    startOnWorker();
+}
+
+void PortAudioBackend::watch() {
+  if (!running_.load())
+    return;
+  const std::int64_t now = steadyNs();
+  // A stream that stopped asking for samples (the sound server went away) is given up.
+  const std::uint64_t callbacks = callbacks_.load();
+  if (callbacks != callbacksSeen_) {
+    callbacksSeen_ = callbacks;
+    callbacksSeenAtNs_ = now;
+  } else if (now - callbacksSeenAtNs_ > std::int64_t{SilentStreamMs} * 1000000 &&
+             now - startedAtNs_ > std::int64_t{StartGraceMs} * 1000000) {
+    detached_.store(true);
+    dead_.store(true);
+    return;
+  }
+  const std::uint64_t underflows = underflows_.load();
+  if (underflows != underflowsSeen_) {
+    qInfo("sound output: %llu underflows, %llu of them inside a tone", static_cast<unsigned long long>(underflows),
+          static_cast<unsigned long long>(cutsInTones_.load()));
+    underflowsSeen_ = underflows;
+    lastUnderflowAtNs_ = now;
+    if (!widenOnUnderflow.load())
+      return;
+    if (lowLatency_.load()) {
+      const double grown = GrownLatency(lowGrownLatency_.load(), LongestLowLatency);
+      if (grown > lowGrownLatency_.load()) {
+        lowGrownLatency_.store(grown);
+        refitOnWorker({Command::Refit, grown, 0, true});
+      }
+    } else {
+      grownLatency_.store(GrownLatency(grownLatency_.load(), MaximumLatency));
+    }
+  } else if (now - lastUnderflowAtNs_ > std::int64_t{QuietBeforeShrinkMs} * 1000000 &&
+             grownLatency_.load() > shortestLatency_.load()) {
+    grownLatency_.store(ShrunkLatency(grownLatency_.load(), shortestLatency_.load()));
+    lastUnderflowAtNs_ = now;
+  }
 }
 
 } // namespace lerno

@@ -112,6 +112,7 @@ CharacterFeed::CharacterFeed(SampleRing& ring, DrainingDevice& device, std::span
     }
     marked_ = audibleEnd > 0 && marks->add(soundedAt_);
   }
+  device.characterFed(samples);
   fed_ = ring.write(samples);
 }
 
@@ -129,8 +130,10 @@ bool CharacterFeed::toneSounded() {
 CharacterFeed::Progress CharacterFeed::step() {
   if (fed_ < samples_.size())
     fed_ += ring_.write(samples_.subspan(fed_));
-  if (fed_ == samples_.size() && toneSounded() && ring_.read() >= drainedTo_)
+  if (fed_ == samples_.size() && toneSounded() && ring_.read() >= drainedTo_) {
+    device_.characterDone();
     return Progress::Done;
+  }
   return device_.nowMs() > deadline_ ? Progress::Stalled : Progress::Feeding;
 }
 

@@ -56,6 +56,9 @@ public:
   virtual std::uint64_t nowMs() = 0;
   // Where the device notes when marked positions sound; none: it does not.
   virtual SoundingMarks* marks() { return nullptr; }
+  // A character is handed to the ring, and is done with: for a recording device in tests.
+  virtual void characterFed(std::span<const std::int16_t>) {}
+  virtual void characterDone() {}
 };
 
 // When ring samples reach the converter, learned from the audio callbacks: the callback

@@ -8,13 +8,17 @@
 #include "platform/MessageLoop.h"
 #include "sending/Sidetone.h"
 #include "sound/MorseCode.h"
+#include "sound/NonBlockingPlayer.h"
 #include "sound/PortAudioBackend.h"
 #include "sound/ToneSynth.h"
 
 #include <QCheckBox>
 #include <QSpinBox>
 #include <array>
+#include <chrono>
 #include <cmath>
+#include <thread>
+#include <utility>
 
 namespace {
 
@@ -58,6 +62,13 @@ TfrmSoundUnit::TfrmSoundUnit() {
 
 TfrmSoundUnit::~TfrmSoundUnit() = default;
 
+namespace {
+QString outputFault(int code) {
+  return QStringLiteral("Error playing waveform audio: %1. Going on without sound until it is back.")
+      .arg(lerno::WaveErrorText(code));
+}
+} // namespace
+
 void TfrmSoundUnit::FormCreate() {
   // The window keeps the application's icon; it is never shown.
   WaveHeader = std::make_unique<TWaveHeader>();
@@ -69,6 +80,8 @@ void TfrmSoundUnit::FormCreate() {
 
   WaveFormat = {1, 1, lerno::SampleRate, 2 * lerno::SampleRate, 2, 16, 0};
 
+  player_ = std::make_unique<lerno::NonBlockingPlayer>(*this);
+  player_->setPracticeName(QStringLiteral("the main window"));
   auto backend = openedBackend();
   // The sidetone runs the band conditions after (or around) itself.
   backend->setOutputProcessor(&lerno::sidetone());
@@ -76,6 +89,12 @@ void TfrmSoundUnit::FormCreate() {
   if (code == 0) {
     WaveOutHandle = std::move(backend);
     restTimer_.start();
+  } else if (code == lerno::AudioBackend::OpenPending) {
+    // The device has not answered yet: silent running until it does.
+    failedOutput_ = std::move(backend);
+    opening_ = openingAtStart_ = true;
+    openAsked_.start();
+    reopen_.failed(lerno::clock().tickMs());
   } else {
     backend->close();
     failedOutput_ = std::move(backend);
@@ -90,6 +109,8 @@ void TfrmSoundUnit::FormCreate() {
 void TfrmSoundUnit::FormDestroy() {
   stopKeying();
   restTimer_.stop();
+  player_.reset();
+  holder_ = nullptr;
   practices_.clear();
   lerno::liveConditions().setPractising(false);
   if (WaveOutHandle) {
@@ -101,8 +122,6 @@ void TfrmSoundUnit::FormDestroy() {
 void TfrmSoundUnit::PlayChar(char ch, lerno::PlayUntil until) {
   toneEndTick_.reset();
   unheardMs_ = 0;
-  if (Playing)
-    return;
   *WaveHeader = {SampleBuffer.data(), BufferSize, 1};
   lerno::SynthState state = synthState(*this);
   lerno::liveConditions().setPitch(Frequency); // the filter and the other station follow the tone
@@ -112,19 +131,20 @@ void TfrmSoundUnit::PlayChar(char ch, lerno::PlayUntil until) {
   *WaveHeader = {SampleBuffer.data(), bytes, 1};
   if (bytes == 0)
     return;
-  lerno::AudioBackend* output = beginPlaying();
+  // Another practice's item is heard whole first; this character then, never skipped.
+  waitForOutput();
+  while (outputComing())
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   // No output: return at once.
-  if (!output) {
-    if (failedOutput_ && reopen_.lost())
+  if (!WaveOutHandle || Playing) {
+    if (failedOutput_ && reopen_.lost()) {
       unheardMs_ = static_cast<std::uint32_t>(bytes / 2 * 1000 / lerno::SampleRate);
+      lastAskedAt_ += unheardMs_; // the run goes on meanwhile, unheard
+    }
     return;
   }
-
-  const std::span<const std::int16_t> samples(SampleBuffer.data(), static_cast<std::size_t>(bytes / 2));
-  if (!endPlaying(output->play(samples, lerno::AudibleEnd(samples), until)))
-    return;
-  if (const auto ago = output->msSinceToneEnd())
-    toneEndTick_ = lerno::clock().tickMs() - static_cast<std::uint32_t>(std::lround(*ago));
+  const auto played = player_->playAndWait({SampleBuffer.data(), SampleBuffer.data() + bytes / 2}, until);
+  toneEndTick_ = played.toneEndTick;
 }
 
 void TfrmSoundUnit::PlaySilence(std::uint32_t ms, const std::function<bool()>& ended) {
@@ -132,18 +152,17 @@ void TfrmSoundUnit::PlaySilence(std::uint32_t ms, const std::function<bool()>& e
   constexpr std::uint32_t PieceMs = 250;
   std::uint32_t left = ms;
   while (left > 0 && !ended()) {
-    lerno::AudioBackend* output = beginPlaying();
-    if (!output) {
+    waitForOutput();
+    while (outputComing())
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (!WaveOutHandle || Playing) {
       lerno::WaitResponsively(left, ended);
       return;
     }
     // No short last piece: the output must not run dry before the next character.
     const std::uint32_t piece = left < 2 * PieceMs ? left : PieceMs;
     const std::size_t samples = piece * static_cast<std::size_t>(lerno::SampleRate / 1000);
-    if (SampleBuffer.size() < samples)
-      SampleBuffer.resize(samples);
-    std::fill_n(SampleBuffer.begin(), samples, std::int16_t{0});
-    if (!endPlaying(output->play({SampleBuffer.data(), samples}, 0)))
+    if (!player_->playAndWait(std::vector<std::int16_t>(samples, 0), lerno::PlayUntil::NextCharacterDue).sounded)
       continue; // the rest of the wait is only time
     left -= piece;
     lerno::ProcessMessages();
@@ -151,7 +170,10 @@ void TfrmSoundUnit::PlaySilence(std::uint32_t ms, const std::function<bool()>& e
 }
 
 lerno::AudioBackend* TfrmSoundUnit::beginPlaying() {
-  reopenWhenDue();
+  // A stream that died by itself (the sound server went away) is found here too.
+  if (WaveOutHandle && WaveOutHandle->failed())
+    outputFailed();
+  reopenWhenDue(true);
   if (!WaveOutHandle || Playing)
     return nullptr;
   restTimer_.stop();
@@ -161,8 +183,10 @@ lerno::AudioBackend* TfrmSoundUnit::beginPlaying() {
 
 bool TfrmSoundUnit::endPlaying(bool sounded) {
   Playing = false;
+  lastAskedAt_ = lerno::clock().tickMs();
   if (!sounded) {
-    outputFailed();
+    if (WaveOutHandle)
+      outputFailed();
     return false;
   }
   reopen_.recovered();
@@ -170,26 +194,101 @@ bool TfrmSoundUnit::endPlaying(bool sounded) {
   return true;
 }
 
+bool TfrmSoundUnit::takeOutput(lerno::NonBlockingPlayer& player) {
+  if (!holder_ || holder_ == &player) {
+    holder_ = &player;
+    return true;
+  }
+  if (waiterNoted_ != &player) {
+    waiterNoted_ = &player;
+    notice(QStringLiteral("Waiting for %1 to finish playing").arg(holder_->practiceName()));
+  }
+  return false;
+}
+
+void TfrmSoundUnit::releaseOutput(lerno::NonBlockingPlayer& player) {
+  if (holder_ == &player)
+    holder_ = nullptr;
+  if (waiterNoted_ == &player)
+    waiterNoted_ = nullptr;
+}
+
+void TfrmSoundUnit::waitForOutput() {
+  if (!holder_ || holder_ == player_.get())
+    return;
+  notice(QStringLiteral("Waiting for %1 to finish playing").arg(holder_->practiceName()));
+  // The holder's timer would feed it too; fed here, the wait does not depend on it.
+  while (holder_ && holder_ != player_.get()) {
+    lerno::NonBlockingPlayer* holder = holder_;
+    holder->feed();
+    if (holder_ == holder)
+      holder->pause();
+    lerno::ProcessMessages();
+  }
+}
+
+void TfrmSoundUnit::notice(const QString& text) {
+  if (onNotice)
+    onNotice(text);
+  else if (frmTester)
+    frmTester->SetStatusText(text);
+}
+
 void TfrmSoundUnit::outputFailed() {
-  // Characters go on silently meanwhile, as with no device.
+  // Characters go on silently meanwhile, as with no device. Said in the status line, not in
+  // a box: a practice goes on, and no box takes the learner's keys.
   WaveOutHandle->close();
   failedOutput_ = std::move(WaveOutHandle);
   if (!reopen_.lost())
-    lerno::dialogs().warning(QStringLiteral("Error playing waveform audio!\r\n") + lerno::WaveErrorText(68));
+    notice(outputFault(68));
   reopen_.failed(lerno::clock().tickMs());
 }
 
-void TfrmSoundUnit::reopenWhenDue() {
+bool TfrmSoundUnit::outputComing() {
+  reopenWhenDue(true);
+  return opening_ && !openAsked_.hasExpired(OpenWaitMs);
+}
+
+void TfrmSoundUnit::reopenWhenDue(bool forSound) {
   // An output that could not be opened at start-up stays silent; one that failed while
-  // playing (a sound server restarted, a device stalled) is tried again.
-  if (WaveOutHandle || !failedOutput_ || !reopen_.due(lerno::clock().tickMs()))
+  // playing (a sound server restarted, a device stalled) is tried again: when the back-off
+  // allows, and at once for the first sound after a quiet while, which may be a new run
+  // after the server came back.
+  const std::uint32_t now = lerno::clock().tickMs();
+  const bool newRun = forSound && now - lastAskedAt_ >= NewRunAfterMs;
+  if (forSound)
+    lastAskedAt_ = now;
+  if (WaveOutHandle || !failedOutput_)
     return;
-  if (failedOutput_->open() == 0) {
-    WaveOutHandle = std::move(failedOutput_);
+  int code = lerno::AudioBackend::OpenPending;
+  if (opening_) {
+    code = failedOutput_->openResult();
+  } else if (reopen_.due(now) || (reopen_.lost() && newRun)) {
+    openAsked_.start();
+    code = failedOutput_->open();
+  } else {
     return;
   }
+  opening_ = code == lerno::AudioBackend::OpenPending;
+  if (opening_)
+    return;
+  if (code == 0) {
+    openingAtStart_ = false;
+    WaveOutHandle = std::move(failedOutput_);
+    outputReopened();
+    return;
+  }
+  if (std::exchange(openingAtStart_, false))
+    notice(QStringLiteral("Error opening waveform audio: %1").arg(lerno::WaveErrorText(code)));
   failedOutput_->close();
   reopen_.failed(lerno::clock().tickMs());
+}
+
+void TfrmSoundUnit::outputReopened() {
+  if (keying())
+    WaveOutHandle->setLowLatency(true);
+  restTimer_.start();
+  outputSoundChanged();
 }
 
 void TfrmSoundUnit::restOutput() {
@@ -247,6 +346,10 @@ void TfrmSoundUnit::followToneSettings() {
 }
 
 void TfrmSoundUnit::keyingTick() {
+  // No character may come to find a failed output, nor to open it again.
+  if (WaveOutHandle && WaveOutHandle->failed())
+    outputFailed();
+  reopenWhenDue(false);
   followToneSettings();
   keySilently();
   lerno::sidetone().deliverEdges();

@@ -5,6 +5,7 @@
 #include "sound/OutputRecovery.h"
 #include "timing/SpeedCalc.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -17,8 +18,9 @@
 #include <vector>
 
 namespace lerno {
+class NonBlockingPlayer;
 class Sidetone;
-}
+} // namespace lerno
 
 // The sample format handed to the output.
 struct TWaveFormat {
@@ -47,7 +49,10 @@ public:
 
   void FormCreate();
   void FormDestroy();
-  // Renders the character and returns once it has sounded (see PlayUntil).
+  // Renders the character and returns once it has sounded (see PlayUntil). It goes through
+  // the engine's own non-blocking player and waits for it; while another practice's player
+  // holds the output, that one's item is played to its end first, with the message loop
+  // stepping, and the status line says so.
   void PlayChar(char ch, lerno::PlayUntil until = lerno::PlayUntil::NextCharacterDue);
   // The clock's tick at which the last tone of the character last played reached the
   // converter, by the output's own clock: when the learner heard it end. Empty when that
@@ -102,13 +107,29 @@ public:
   // A plain tone of `ms` at the current pitch and tone shape, not a Morse character.
   std::vector<std::int16_t> renderBeep(std::uint32_t ms) const;
 
-  // Every sound handed to the output goes between these two, PlayChar's and the
-  // non-blocking player's alike. The output to play through (opened again when due), marked
+  // Every sound handed to the output goes between these two, by a non-blocking player (the
+  // engine's own for PlayChar). The output to play through (opened again when due), marked
   // Playing; none when there is none or something is playing already.
   lerno::AudioBackend* beginPlaying();
   // What was played sounded, or the output stopped answering: said once per outage, then
   // silent running until it is opened again. Returns `sounded`.
   bool endPlaying(bool sounded);
+  // One player holds the output at a time, from its first character until its queue is
+  // empty: true when `player` holds it now. Another one waits, and the status line says so.
+  bool takeOutput(lerno::NonBlockingPlayer& player);
+  void releaseOutput(lerno::NonBlockingPlayer& player);
+  // The output is being opened again: a character about to start waits for it (at most
+  // OpenWaitMs from the asking), so that it is heard whole.
+  bool outputComing();
+  static constexpr std::uint32_t OpenWaitMs = 1000;
+  // Nothing asked to play for this long: the next sound starts a new run, and a lost output
+  // is tried at once, whatever the back-off.
+  static constexpr std::uint32_t NewRunAfterMs = 2000;
+
+  // Where the output's messages go (a fault, a wait for another practice): the status line
+  // of the practice running (the window set routes them to the practice host's notices).
+  // Unset: the main window's.
+  std::function<void(const QString&)> onNotice;
 
   std::uint32_t Phase = 0;
   std::unique_ptr<std::int16_t[]> WaveTable; // 32768 entries
@@ -131,12 +152,26 @@ public:
 private:
   // The output stopped answering: say so once for this outage and try again later.
   void outputFailed();
-  // After a failure while playing, opens the output again when the back-off allows.
-  void reopenWhenDue();
+  // After a failure, opens the output again when the back-off allows, without waiting for
+  // it: the window looks again later. `forSound`: something is about to play.
+  void reopenWhenDue(bool forSound);
+
+  // The output is back: the sidetone and the band's noise sound through it again.
+  void outputReopened();
+  // Plays another player's queue to its end, with the message loop stepping.
+  void waitForOutput();
+  void notice(const QString& text);
 
   // An output that failed stays allocated, closed, until it is opened again or the engine goes.
   std::unique_ptr<lerno::AudioBackend> failedOutput_;
+  bool opening_ = false; // failedOutput_ is being opened: it answers later
+  QElapsedTimer openAsked_;        // real time: the library answers in it
+  std::uint32_t lastAskedAt_ = 0;  // clock tick: when something last asked to play
+  bool openingAtStart_ = false;
   lerno::ReopenBackoff reopen_;
+  std::unique_ptr<lerno::NonBlockingPlayer> player_; // PlayChar's and PlaySilence's
+  lerno::NonBlockingPlayer* holder_ = nullptr;       // the player that has the output
+  lerno::NonBlockingPlayer* waiterNoted_ = nullptr;  // the last one told to wait
   std::optional<std::uint32_t> toneEndTick_;
   std::uint32_t unheardMs_ = 0; // milliseconds
   std::map<QString, int> practices_; // what is being practised, and how many times

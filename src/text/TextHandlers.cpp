@@ -2,6 +2,7 @@
 #include "app/TesterNew.h"
 #include "app/WindowSet.h"
 #include "platform/Clock.h"
+#include "practice/PracticeHost.h"
 #include "platform/Convert.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
@@ -116,9 +117,10 @@ void TfrmTester::btnSendTextClick() {
   btnAbort_Show->setEnabled(true);
   SetStatusText(QString());
   const QString practice = QStringLiteral("text run"); // the band sounds while it runs
-  frmSoundUnit->practiceStarted(practice);
+  // The output's faults meanwhile are said in the status line.
+  WindowSetHost()->beginPractice(practice, [this](const QString& text) { SetStatusText(text); });
   const auto endRun = [this, practice] {
-    frmSoundUnit->practiceStopped(practice);
+    WindowSetHost()->endPractice(practice);
     SentText.clear();
     Sending = false;
     btnLoadFile->setEnabled(true);

@@ -134,25 +134,31 @@ TEST_F(Player, StopDropsWhatIsQueued) {
   EXPECT_EQ(finished, (std::vector<int>{first, next}));
 }
 
-TEST_F(Player, NeverPlaysAlongsidePlayChar) {
-  // While PlayChar has the output the player's character waits...
-  sound().Playing = true;
-  player->queue('E');
-  runFor(500);
-  EXPECT_TRUE(finished.empty());
-  EXPECT_FALSE(player->idle());
-  sound().Playing = false;
-  // ...and while the player's character is in the ring, PlayChar plays nothing.
-  runFor(10);
-  ASSERT_TRUE(sound().Playing);
+TEST_F(Player, ATextRunStartedDuringAnotherPracticesItemWaitsForItAndIsHeardWhole) {
+  // A copy item plays; the learner starts a text run in the main window meanwhile. The item
+  // is heard to its end, then the whole text, and the status line says why the text waited.
+  showMainWindow();
+  player->setPracticeName(QStringLiteral("Copy Practice"));
+  const int first = player->queue("CQ");
+  runFor(100); // C is under way
+  tester().Memo1->setPlainText(QStringLiteral("PARIS"));
+  tester().btnSendText->click();
+  capture->drain();
+  EXPECT_EQ(playedChars(*capture, sound()), QStringLiteral("CQPARIS"));
+  expectPlayedExactly(capture->output, renderedText(sound(), "CQPARIS"));
+  EXPECT_EQ(finished, (std::vector<int>{first, first + 1}));
+  EXPECT_EQ(notices, QStringList{QStringLiteral("Waiting for Copy Practice to finish playing")});
+
+  // Afterwards the output is free for either, in turn.
+  finished.clear();
+  const int next = player->queue('E');
   sound().PlayChar('T');
-  EXPECT_TRUE(capture->segments.empty());
   runUntilIdle();
   capture->drain();
-  const auto e = renderedText(sound(), "E");
-  const auto sounds = std::find_if(capture->output.begin(), capture->output.end(), [](auto s) { return s != 0; });
-  ASSERT_NE(sounds, capture->output.end());
-  expectPlayedExactly({sounds - 1, capture->output.end()}, e);
+  EXPECT_EQ(playedChars(*capture, sound()), QStringLiteral("CQPARIS"
+                                                          "TE"));
+  EXPECT_EQ(finished, std::vector<int>{next});
+  EXPECT_FALSE(sound().Playing);
 }
 
 TEST_F(Player, WithoutAnOutputCharactersTakeTheirTimeAsIfHeard) {
@@ -161,7 +167,7 @@ TEST_F(Player, WithoutAnOutputCharactersTakeTheirTimeAsIfHeard) {
   capture->answering = false;
   const int first = player->queue("E T");
   runUntilIdle();
-  EXPECT_EQ(dialogs.warnings, QStringList{QStringLiteral("Error playing waveform audio!\r\nport no longer connected")});
+  EXPECT_EQ(notices, QStringList{QStringLiteral("Error playing waveform audio: port no longer connected. Going on without sound until it is back.")});
   EXPECT_EQ(sound().WaveOutHandle, nullptr);
   EXPECT_EQ(finished, (std::vector<int>{first, first + 1, first + 2}));
   // E gave up after its length and a second; the space and T are timed from there.

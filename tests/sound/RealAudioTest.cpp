@@ -136,6 +136,7 @@ QString recordRun(const QString& recordingPath, const std::vector<Piece>& pieces
     return QStringLiteral("parec records nothing");
 
   CreateWindowSet();
+  frmSoundUnit->onNotice = [&warnings](const QString& text) { warnings << text; };
   frmSoundUnit->DahLen = 3600;
   frmSoundUnit->CharGapLen = 2400;
   frmSoundUnit->WordGapLen = 4800;
@@ -216,8 +217,7 @@ TEST_F(RealAudio, StalledOutputComesBackWithTheNextCharacterWhole) {
                         {QStringLiteral("suspend-sink"), QStringLiteral("lerno"), QStringLiteral("0")});
       manual.advance(ReopenBackoff::FirstDelayMs);
     };
-    expectRecorded({{nullptr, "E"}, {stall, "PARIS"}},
-                   {QStringLiteral("Error playing waveform audio!\r\nport no longer connected")});
+    expectRecorded({{nullptr, "E"}, {stall, "PARIS"}}, {QStringLiteral("Error playing waveform audio: port no longer connected. Going on without sound until it is back.")});
     setClock(nullptr);
   }
 }
@@ -392,6 +392,8 @@ TEST_F(RealAudio, TextRunGoesOnThroughAServerStallAndSoundsWholeAfter) {
   Recorder recorder;
   ASSERT_TRUE(recorder.start(pulse->dir.filePath(QStringLiteral("stall.raw"))));
   CreateWindowSet();
+  QStringList notices;
+  frmSoundUnit->onNotice = [&notices](const QString& text) { notices << text; };
   frmTester->show();
   QThread::msleep(300);
   const auto e = withoutLeadingSilence(frmSoundUnit->renderSamples('E'));
@@ -405,7 +407,8 @@ TEST_F(RealAudio, TextRunGoesOnThroughAServerStallAndSoundsWholeAfter) {
   QThread::msleep(400);
   DestroyWindowSet();
   const auto tones = tonesOf(recorder.stop(), 100);
-  EXPECT_EQ(dialogs.warnings, QStringList{QStringLiteral("Error playing waveform audio!\r\nport no longer connected")});
+  EXPECT_EQ(notices, QStringList{QStringLiteral("Error playing waveform audio: port no longer connected. Going on without sound until it is back.")});
+  EXPECT_TRUE(dialogs.warnings.isEmpty()) << "no box takes the keys";
   // 16 pairs take 12.96 s; the stall costs the characters it covers, not the rest of the run.
   EXPECT_GE(runMs, Pairs * 810 - 500);
   const std::size_t audible = AudibleEnd(e);
@@ -535,6 +538,8 @@ namespace {
 // Runs last: it takes the server down.
 TEST_F(RealAudio, ServerKilledWhilePlayingWarnsOnceAndGoesOnSilently) {
   CreateWindowSet();
+  QStringList notices;
+  frmSoundUnit->onNotice = [&notices](const QString& text) { notices << text; };
   ASSERT_TRUE(dialogs.warnings.isEmpty());
   startValues();
   frmSoundUnit->PlayChar('E');
@@ -545,7 +550,8 @@ TEST_F(RealAudio, ServerKilledWhilePlayingWarnsOnceAndGoesOnSilently) {
     frmSoundUnit->PlayChar(ch);
   // T sounds for 0.6 s: it may wait that plus one second, and the rest not at all.
   EXPECT_LT(timer.elapsed(), 2600);
-  EXPECT_EQ(dialogs.warnings, QStringList{QStringLiteral("Error playing waveform audio!\r\nport no longer connected")});
+  EXPECT_EQ(notices, QStringList{QStringLiteral("Error playing waveform audio: port no longer connected. Going on without sound until it is back.")});
+  EXPECT_TRUE(dialogs.warnings.isEmpty());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "conditions/LiveConditions.h"
 #include "platform/Errors.h"
 #include "platform/MessageLoop.h"
+#include "practice/PracticeHost.h"
 #include "sending/Sidetone.h"
 #include "sound/ToneSynth.h"
 #include "timing/SpeedCalc.h"
@@ -10,6 +11,7 @@
 #include "support/PlayedChars.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -207,8 +209,10 @@ TEST_F(SoundEngine, OutputThatStopsAnsweringIsOpenedAgainWithBackOff) {
   sound().PlayChar('E');
   capture->answering = false;
   sound().PlayChar('A');
-  const QStringList oneWarning{QStringLiteral("Error playing waveform audio!\r\nport no longer connected")};
-  EXPECT_EQ(dialogs.warnings, oneWarning);
+  // Said in the status line, never in a box that would take the learner's keys.
+  const QStringList oneWarning{QStringLiteral("Error playing waveform audio: port no longer connected. Going on without sound until it is back.")};
+  EXPECT_EQ(notices, oneWarning);
+  EXPECT_TRUE(dialogs.warnings.isEmpty());
   EXPECT_EQ(sound().WaveOutHandle, nullptr);
   EXPECT_TRUE(capture->closed);
   EXPECT_FALSE(sound().Playing);
@@ -228,17 +232,25 @@ TEST_F(SoundEngine, OutputThatStopsAnsweringIsOpenedAgainWithBackOff) {
                         {7999, 1, true, 4}, {1, 1, true, 5}};
   const int opensBefore = capture->opens;
   for (const Step& step : steps) {
-    clock.advance(step.advanceMs);
     capture->openResult = step.openResult;
     capture->answering = step.answering;
     const std::size_t playedBefore = capture->output.size();
+    // The run goes on meanwhile, a character every second at least: no quiet while.
+    for (std::uint32_t left = step.advanceMs;;) {
+      const std::uint32_t ms = std::min(left, 1000u);
+      clock.advance(ms);
+      left -= ms;
+      if (left == 0)
+        break;
+      sound().PlayChar('T');
+    }
     sound().PlayChar('T');
     EXPECT_EQ(capture->opens - opensBefore, step.opensAfter) << "after " << step.advanceMs << " ms";
     EXPECT_EQ(capture->output.size(), playedBefore); // nothing sounded
     EXPECT_FALSE(sound().toneEndTick());
     EXPECT_EQ(sound().WaveOutHandle, nullptr);
   }
-  EXPECT_EQ(dialogs.warnings, oneWarning);
+  EXPECT_EQ(notices, oneWarning);
 
   // The server is back: the next try opens a fresh stream, and the first character is
   // whole, without what the stalled stream left unplayed.
@@ -249,16 +261,37 @@ TEST_F(SoundEngine, OutputThatStopsAnsweringIsOpenedAgainWithBackOff) {
   const std::vector<std::int16_t> played = playAndDrain("PARIS");
   EXPECT_NE(sound().WaveOutHandle, nullptr);
   expectPlayedExactly({played.begin() + static_cast<std::ptrdiff_t>(playedBefore), played.end()}, rendered("PARIS"));
-  EXPECT_EQ(dialogs.warnings, oneWarning);
+  EXPECT_EQ(notices, oneWarning);
 
   // A later failure is a new outage: it is reported again, and tried again after 1 s.
   capture->answering = false;
   sound().PlayChar('E');
-  EXPECT_EQ(dialogs.warnings.size(), 2);
+  EXPECT_EQ(notices.size(), 2);
   capture->answering = true;
   clock.advance(1000);
   sound().PlayChar('E');
   EXPECT_NE(sound().WaveOutHandle, nullptr);
+}
+
+TEST_F(SoundEngine, ARunStartedAfterAnOutageIsHeardWholeWhateverTheBackOff) {
+  // Outages during a run push the next try out to 8 s...
+  capture->answering = false;
+  for (int i = 0; i < 4; ++i) {
+    sound().PlayChar('E');
+    clock.advance(ReopenBackoff::LongestDelayMs / 2);
+  }
+  ASSERT_EQ(sound().WaveOutHandle, nullptr);
+  // ...but the learner starts the next run a few seconds after the server came back: it is
+  // heard whole, its first character too.
+  capture->answering = true;
+  clock.advance(TfrmSoundUnit::NewRunAfterMs);
+  const std::size_t before = capture->output.size();
+  for (char ch : {'T', 'E', 'S', 'T'})
+    sound().PlayChar(ch);
+  capture->drain();
+  expectPlayedExactly({capture->output.begin() + static_cast<std::ptrdiff_t>(before), capture->output.end()},
+                      rendered("TEST"));
+  EXPECT_EQ(notices.size(), 1);
 }
 
 TEST_F(SoundEngine, OutputRestsWhenIdleAndTheFirstCharacterAfterIsWhole) {
@@ -310,7 +343,7 @@ TEST_F(SoundEngine, TextRunGoesOnAtItsPaceThroughAnOutageAndSoundsAgainAfter) {
   tester().btnSendText->click();
   setMessageLoopHooks({});
   EXPECT_EQ(steps, Characters);
-  EXPECT_EQ(dialogs.warnings, QStringList{QStringLiteral("Error playing waveform audio!\r\nport no longer connected")});
+  EXPECT_EQ(notices, QStringList{QStringLiteral("Error playing waveform audio: port no longer connected. Going on without sound until it is back.")});
   // Every character took its time, heard or not (405 ms for an E)...
   EXPECT_GE(clock.now - start, Characters * 405u - 100);
   // ...so once the output was back, the rest of the text sounded.
@@ -406,6 +439,68 @@ TEST_F(SoundEngine, SidetoneSoundsThroughTheOutputWhileSendingPracticeListens) {
   tone.onKeyed = [&](const ToneEdge& edge) { next.push_back(edge); };
   sound().keyingTick();
   EXPECT_TRUE(next.empty());
+  sound().stopKeying();
+}
+
+TEST_F(SoundEngine, AFaultDuringAPracticeIsNamedInItsStatusLineAndInABoxOnlyAfterIt) {
+  const QString fault =
+      QStringLiteral("Error playing waveform audio: port no longer connected. Going on without sound until it is back.");
+  QString statusLine;
+  WindowSetHost()->beginPractice(QStringLiteral("copy practice"), [&](const QString& text) { statusLine = text; });
+  capture->answering = false;
+  sound().PlayChar('E');
+  QCoreApplication::processEvents();
+  EXPECT_EQ(statusLine, fault);
+  EXPECT_TRUE(dialogs.warnings.isEmpty()) << "no box takes the keys while the practice runs";
+  WindowSetHost()->endPractice(QStringLiteral("copy practice"));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dialogs.warnings, QStringList{fault});
+}
+
+TEST_F(SoundEngine, SendingPracticeKeysThroughAnOutageAndSoundsAgainAfter) {
+  Sidetone& tone = sound().startKeying();
+  ASSERT_TRUE(capture->lowLatency);
+  std::vector<ToneEdge> edges;
+  tone.onKeyed = [&](const ToneEdge& edge) { edges.push_back(edge); };
+  tone.setKeyer(KeyerMode::Straight, 20);
+  const auto pass = [&](std::uint32_t ms) { // the keying timer ticks meanwhile
+    for (std::uint32_t t = 0; t < ms; t += 10) {
+      clock.advance(10);
+      sound().keyingTick();
+    }
+  };
+  // The sound server goes away while no character plays: the output finds so itself. One
+  // message, and the keys are still timed and decoded, silently.
+  capture->dead = true;
+  capture->answering = false;
+  pass(10);
+  EXPECT_EQ(notices, QStringList{QStringLiteral("Error playing waveform audio: port no longer connected. "
+                                                "Going on without sound until it is back.")});
+  tone.press(KeyInput::Dah);
+  pass(130);
+  tone.release(KeyInput::Dah);
+  pass(30);
+  ASSERT_EQ(edges.size(), 2u);
+  EXPECT_EQ(edges[1].at - edges[0].at, 130 * SampleRate / 1000);
+
+  // The server is back: the output opens again with the sidetone on it, at its low latency.
+  capture->dead = false;
+  capture->answering = true;
+  capture->lowLatency = false;
+  pass(1000);
+  ASSERT_NE(sound().WaveOutHandle, nullptr);
+  EXPECT_TRUE(capture->lowLatency);
+  EXPECT_FALSE(capture->resting);
+  const std::size_t pressedAt = capture->output.size();
+  tone.press(KeyInput::Dit);
+  capture->playFor(60);
+  tone.release(KeyInput::Dit);
+  capture->playFor(100);
+  tone.deliverEdges();
+  EXPECT_EQ(edges.size(), 4u);
+  EXPECT_TRUE(std::any_of(capture->output.begin() + static_cast<std::ptrdiff_t>(pressedAt), capture->output.end(),
+                          [](std::int16_t s) { return s != 0; }));
+  EXPECT_EQ(notices.size(), 1);
   sound().stopKeying();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace lerno::test {
@@ -18,16 +19,29 @@ void AppFixture::SetUp() {
   activeDialogs = &dialogs;
   setDialogs(&dialogs);
   setErrorSink(recordError);
-  TfrmSoundUnit::setBackendFactory([this] {
+  TfrmSoundUnit::setBackendFactory([this]() -> std::unique_ptr<AudioBackend> {
+    if (makeBackend)
+      return makeBackend();
     auto backend = std::make_unique<CaptureBackend>(&clock);
     backend->openResult = audioOpenResult;
     capture = backend.get();
     return backend;
   });
   CreateWindowSet();
+  notices.clear();
+  frmSoundUnit->onNotice = [this, route = std::move(frmSoundUnit->onNotice)](const QString& text) {
+    notices << text;
+    if (route)
+      route(text);
+    else
+      frmTester->SetStatusText(text);
+  };
 }
 
 void AppFixture::TearDown() {
+  // Boxes put off until the event loop runs (a notice with no practice running) are shown to
+  // this test's dialogs, not to the next test's.
+  QCoreApplication::processEvents();
   DestroyWindowSet();
   TfrmSoundUnit::setBackendFactory(nullptr);
   setErrorSink(nullptr);

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -55,11 +56,15 @@ protected:
 
   ManualClock clock;
   ScriptedDialogs dialogs;
+  // What the sound engine said in a status line, in order (it still goes where it goes).
+  QStringList notices;
   CaptureBackend* capture = nullptr; // owned by the sound engine
   QTemporaryDir workDir;
   QString previousDir;
   // Set in a derived SetUp before calling AppFixture::SetUp to simulate a failed open.
   int audioOpenResult = 0;
+  // Set likewise for an output other than the capture (`capture` then stays null).
+  std::function<std::unique_ptr<AudioBackend>()> makeBackend;
 };
 
 } // namespace lerno::test
