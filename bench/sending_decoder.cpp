@@ -22,8 +22,16 @@
 // is the program's stretched spacing with the character gaps kept at the character speed and
 // all the stretch in the word gaps (at 5 wpm word gaps of 137 dits, read as pauses).
 //
+// Human fists (bench_sending_decoder fists [NAME]): the fists of tests/support/HumanFists.h,
+// each span jittered on a bell curve, keying 300 practice-page lines and 150 callsign and QSO
+// lines at each of 5, 10, 15, 20, 25, 30, 35 and 40 wpm, both decoders started afresh at the
+// true speed for each speed (libcw adaptive). Printed: characters right over all speeds, and
+// the worst speed.
+//
 //   build/bench/bench_sending_decoder [SPACING]   only the spacings whose name holds SPACING
 #include "copy/CopyScoring.h"
+#include "material/Material.h"
+#include "support/HumanFists.h"
 #include "sending/KeyingDecoder.h"
 #include "sending/KeyingTiming.h"
 #include "sound/MorseCode.h"
@@ -121,6 +129,7 @@ public:
 
 class OwnReader final : public Reader {
 public:
+  explicit OwnReader(double ditLength = DitSamplesAtOneWpm / 12.0) : decoder_(ditLength) {}
   void Edge(const ToneEdge& edge) override { edge.down ? decoder_.KeyDown(edge.at) : decoder_.KeyUp(edge.at); }
   QString TextAt(std::int64_t now) override {
     decoder_.AdvanceTo(now);
@@ -128,7 +137,7 @@ public:
   }
 
 private:
-  KeyingDecoder decoder_{DitSamplesAtOneWpm / 12.0};
+  KeyingDecoder decoder_;
 };
 
 #ifdef LERNO_HAVE_LIBCW
@@ -137,10 +146,10 @@ private:
 // character is then cleared from its buffer.
 class LibcwReader final : public Reader {
 public:
-  LibcwReader() : receiver_(cw_rec_new()) {
+  explicit LibcwReader(int wpm = 12) : receiver_(cw_rec_new()) {
     if (!receiver_)
       qFatal("libcw: no receiver");
-    cw_rec_set_speed(receiver_, 12);
+    cw_rec_set_speed(receiver_, wpm);
     cw_rec_enable_adaptive_mode(receiver_);
   }
   ~LibcwReader() override { cw_rec_delete(&receiver_); }
@@ -188,6 +197,22 @@ struct Score {
   double Right() const { return 100.0 * (1.0 - static_cast<double>(errors) / std::max(longer, 1)); }
 };
 
+// Each reader reads the edges of one text, asked just before `next`; the score of what it
+// read since `before` is added to its own.
+void ReadText(const QString& keyed, const std::vector<ToneEdge>& edges, std::int64_t next,
+              const std::vector<Reader*>& readers, std::vector<qsizetype>& before, std::vector<Score>& scores) {
+  for (std::size_t r = 0; r < readers.size(); ++r) {
+    for (const ToneEdge& edge : edges)
+      readers[r]->Edge(edge);
+    const QString text = readers[r]->TextAt(next - 1);
+    const CopyAlignment alignment = AlignCopy(keyed, text.mid(before[r]));
+    before[r] = text.size();
+    scores[r].errors += alignment.distance;
+    scores[r].longer += std::max(alignment.sentLength, alignment.typedLength);
+    scores[r].exactTexts += alignment.distance == 0;
+  }
+}
+
 // Keys every text and reads it with each reader; one score per reader.
 std::vector<Score> Read(const QStringList& texts, const Spacing& spacing, int wpm, std::uint32_t seed,
                         const std::vector<Reader*>& readers) {
@@ -201,23 +226,92 @@ std::vector<Score> Read(const QStringList& texts, const Spacing& spacing, int wp
     const std::vector<ToneEdge> edges = KeyText(keyed, style, start, &random);
     const double lastDit = style.endDitLength > 0.0 ? style.endDitLength : style.ditLength;
     start = edges.back().at + std::llround(style.wordGap * lastDit);
-    for (std::size_t r = 0; r < readers.size(); ++r) {
-      for (const ToneEdge& edge : edges)
-        readers[r]->Edge(edge);
-      const QString text = readers[r]->TextAt(start - 1);
-      const CopyAlignment alignment = AlignCopy(keyed, text.mid(before[r]));
-      before[r] = text.size();
-      scores[r].errors += alignment.distance;
-      scores[r].longer += std::max(alignment.sentLength, alignment.typedLength);
-      scores[r].exactTexts += alignment.distance == 0;
-    }
+    ReadText(keyed, edges, start, readers, before, scores);
   }
   return scores;
+}
+
+// 300 lines of the practice pages (every third) and 150 callsigns and QSO phrases, drawn
+// with a fixed seed.
+QStringList FistTexts() {
+  const QStringList pages = PracticeTexts();
+  QStringList texts;
+  for (qsizetype i = 0; i < pages.size() && texts.size() < 300; i += 3)
+    texts << Keyable(pages[i]);
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> even(0.0, 1.0);
+  const DrawSource draw = [&] { return even(random); };
+  for (const MaterialKind kind : {MaterialKind::Callsigns, MaterialKind::QsoPhrases}) {
+    MaterialRequest request;
+    request.kind = kind;
+    request.items = 75;
+    for (const QString& item : MakeMaterial(request, draw))
+      texts << Keyable(item);
+  }
+  texts.removeAll(QString());
+  return texts;
+}
+
+// Keys every text with the fist and reads it with each reader, as Read does.
+std::vector<Score> ReadFist(const QStringList& texts, const fists::Fist& fist, int wpm, std::uint32_t seed,
+                            const std::vector<Reader*>& readers) {
+  std::mt19937 random(seed);
+  const double dit = DitSamplesAtOneWpm / wpm;
+  std::vector<Score> scores(readers.size());
+  std::vector<qsizetype> before(readers.size(), 0);
+  std::int64_t start = 0;
+  for (const QString& keyed : texts) {
+    const std::vector<ToneEdge> edges = fists::KeyWithFist(keyed, fist, dit, start, random);
+    start = edges.back().at + std::llround(fist.wordGap[1] * dit);
+    ReadText(keyed, edges, start, readers, before, scores);
+  }
+  return scores;
+}
+
+int Fists(const QString& only) {
+  const QStringList texts = FistTexts();
+  std::printf("%zu texts per speed (practice pages, callsigns, QSO phrases), 5-40 wpm,\n"
+              "both decoders started at the true speed; characters right as copy practice scores\n\n",
+              static_cast<std::size_t>(texts.size()));
+  std::printf("%-14s %8s %14s %8s %14s\n", "fist", "ours", "(worst wpm)", "libcw", "(worst wpm)");
+  std::vector<fists::Fist> all = fists::Fists();
+  all.insert(all.end(), fists::DecoderOnlyFists().begin(), fists::DecoderOnlyFists().end());
+  std::uint32_t seed = 100;
+  for (const fists::Fist& fist : all) {
+    if (!only.isEmpty() && !QString::fromLatin1(fist.name).contains(only))
+      continue;
+    std::vector<Score> total(2);
+    std::vector<std::pair<double, int>> worst(2, {101.0, 0});
+    for (int wpm = 5; wpm <= 40; wpm += 5) {
+      OwnReader own(DitSamplesAtOneWpm / wpm);
+      std::vector<Reader*> readers{&own};
+#ifdef LERNO_HAVE_LIBCW
+      LibcwReader libcw(wpm);
+      readers.push_back(&libcw);
+#endif
+      const std::vector<Score> scores = ReadFist(texts, fist, wpm, seed++, readers);
+      for (std::size_t r = 0; r < scores.size(); ++r) {
+        total[r].errors += scores[r].errors;
+        total[r].longer += scores[r].longer;
+        if (scores[r].Right() < worst[r].first)
+          worst[r] = {scores[r].Right(), wpm};
+      }
+    }
+    std::printf("%-14s %7.2f%% %8.2f%% @%2d", fist.name, total[0].Right(), worst[0].first, worst[0].second);
+#ifdef LERNO_HAVE_LIBCW
+    std::printf(" %7.2f%% %8.2f%% @%2d", total[1].Right(), worst[1].first, worst[1].second);
+#endif
+    std::printf("\n");
+    std::fflush(stdout);
+  }
+  return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && QByteArray(argv[1]) == "fists")
+    return Fists(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
   const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
   const QStringList texts = PracticeTexts();
   const Spacing spacings[] = {{"standard", Standard},

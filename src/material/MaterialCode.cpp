@@ -38,11 +38,4 @@ std::optional<std::string_view> MaterialPattern(QChar c) {
   return MorseCodes[code];
 }
 
-QString ExtendedMaterialCharacters() {
-  QString all;
-  for (const Extended& e : ExtendedCodes)
-    all += QChar(e.character);
-  return all;
-}
-
 } // namespace lerno

@@ -21,7 +21,4 @@ inline QChar MaterialUpper(QChar c) {
   return c.toUpper();
 }
 
-// The characters material sends beyond the code table, in the order the README lists them.
-QString ExtendedMaterialCharacters();
-
 } // namespace lerno

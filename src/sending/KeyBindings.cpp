@@ -2,7 +2,12 @@
 
 #include "platform/Errors.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+
+#include <algorithm>
+#include <iterator>
 
 namespace lerno {
 namespace {
@@ -87,18 +92,69 @@ std::optional<KeyInput> InputForKey(const KeyBindings& bindings, KeyerMode mode,
   return input;
 }
 
-SendingSettings LoadSendingSettings(const QString& path) {
+namespace {
+
+// Control characters (binary content): Qt reads keys out of them that it then cannot write
+// back, and refuses to save the file at all.
+bool IsNoSettingsFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return false;
+  const QByteArray content = file.read(1 << 20);
+  return std::any_of(content.begin(), content.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte < 0x20 && c != '\t' && c != '\r' && c != '\n') || byte == 0x7f;
+  });
+}
+
+// The key's name without its group, as the learner reads it in the file.
+QString Unreadable(const QString& key) { return key.section(QLatin1Char('/'), -1); }
+
+// Only "true" and "false" (and 1 and 0) are a choice; "maybe" is not.
+void ReadFlag(const QSettings& file, const QString& key, bool& flag, QStringList& unreadable) {
+  if (!file.contains(key))
+    return;
+  const QString value = file.value(key).toString().trimmed().toLower();
+  if (value == QLatin1String("true") || value == QLatin1String("1"))
+    flag = true;
+  else if (value == QLatin1String("false") || value == QLatin1String("0"))
+    flag = false;
+  else
+    unreadable << Unreadable(key);
+}
+
+} // namespace
+
+SendingSettings LoadSendingSettings(const QString& path, QStringList* unreadableOut) {
   const QSettings file(path, QSettings::IniFormat);
   SendingSettings s;
-  const QString mode = file.value(ModeKey).toString();
-  for (int i = 0; i < 3; ++i)
-    if (mode == QLatin1String(ModeNames[i]))
-      s.mode = static_cast<KeyerMode>(i);
-  s.swapPaddles = file.value(SwapKey, false).toBool();
-  s.conditionsOnSidetone = file.value(ConditionsKey, false).toBool();
-  bool ok = false;
-  const int target = file.value(TargetKey).toInt(&ok);
-  s.target = ok && target >= 0 ? target : 0;
+  QStringList unreadable;
+  if (IsNoSettingsFile(path)) {
+    if (unreadableOut)
+      *unreadableOut << QFileInfo(path).fileName();
+    return s;
+  }
+  if (file.contains(ModeKey)) {
+    const QString mode = file.value(ModeKey).toString();
+    const auto* known = std::find_if(std::begin(ModeNames), std::end(ModeNames),
+                                     [&](const char* name) { return mode == QLatin1String(name); });
+    if (known == std::end(ModeNames))
+      unreadable << Unreadable(ModeKey);
+    else
+      s.mode = static_cast<KeyerMode>(known - std::begin(ModeNames));
+  }
+  ReadFlag(file, SwapKey, s.swapPaddles, unreadable);
+  ReadFlag(file, ConditionsKey, s.conditionsOnSidetone, unreadable);
+  if (file.contains(TargetKey)) {
+    bool ok = false;
+    const int target = file.value(TargetKey).toInt(&ok);
+    if (ok && target >= 0)
+      s.target = target;
+    else
+      unreadable << Unreadable(TargetKey);
+  }
+  if (unreadableOut)
+    *unreadableOut << unreadable;
   for (const BindingKey& binding : BindingKeys) {
     QStringList keys = file.value(QLatin1String(binding.key)).toStringList();
     keys.removeAll(QString());
@@ -109,6 +165,13 @@ SendingSettings LoadSendingSettings(const QString& path) {
 }
 
 QString SaveSendingSettings(const QString& path, const SendingSettings& s) {
+  if (IsNoSettingsFile(path)) {
+    // Kept aside, not lost; the settings are written anew.
+    const QString aside = path + QStringLiteral(".unreadable");
+    QFile::remove(aside);
+    if (!QFile::rename(path, aside))
+      return createFailedMessage(path);
+  }
   QSettings file(path, QSettings::IniFormat);
   file.setValue(ModeKey, QLatin1String(ModeNames[static_cast<int>(s.mode)]));
   file.setValue(SwapKey, s.swapPaddles);
@@ -118,6 +181,18 @@ QString SaveSendingSettings(const QString& path, const SendingSettings& s) {
     file.setValue(QLatin1String(binding.key), s.keys.*binding.field);
   file.sync();
   return file.status() == QSettings::NoError ? QString() : createFailedMessage(path);
+}
+
+QString UnreadableSettingsMessage(const QString& path, const QStringList& unreadable) {
+  const QString name = QFileInfo(path).fileName();
+  if (unreadable.isEmpty())
+    return QString();
+  if (unreadable.contains(name))
+    return QStringLiteral("\"%1\" could not be read: the sending settings start from their defaults, and the file is "
+                          "kept as \"%1.unreadable\" when they are next saved.")
+        .arg(name);
+  return QStringLiteral("Some values in \"%1\" could not be read and keep their defaults: %2.")
+      .arg(name, unreadable.join(QStringLiteral(", ")));
 }
 
 } // namespace lerno

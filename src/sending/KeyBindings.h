@@ -55,9 +55,14 @@ struct SendingSettings {
   bool operator==(const SendingSettings&) const = default;
 };
 
-// A missing file or key gives the default; a key bound to nothing keeps its default.
-SendingSettings LoadSendingSettings(const QString& path);
-// Empty on success, otherwise the platform's message: the file cannot be written.
+// A missing file or key gives the default; a key bound to nothing keeps its default. A value
+// that cannot be read keeps its default too, and its key is added to `unreadable`
+// ("SwapPaddles"); a file that is no settings file at all adds its own name.
+SendingSettings LoadSendingSettings(const QString& path, QStringList* unreadable = nullptr);
+// Empty on success, otherwise the platform's message: the file cannot be written. A file that
+// is no settings file is kept beside the new one as NAME.unreadable.
 QString SaveSendingSettings(const QString& path, const SendingSettings& settings);
+// What the learner is told once of the values `unreadable` named.
+QString UnreadableSettingsMessage(const QString& path, const QStringList& unreadable);
 
 } // namespace lerno

@@ -6,13 +6,27 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <optional>
 
 namespace lerno {
 
 namespace {
 
-constexpr double DitsToCloseCharacter = 2.0;
-constexpr double Follow = 0.25;      // share of a new mark taken into the dit length
+constexpr double ElementGapFollow = 0.03, CharacterGapFollow = 0.08;
+constexpr double LeastWordSplit = 1.1, LeastWordSplitDits = 2.2; // usual character gaps, dits of the pace
+constexpr double LeastCharacterSplit = 1.2; // dits
+constexpr double MinimalGapRatio = 1.3; // character gaps at least this much longer than element gaps
+// The latest marks and gaps inside words kept to tell their two kinds apart, and how many
+// tell; a dah is at least 1.8 dits, a character gap 1.7 element gaps.
+constexpr std::size_t LatestMarks = 40, LatestInnerGaps = 60, FewestLatest = 12;
+constexpr double DistinctMarkRatio = 1.8, DistinctInnerGapRatio = 1.7;
+// A mark outside these bounds of the usual dit and dah is a stray.
+constexpr double StrayDit = 0.5, StrayDah = 1.6;
+// The marks after a stray that tell a new speed, and how much better they must fit it.
+constexpr int MarksToTellASpeed = 3;
+constexpr double BetterFit = 0.4;
+constexpr int SettledElements = 16; // before, a stray tells a new speed at once
+constexpr double Follow = 0.15;      // share of a new mark taken into the dit length
 constexpr double FollowRatio = 0.25; // share of a new dah taken into the dah/dit ratio
 constexpr double LowestDahRatio = 2.0, HighestDahRatio = 5.0;
 // A long memory of gaps, since word gaps come only every few characters and the split
@@ -77,8 +91,57 @@ QChar CharacterForPattern(const QString& pattern) {
 }
 
 KeyingDecoder::KeyingDecoder(double startDitLength, double characterGap, double wordGap)
-    : ditMark_(startDitLength), pace_(startDitLength), startWordGapThreshold_(std::sqrt(characterGap * wordGap)),
-      wordGapThreshold_(startWordGapThreshold_) {}
+    : ditMark_(startDitLength), characterGap_(characterGap), pace_(startDitLength),
+      startWordGapThreshold_(std::sqrt(characterGap * wordGap)), wordGapThreshold_(startWordGapThreshold_) {}
+
+double SplitBetween(double shorter, double longer) { return 2.0 * shorter * longer / (shorter + longer); }
+
+namespace {
+
+// The split between the two kinds among the latest spans, when they show two.
+std::optional<double> LatestSplit(const std::deque<double>& latest, std::size_t fewest, double ratio) {
+  if (latest.size() < fewest)
+    return std::nullopt;
+  const TwoKinds kinds = SplitIntoTwoKinds(std::vector<double>(latest.begin(), latest.end()));
+  if (!kinds.Distinct(ratio))
+    return std::nullopt;
+  return SplitBetween(kinds.shorter, kinds.longer);
+}
+
+void Remember(std::deque<double>& latest, double length, std::size_t kept) {
+  latest.push_back(length);
+  if (latest.size() > kept)
+    latest.pop_front();
+}
+
+} // namespace
+
+// The latest marks and gaps, when they show both kinds, tell them apart better than the
+// usual lengths learnt one after the other: a few misjudged ones cannot pull the split after
+// them, as they can pull a running average.
+double KeyingDecoder::DahFrom() const {
+  return LatestSplit(latestMarks_, FewestLatest, DistinctMarkRatio).value_or(ditMark_ * SplitBetween(1.0, dahRatio_));
+}
+
+double KeyingDecoder::CharacterGapFrom() const {
+  // Never shorter than a dit and a bit: misjudged gaps must not pull the split into the
+  // element gaps, where it would find more of them.
+  return std::max(LatestSplit(latestInnerGaps_, FewestLatest, DistinctInnerGapRatio)
+                      .value_or(CharacterGapThreshold() * pace_),
+                  LeastCharacterSplit * ditMark_);
+}
+
+double KeyingDecoder::CharacterGapThreshold() const { return SplitBetween(elementGap_, characterGap_); }
+
+void KeyingDecoder::LearnInnerGap(double length, bool characterGap) {
+  if (length < ShortestMarkLearnt)
+    return;
+  Remember(latestInnerGaps_, length, LatestInnerGaps);
+  double& usual = characterGap ? characterGap_ : elementGap_;
+  usual += (characterGap ? CharacterGapFollow : ElementGapFollow) * (length / pace_ - usual);
+  // The two kinds never swap sides.
+  characterGap_ = std::max(characterGap_, MinimalGapRatio * elementGap_);
+}
 
 void KeyingDecoder::KeyDown(std::int64_t at) {
   if (keyDown_)
@@ -93,6 +156,8 @@ void KeyingDecoder::KeyDown(std::int64_t at) {
       // then read as character gaps. Nor is it the next word's word gap.
       RememberPause(gap);
     } else {
+      if (wordOpen_)
+        LearnInnerGap(static_cast<double>(gap), true);
       RememberGap(gap, !wordOpen_);
       word_.spans.push_back({wordOpen_ ? KeyedSpanKind::CharacterGap : KeyedSpanKind::WordGap, gap});
     }
@@ -115,10 +180,24 @@ void KeyingDecoder::AdvanceTo(std::int64_t now) {
   if (keyDown_ || !started_)
     return;
   const double silence = static_cast<double>(now - lastEdge_);
-  if (characterOpen_ && silence >= DitsToCloseCharacter * ditMark_)
+  if (characterOpen_ && silence >= CharacterGapFrom())
     CloseCharacter();
   if (!characterOpen_ && wordOpen_ && silence >= wordGapThreshold_ * pace_)
     CloseWord();
+}
+
+void KeyingDecoder::ChangeSpeed(double ditLength) {
+  ditMark_ = ditLength;
+  latestMarks_.clear();
+  latestInnerGaps_.clear();
+  ResetPace(ditMark_);
+  interCharacterGaps_.clear();
+  pausesInRow_.clear();
+  wordGapThreshold_ = LearntWordGapThreshold();
+}
+
+double KeyingDecoder::Misfit(double length, double ditLength) const {
+  return std::min(std::abs(std::log(length / ditLength)), std::abs(std::log(length / (dahRatio_ * ditLength))));
 }
 
 std::vector<DecodedWord> KeyingDecoder::TakeWords() { return std::exchange(closedWords_, {}); }
@@ -126,19 +205,31 @@ std::vector<DecodedWord> KeyingDecoder::TakeWords() { return std::exchange(close
 void KeyingDecoder::LearnMark(double length) {
   if (length < ShortestMarkLearnt) // a glitch of the key teaches nothing about the speed
     return;
-  const double dahMark = dahRatio_ * ditMark_;
-  if (length < 0.5 * ditMark_ || length > 1.6 * dahMark) {
-    // Much quicker or much slower than before: a dit or a dah at a new speed. The pace and
-    // the gaps remembered belong to the old one.
-    ditMark_ = length < ditMark_ ? length : length / dahRatio_;
-    ResetPace(ditMark_);
-    interCharacterGaps_.clear();
-    pausesInRow_.clear();
-    wordGapThreshold_ = LearntWordGapThreshold();
-    return;
+  // One mark far off is a hurried dit, a stretched dah or noise, and teaches nothing; it
+  // tells a new speed when the marks after it fit that speed clearly better than the old one.
+  if (strayDit_ > 0.0) {
+    strayMisfit_ += Misfit(length, strayDit_) - Misfit(length, ditMark_);
+    if (++marksAfterStray_ < MarksToTellASpeed)
+      return;
+    const double newSpeed = std::exchange(strayDit_, 0.0);
+    if (strayMisfit_ < -BetterFit)
+      ChangeSpeed(newSpeed);
+  } else if (length < StrayDit * ditMark_ || length > StrayDah * dahRatio_ * ditMark_) {
+    const double newSpeed = length < ditMark_ ? length : length / dahRatio_;
+    // The first marks tell how far off the first guess was.
+    if (paceElements_ < SettledElements) {
+      ChangeSpeed(newSpeed);
+    } else {
+      strayDit_ = newSpeed;
+      strayMisfit_ = 0.0;
+      marksAfterStray_ = 0;
+      return;
+    }
   }
   // Dits follow the speed; dahs follow the learner's own ratio and, less, the speed.
-  if (length < DahFrom()) {
+  const bool dit = length < DahFrom();
+  Remember(latestMarks_, length, LatestMarks);
+  if (dit) {
     LearnPace(length);
     ditMark_ += Follow * (length - ditMark_);
   } else {
@@ -196,7 +287,7 @@ void KeyingDecoder::CloseCharacter() {
   // noticed at its second mark also corrects its first, and a gap that now proves a
   // character gap splits it.
   const double dahFrom = DahFrom();
-  const double characterGapFrom = DitsToCloseCharacter * ditMark_;
+  const double characterGapFrom = CharacterGapFrom();
   QString pattern;
   const auto finishCharacter = [&] {
     const QChar character = CharacterForPattern(pattern);
@@ -209,9 +300,11 @@ void KeyingDecoder::CloseCharacter() {
       if (static_cast<double>(span.length) >= characterGapFrom) {
         finishCharacter();
         span.kind = KeyedSpanKind::CharacterGap;
+        LearnInnerGap(static_cast<double>(span.length), true);
         RememberGap(span.length, false);
       } else {
         LearnPace(static_cast<double>(span.length), &elementGapPaceRatio_);
+        LearnInnerGap(static_cast<double>(span.length), false);
       }
       continue;
     }
@@ -265,23 +358,24 @@ void KeyingDecoder::CloseWord() {
   wordOpen_ = false;
 }
 
-double KeyingDecoder::LearntWordGapThreshold() const {
-  if (interCharacterGaps_.empty())
-    return startWordGapThreshold_;
+TwoKinds SplitIntoTwoKinds(std::vector<double> lengths) {
+  TwoKinds kinds;
+  if (lengths.empty())
+    return kinds;
   std::vector<double> logs;
-  logs.reserve(interCharacterGaps_.size());
-  // In dits of the pace around each gap: a speed that drifted since is taken out, and the
-  // elements keyed after a gap steady its measure.
-  for (const RememberedGap& gap : interCharacterGaps_)
-    logs.push_back(std::log(gap.length / PaceAround(gap.element)));
+  logs.reserve(lengths.size());
+  for (const double length : lengths)
+    logs.push_back(std::log(length));
   std::sort(logs.begin(), logs.end());
-  // The split into short and long gaps that best separates them (Otsu's method on the
+  // The split into short and long spans that best separates them (Otsu's method on the
   // logarithms, since keying errors grow with the length).
   const double n = static_cast<double>(logs.size());
   double total = 0.0;
   for (const double value : logs)
     total += value;
-  double below = 0.0, bestSeparation = -1.0, shortMean = 0.0, longMean = 0.0;
+  kinds.usual = std::exp(total / n);
+  double below = 0.0, bestSeparation = -1.0;
+  std::size_t split = 0;
   for (std::size_t k = 1; k < logs.size(); ++k) {
     below += logs[k - 1];
     const double count = static_cast<double>(k);
@@ -289,17 +383,40 @@ double KeyingDecoder::LearntWordGapThreshold() const {
     const double separation = count * (n - count) * (meanAbove - meanBelow) * (meanAbove - meanBelow);
     if (separation > bestSeparation) {
       bestSeparation = separation;
-      shortMean = meanBelow;
-      longMean = meanAbove;
+      split = k;
     }
   }
-  if (bestSeparation >= 0.0 && longMean - shortMean >= std::log(DistinctGapRatio))
-    return std::exp((shortMean + longMean) / 2.0);
+  if (split == 0)
+    return kinds;
+  // The usual length of each kind, as it was keyed.
+  const auto usual = [&](std::size_t from, std::size_t to) {
+    double sum = 0.0;
+    for (std::size_t k = from; k < to; ++k)
+      sum += std::exp(logs[k]);
+    return sum / static_cast<double>(to - from);
+  };
+  kinds.shorter = usual(0, split);
+  kinds.longer = usual(split, logs.size());
+  return kinds;
+}
+
+double KeyingDecoder::LearntWordGapThreshold() const {
+  if (interCharacterGaps_.empty())
+    return startWordGapThreshold_;
+  // In dits of the pace around each gap: a speed that drifted since is taken out, and the
+  // elements keyed after a gap steady its measure.
+  std::vector<double> gaps;
+  gaps.reserve(interCharacterGaps_.size());
+  for (const RememberedGap& gap : interCharacterGaps_)
+    gaps.push_back(gap.length / PaceAround(gap.element));
+  const TwoKinds kinds = SplitIntoTwoKinds(std::move(gaps));
+  // Never far into the usual character gaps: a few misjudged gaps would pull it further.
+  if (kinds.Distinct(DistinctGapRatio))
+    return std::max({SplitBetween(kinds.shorter, kinds.longer), LeastWordSplit * characterGap_, LeastWordSplitDits});
   // One kind of gap only. Shorter than the first guess's split: character gaps, standard,
   // cramped or stretched, and a word gap will be longer. Else word gaps between characters
   // sent one at a time, and a character gap will be shorter.
-  const double usual = std::exp(total / n);
-  return usual < startWordGapThreshold_ ? OneKindRatio * usual : usual / OneKindRatio;
+  return kinds.usual < startWordGapThreshold_ ? OneKindRatio * kinds.usual : kinds.usual / OneKindRatio;
 }
 
 } // namespace lerno

@@ -34,6 +34,20 @@ struct DecodedWord {
 // The character a dot-dash pattern stands for in the program's code table; '*' when none.
 QChar CharacterForPattern(const QString& pattern);
 
+// The split between a shorter and a longer kind of span, given their usual lengths: a hand's
+// errors grow with the length, so it lies as many of each one's spreads from either, nearer
+// the shorter (at 1.5 dits between dits of 1 and dahs of 3).
+double SplitBetween(double shorter, double longer);
+
+// Spans of two kinds told apart by their lengths alone: the usual length of the shorter and of
+// the longer kind (0 when there was one span or none), and of all.
+struct TwoKinds {
+  double shorter = 0.0, longer = 0.0, usual = 0.0;
+  // Whether the longer kind is at least `ratio` times the shorter.
+  bool Distinct(double ratio) const { return shorter > 0.0 && longer >= ratio * shorter; }
+};
+TwoKinds SplitIntoTwoKinds(std::vector<double> lengths);
+
 class KeyingDecoder {
 public:
   // First guesses until the keying itself tells: the dit length in samples (the keyer
@@ -43,9 +57,12 @@ public:
   // Times never go back; a second down without an up between (or the reverse) is ignored.
   void KeyDown(std::int64_t at);
   void KeyUp(std::int64_t at);
-  // Closes the character after two dits of silence, the word after the learnt word gap.
+  // Closes the character once the silence is longer than the learner's element gaps (the
+  // split learnt from them and the character gaps), the word after the learnt word gap.
   void AdvanceTo(std::int64_t now);
 
+  // No key down, no character or word open: nothing waits for the silence to grow.
+  bool Idle() const { return !keyDown_ && !characterOpen_ && !wordOpen_; }
   // Everything read so far; a space follows each word once its gap has passed.
   const QString& Text() const { return text_; }
   // The words closed since the last call.
@@ -53,6 +70,8 @@ public:
   double DitLength() const { return ditMark_; } // samples
   // Silence between characters and words is told apart at this many dits of the pace.
   double WordGapThreshold() const { return wordGapThreshold_; } // dits
+  // Silence between elements and characters is told apart at this many dits of the pace.
+  double CharacterGapThreshold() const; // dits
 
 private:
   void CloseCharacter();
@@ -67,12 +86,28 @@ private:
   void RememberPause(std::int64_t gap);
   double PaceAround(std::int64_t element) const;
   double LearntWordGapThreshold() const;
+  // A gap inside a word learnt as an element gap or a character gap.
+  void LearnInnerGap(double length, bool characterGap);
+  // A new speed: the pace and the gaps remembered in dits belong to the old one.
+  void ChangeSpeed(double ditLength);
+  // How far a mark is from a dit or a dah at `ditLength`, on the logarithm's scale.
+  double Misfit(double length, double ditLength) const;
+  double CharacterGapFrom() const; // samples
 
-  // A mark is a dah from halfway between the usual dit and the usual dah.
-  double DahFrom() const { return ditMark_ * (1.0 + dahRatio_) / 2.0; }
+  // A mark is a dah from the split between the usual dit and the usual dah.
+  double DahFrom() const;
 
   double ditMark_;                          // samples, the usual dit
   double dahRatio_ = 3.0;                   // the usual dah in dits
+  // The dit a mark far quicker or slower than the usual ones would mean, until the next mark
+  // tells whether the speed changed; 0 when the last mark was no stray.
+  double strayDit_ = 0.0;                   // samples
+  double strayMisfit_ = 0.0;                // how much worse the marks since fit that speed
+  int marksAfterStray_ = 0;
+  // The usual element and character gaps in dits of the pace: the split between the two kinds
+  // follows the learner's own spacing.
+  double elementGap_ = 1.0, characterGap_;
+  std::deque<double> latestMarks_, latestInnerGaps_; // samples
   // The pace: each mark and element gap gives a dit length (dahs and element gaps by their
   // usual ratio to it); their running mean, then a slow average of the latest.
   double pace_;                             // samples

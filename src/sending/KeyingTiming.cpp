@@ -78,10 +78,25 @@ double GapCost(double ratio) { return ratio < 1.0 ? -std::log(ratio) : 0.5 * std
 
 } // namespace
 
+// The ideal length of a span in dits.
+double IdealDits(KeyedSpanKind kind) {
+  switch (kind) {
+  case KeyedSpanKind::Dit: return 1.0;
+  case KeyedSpanKind::Dah: return 3.0;
+  case KeyedSpanKind::ElementGap: return 1.0;
+  case KeyedSpanKind::CharacterGap: return 3.0;
+  case KeyedSpanKind::WordGap: return 7.0;
+  }
+  return 1.0;
+}
+
 TimingAnalysis AnalyseTiming(std::span<const KeyedSpan> spans) {
   Accumulator dits, dahs, elementGaps, characterGaps, wordGaps;
+  double keyed = 0.0, ideal = 0.0; // samples, dits
   for (const KeyedSpan& span : spans) {
     const double length = static_cast<double>(span.length);
+    keyed += length;
+    ideal += IdealDits(span.kind);
     switch (span.kind) {
     case KeyedSpanKind::Dit: dits.Add(length); break;
     case KeyedSpanKind::Dah: dahs.Add(length); break;
@@ -95,7 +110,7 @@ TimingAnalysis AnalyseTiming(std::span<const KeyedSpan> spans) {
   analysis.measured = (dits.count || dahs.count) && analysis.ditLength > 0.0;
   if (!analysis.measured)
     return analysis;
-  analysis.speed = DitSamplesAtOneWpm / analysis.ditLength;
+  analysis.speed = DitSamplesAtOneWpm * ideal / keyed;
   analysis.dits = dits.Figures(1.0);
   analysis.dahs = dahs.Figures(analysis.ditLength);
   analysis.elementGaps = elementGaps.Figures(analysis.ditLength);
@@ -111,23 +126,24 @@ int FistRating(const TimingAnalysis& analysis) {
   double rating = 100.0;
   // A ratio needs both of its lengths measured: the dah/dit ratio needs a dit.
   if (analysis.dahs.count && analysis.dits.count)
-    rating -= 60.0 * std::abs(std::log(analysis.dahs.mean / 3.0));
+    rating -= 40.0 * std::abs(std::log(analysis.dahs.mean / 3.0));
   if (analysis.elementGaps.count && analysis.dits.count)
-    rating -= 40.0 * std::abs(std::log(analysis.elementGaps.mean));
+    rating -= 30.0 * std::abs(std::log(analysis.elementGaps.mean));
   if (analysis.characterGaps.count)
     rating -= 30.0 * GapCost(analysis.characterGaps.mean / 3.0);
   if (analysis.wordGaps.count)
     rating -= 15.0 * GapCost(analysis.wordGaps.mean / 7.0);
   double spread = 0.0;
   int spreads = 0;
-  for (const SpanFigures* figures : {&analysis.dits, &analysis.dahs, &analysis.elementGaps, &analysis.characterGaps}) {
+  for (const SpanFigures* figures : {&analysis.dits, &analysis.dahs, &analysis.elementGaps}) {
     if (figures->count >= 2) {
       spread += figures->variation;
       ++spreads;
     }
   }
   if (spreads)
-    rating -= 80.0 * spread / spreads;
+    rating -= 120.0 * spread / spreads;
+  rating -= 60.0 * analysis.characterGaps.variation + 30.0 * analysis.wordGaps.variation;
   return static_cast<int>(std::lround(std::clamp(rating, 0.0, 100.0)));
 }
 

@@ -38,7 +38,9 @@ struct SpanFigures {
 struct TimingAnalysis {
   bool measured = false;   // false when no mark was keyed
   double ditLength = 0.0;  // samples: the mean dit, else the mean element gap, else a third of the mean dah
-  double speed = 0.0;      // words per minute at that dit
+  // Words per minute from the whole timing: every span against its ideal length in dits, so a
+  // short dit with long dahs and gaps does not pass for speed.
+  double speed = 0.0;
   SpanFigures dits;        // mean in samples
   SpanFigures dahs;        // mean in dits: the dah/dit ratio, ideally 3
   SpanFigures elementGaps; // dits, ideally 1
@@ -47,16 +49,19 @@ struct TimingAnalysis {
   int fistRating = 0;      // 0 to 100
 };
 
-// Analyses the spans of one word or of any run of words.
+// Analyses the spans of one word or of any run of words: the rating is fairest over a whole
+// attempt, since a word of one character shows neither a ratio nor a spread.
 TimingAnalysis AnalyseTiming(std::span<const KeyedSpan> spans);
 
 // The fist rating, 100 for ideal timing:
-//   100 - 60 |ln(R / 3)| - 40 |ln E| - 30 g(C / 3) - 15 g(W / 7) - 80 S,
+//   100 - 40 |ln(R / 3)| - 30 |ln E| - 30 g(C / 3) - 15 g(W / 7) - 120 S - 60 Vc - 30 Vw,
 // rounded and kept within 0 to 100, where R is the dah/dit ratio, E, C and W the element,
 // character and word gaps in dits, g(x) = |ln x| for gaps shorter than ideal and half of it
-// for longer ones (stretched gaps slow the text, cramped ones run characters together), and
-// S the mean coefficient of variation of the dits, dahs, element gaps and character gaps.
-// A figure that was not measured (no dah, a single character, ...) costs nothing.
+// for longer ones (stretched gaps slow the text, cramped ones run characters together), S
+// the mean coefficient of variation of the dits, dahs and element gaps, and Vc and Vw those of
+// the character and word gaps: uneven spacing, a hesitation most of all, makes the text
+// hardest to copy. A figure that was not measured (no dah, a single character, ...) costs
+// nothing.
 int FistRating(const TimingAnalysis& analysis);
 
 } // namespace lerno

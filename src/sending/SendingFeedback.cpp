@@ -4,19 +4,6 @@
 
 namespace lerno {
 
-SendingTarget::SendingTarget(const QString& text) {
-  const QString normal = NormaliseCopy(text);
-  if (!normal.isEmpty())
-    words_ = normal.split(QLatin1Char(' '));
-}
-
-QString SendingTarget::take() {
-  QString word = next();
-  if (!done())
-    ++index_;
-  return word;
-}
-
 std::vector<KeyedMark> MarksOfSpans(std::span<const KeyedSpan> spans) {
   std::vector<KeyedMark> marks;
   std::int64_t now = 0;

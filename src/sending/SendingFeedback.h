@@ -6,6 +6,7 @@
 #include "record/AnswerRecord.h"
 #include "sending/KeyingDecoder.h"
 #include "sending/KeyingTiming.h"
+#include "sending/SendingTarget.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,23 +17,6 @@
 #include <vector>
 
 namespace lerno {
-
-// The words to send, one after the other, as copy practice normalises text: upper case,
-// runs of blanks one gap.
-class SendingTarget {
-public:
-  explicit SendingTarget(const QString& text = QString());
-  const QStringList& words() const { return words_; }
-  // The word the next word keyed is judged against; empty once every word has been keyed
-  // (then extra words are judged against nothing).
-  QString next() const { return index_ < words_.size() ? words_[index_] : QString(); }
-  QString take();
-  bool done() const { return index_ >= words_.size(); }
-
-private:
-  QStringList words_;
-  qsizetype index_ = 0;
-};
 
 // A mark of the tone, in samples from the first mark of its word.
 struct KeyedMark {

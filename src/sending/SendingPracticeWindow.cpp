@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -153,7 +154,7 @@ private:
 };
 
 SendingPracticeWindow::SendingPracticeWindow(const QString& settingsPath, QWidget* parent)
-    : QDialog(parent), settingsPath_(settingsPath), settings_(LoadSendingSettings(settingsPath)) {
+    : QDialog(parent), settingsPath_(settingsPath), settings_(LoadSendingSettings(settingsPath, &unreadable_)) {
   setObjectName(QStringLiteral("SendingPracticeWindow"));
   setWindowTitle(QStringLiteral("Sending Practice"));
   auto* page = new QVBoxLayout(this);
@@ -292,6 +293,8 @@ void SendingPracticeWindow::showEvent(QShowEvent* event) {
     if (target_.words().isEmpty() &&
         static_cast<SendingTargetKind>(targetKind_->currentIndex()) != SendingTargetKind::TypedText)
       newTarget();
+    if (!unreadable_.isEmpty())
+      say(QString());
     key_->setFocus();
   });
 }
@@ -360,7 +363,7 @@ void SendingPracticeWindow::releaseAll() {
 }
 
 bool SendingPracticeWindow::decoderIdle() const {
-  return !keyIsDown_ && (decoder_.Text().isEmpty() || decoder_.Text().endsWith(QLatin1Char(' ')));
+  return decoder_.Idle();
 }
 
 void SendingPracticeWindow::restartDecoder(double ditLength) {
@@ -398,10 +401,16 @@ void SendingPracticeWindow::decodeTick() {
 }
 
 void SendingPracticeWindow::judge(const DecodedWord& word) {
-  const QString targetWord = target_.take();
-  const WordFeedback feedback = FeedbackOf(targetWord, word);
-  if (std::exchange(freshTarget_, false))
+  unreadable_.clear();
+  WordFeedback feedback = FeedbackOf(target_.match(word.text), word);
+  if (std::exchange(freshTarget_, false)) {
     judgedHtml_.clear();
+    attemptSpans_.clear();
+  }
+  // The fist is rated over the whole attempt so far: a word of one character alone shows
+  // neither a ratio nor a spread.
+  attemptSpans_.insert(attemptSpans_.end(), word.spans.begin(), word.spans.end());
+  feedback.timing.fistRating = AnalyseTiming(attemptSpans_).fistRating;
   const QString marks =
       feedback.target.isEmpty() ? feedback.decoded.toHtmlEscaped() : MarksHtml(feedback.alignment.marks);
   judgedHtml_ += (judgedHtml_.isEmpty() ? QString() : QStringLiteral(" &nbsp; ")) + marks;
@@ -424,6 +433,13 @@ void SendingPracticeWindow::judge(const DecodedWord& word) {
   freshTarget_ = true;
 }
 
+void SendingPracticeWindow::say(const QString& text) {
+  // Settings that could not be read are named until the first word is keyed; the defaults
+  // are saved in their place.
+  const QString notice = unreadable_.isEmpty() ? QString() : UnreadableSettingsMessage(settingsPath_, unreadable_);
+  status_->setText(QStringList{notice, text}.filter(QRegularExpression(QStringLiteral("."))).join(QLatin1Char(' ')));
+}
+
 void SendingPracticeWindow::setTargetText(const QString& text) {
   targetText_->setText(text);
   target_ = SendingTarget(text);
@@ -432,16 +448,16 @@ void SendingPracticeWindow::setTargetText(const QString& text) {
 
 void SendingPracticeWindow::newTarget() {
   const auto kind = static_cast<SendingTargetKind>(targetKind_->currentIndex());
-  status_->clear();
+  say(QString());
   if (kind == SendingTargetKind::TypedText) {
     setTargetText(targetText_->text());
-    status_->setText(QStringLiteral("Type what you want to send in the \"Send\" box."));
+    say(QStringLiteral("Type what you want to send in the \"Send\" box."));
     return;
   }
   if (kind == SendingTargetKind::WeakCharacters) {
     const std::optional<QString> groups = weakCharacters();
     if (!groups)
-      status_->setText(QStringLiteral("Nothing recorded yet: run a drill first, or pick another target."));
+      say(QStringLiteral("Nothing recorded yet: run a drill first, or pick another target."));
     setTargetText(groups.value_or(QString()));
     return;
   }
@@ -456,7 +472,7 @@ void SendingPracticeWindow::newTarget() {
     pendingKind_ = kind;
   }
   if (pending_.empty()) {
-    status_->setText(QStringLiteral("There is no material of this kind: pick another target."));
+    say(QStringLiteral("There is no material of this kind: pick another target."));
     setTargetText(QString());
     return;
   }

@@ -68,6 +68,8 @@ public:
   // The decoding timer's handler: closes characters and words as the silence after them grows.
   void decodeTick();
   static constexpr int DecodeIntervalMs = 10;
+  // Whether the decoding timer runs: while a character or word is open.
+  bool decoding() const { return decodeTimer_.isActive(); }
 
 protected:
   void showEvent(QShowEvent* event) override;
@@ -88,6 +90,8 @@ private:
   void judge(const DecodedWord& word);
   void newTarget();
   void setTargetText(const QString& text);
+  // The status line.
+  void say(const QString& text);
   void keyerChanged();
   void settingsChanged();
   void editKeys();
@@ -102,7 +106,9 @@ private:
   QString decodedBefore_; // what earlier decoders read
   SendingTarget target_;
   QString judgedHtml_;          // the words of the target judged so far, marked
-  bool freshTarget_ = true;     // the next word judged starts a new line of marks
+  bool freshTarget_ = true;     // the next word judged starts a new line of marks and a new attempt
+  std::vector<KeyedSpan> attemptSpans_; // of the words of the attempt judged so far
+  QStringList unreadable_;      // settings that could not be read, named until the first word
   std::deque<QString> pending_; // material drawn and not yet sent
   SendingTargetKind pendingKind_ = SendingTargetKind::Words;
   std::map<QString, KeyInput> held_; // the bound keys held down, by name, and what each keys

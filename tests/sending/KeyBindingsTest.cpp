@@ -83,5 +83,42 @@ TEST(KeyBindings, SettingsComeBackAsSavedAndDefaultWhenMissingOrUnreadable) {
   EXPECT_EQ(LoadSendingSettings(path), SendingSettings{});
 }
 
+TEST(KeyBindings, UnreadableValuesKeepTheirDefaultsAndAreNamedOnce) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(SendingFileName);
+  const struct {
+    const char* name;
+    QByteArray content;
+    QStringList unreadable;
+    SendingSettings expected;
+  } cases[] = {
+      {"not a choice", "[Sending]\nSwapPaddles=maybe\nConditionsOnSidetone=2\nMode=straight\n",
+       {"SwapPaddles", "ConditionsOnSidetone"}, [] { SendingSettings s; s.mode = KeyerMode::Straight; return s; }()},
+      {"choices spelt otherwise", "[Sending]\nSwapPaddles=TRUE\nConditionsOnSidetone=1\n", {},
+       [] { SendingSettings s; s.swapPaddles = s.conditionsOnSidetone = true; return s; }()},
+      {"an unknown mode and target", "[Sending]\nMode=sideways\nTarget=-4\n", {"Mode", "Target"}, {}},
+      {"binary", QByteArray("\x00\x01[\xff\xfe\x00=\x02\n\x89PNG\r\n\x1a\n", 16), {SendingFileName}, {}},
+  };
+  for (const auto& c : cases) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(c.content);
+    file.close();
+    QStringList unreadable;
+    EXPECT_EQ(LoadSendingSettings(path, &unreadable), c.expected) << c.name;
+    EXPECT_EQ(unreadable, c.unreadable) << c.name;
+    // Saved, the defaults stand in for what could not be read; the file reads cleanly again.
+    EXPECT_EQ(SaveSendingSettings(path, c.expected), QString()) << c.name;
+    unreadable.clear();
+    EXPECT_EQ(LoadSendingSettings(path, &unreadable), c.expected) << c.name;
+    EXPECT_EQ(unreadable, QStringList()) << c.name;
+  }
+  // The binary file is kept aside, not lost.
+  EXPECT_TRUE(QFile::exists(path + QStringLiteral(".unreadable")));
+  EXPECT_EQ(UnreadableSettingsMessage(path, {"SwapPaddles", "Mode"}),
+            QStringLiteral("Some values in \"lerno-sending.ini\" could not be read and keep their defaults: "
+                           "SwapPaddles, Mode."));
+}
+
 } // namespace
 } // namespace lerno

@@ -9,16 +9,33 @@
 namespace lerno {
 namespace {
 
-TEST(SendingTarget, GivesTheNormalisedWordsInTurnThenNothing) {
-  SendingTarget target(QStringLiteral("  cq\t de  g4xyz "));
-  EXPECT_EQ(target.words(), QStringList({"CQ", "DE", "G4XYZ"}));
-  EXPECT_EQ(target.take(), QStringLiteral("CQ"));
-  EXPECT_EQ(target.next(), QStringLiteral("DE"));
-  target.take();
-  EXPECT_EQ(target.take(), QStringLiteral("G4XYZ"));
-  EXPECT_TRUE(target.done());
-  EXPECT_EQ(target.take(), QString());
-  EXPECT_TRUE(SendingTarget(QStringLiteral("   ")).done());
+TEST(SendingTarget, PlacesEachWordKeyedByAligningAllKeyedWithTheWholeTarget) {
+  const struct {
+    const char* name;
+    const char* target;
+    QStringList keyed;
+    QStringList matched; // what each keyed word is judged against
+    bool done;
+  } cases[] = {
+      {"word by word", "  cq\t de  g4xyz ", {"CQ", "DE", "G4XYZ"}, {"CQ", "DE", "G4XYZ"}, true},
+      {"a hesitation inside a word", "morse code is fun", {"MO", "RSE", "CODE", "IS", "FUN"},
+       {"MORSE", "RSE", "CODE", "IS", "FUN"}, true},
+      {"two words run together", "cq de g4xyz", {"CQDE", "G4XYZ"}, {"CQ DE", "G4XYZ"}, true},
+      {"a word left out", "the quick brown fox", {"THE", "BROWN", "FOX"}, {"THE", "BROWN", "FOX"}, true},
+      {"a wrong character", "cq test", {"CQ", "TEAT"}, {"CQ", "TEST"}, true},
+      {"not yet at the end", "cq test k", {"CQ", "TEST"}, {"CQ", "TEST"}, false},
+      {"nothing alike, twice the words keyed", "ee", {"TTT", "MMM"}, {"EE", ""}, true},
+      {"nothing to send", "   ", {"CQ"}, {""}, true},
+  };
+  for (const auto& c : cases) {
+    SendingTarget target{QLatin1String(c.target)};
+    QStringList matched;
+    for (const QString& word : c.keyed)
+      matched << target.match(word);
+    EXPECT_EQ(matched, c.matched) << c.name;
+    EXPECT_EQ(target.done(), c.done) << c.name;
+  }
+  EXPECT_EQ(SendingTarget(QStringLiteral(" cq\t de ")).words(), QStringList({"CQ", "DE"}));
 }
 
 // The words read from `text` keyed in `style`.
@@ -57,7 +74,8 @@ TEST(SendingFeedback, HeavyDahsAreDrawnAgainstIdealMarksAtTheLearnersOwnDit) {
   EXPECT_EQ(feedback.decoded, QStringLiteral("TEXT"));
   EXPECT_EQ(feedback.alignment.distance, 1);
   EXPECT_EQ(feedback.alignment.marks[2], (CopyMark{CopyMarkKind::Wrong, QLatin1Char('S'), QLatin1Char('X')}));
-  EXPECT_NEAR(feedback.timing.speed, 24, 1e-9);
+  // The speed from the whole word: 27 ideal dits keyed in 31 of 600 samples.
+  EXPECT_NEAR(feedback.timing.speed, 24.0 * 27 / 31, 1e-9);
   // The first T: a dah of four dits keyed, three drawn above it.
   EXPECT_EQ(feedback.learner[0], (KeyedMark{0, 2400}));
   EXPECT_EQ(feedback.ideal[0], (KeyedMark{0, 1800}));
@@ -65,7 +83,7 @@ TEST(SendingFeedback, HeavyDahsAreDrawnAgainstIdealMarksAtTheLearnersOwnDit) {
   EXPECT_LT(feedback.timing.fistRating, 100);
   EXPECT_EQ(FeedbackDescription(feedback),
             QStringLiteral(
-                "Keyed TEXT for TEST: TE right, S keyed as X, T right. Fist rating 83. Speed 24.0 wpm, "
+                "Keyed TEXT for TEST: TE right, S keyed as X, T right. Fist rating 88. Speed 20.9 wpm, "
                 "dit 50 ms, spread 0 %; Dah/dit ratio 4.0 (ideal 3), spread 0 %; Element gap 1.0 dits "
                 "(ideal 1), spread 0 %; Character gap 3.0 dits (ideal 3), spread 0 %; Word gap not keyed."));
 }

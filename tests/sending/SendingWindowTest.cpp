@@ -131,14 +131,20 @@ protected:
     QApplication::sendEvent(target, &event);
     return event.isAccepted();
   }
-  // Runs the clock a millisecond at a time, the keyer and the decoding timer with it.
+  // Runs the clock a millisecond at a time, the keyer and the decoding timer with it, while
+  // the window keeps the timer running.
   void runFor(std::uint32_t ms) {
     for (std::uint32_t i = 0; i < ms; ++i) {
       clock.advance(1);
       fake.pump();
-      if (clock.now % SendingPracticeWindow::DecodeIntervalMs == 0)
+      if (clock.now % SendingPracticeWindow::DecodeIntervalMs == 0 && window->decoding())
         window->decodeTick();
     }
+  }
+  std::vector<record::SendingRecord> rowsAfterClosing() {
+    window->close();
+    tester().LearningRecord->record().finishWrites();
+    return tester().LearningRecord->record().reader()->sendingsFrom(QStringLiteral("2000-01-01"));
   }
   // `settle`: milliseconds run after the last event.
   void play(std::vector<KeyEvent> script, std::uint32_t settle = 3000) {
@@ -358,6 +364,25 @@ TEST_F(SendingWindowTest, KeysAreRemappedAndPaddlesSwappedAndBothAreKept) {
   EXPECT_TRUE(kept.conditionsOnSidetone);
   EXPECT_EQ(kept.mode, KeyerMode::IambicB);
   EXPECT_EQ(kept.target, static_cast<int>(SendingTargetKind::TypedText));
+}
+
+TEST_F(SendingWindowTest, AWordOfOneCharacterIsShownWhenItsWordGapHasPassed) {
+  open(KeyerMode::Straight, QStringLiteral("k"));
+  play(StraightScript(QStringLiteral("K"), 60), 1000);
+  EXPECT_EQ(control<QPlainTextEdit>("SendingDecoded")->toPlainText(), QStringLiteral("K "));
+  EXPECT_EQ(control<QLabel>("SendingWords")->accessibleDescription(), QStringLiteral("Keyed K for K: K right."));
+  EXPECT_FALSE(window->decoding()); // nothing left open
+}
+
+TEST_F(SendingWindowTest, AfterAHesitationLaterWordsAreJudgedAgainstTheirOwnTarget) {
+  open(KeyerMode::Straight, QStringLiteral("morse code is fun"));
+  play(StraightScript(QStringLiteral("MO RSE CODE IS FUN MORSE CODE IS FUN"), 60));
+  const auto rows = rowsAfterClosing();
+  QStringList pairs;
+  for (const auto& row : rows)
+    pairs << row.decoded + QLatin1Char('/') + row.target;
+  EXPECT_EQ(pairs, QStringList({"MO/MORSE", "RSE/RSE", "CODE/CODE", "IS/IS", "FUN/FUN", "MORSE/MORSE", "CODE/CODE",
+                                "IS/IS", "FUN/FUN"}));
 }
 
 TEST_F(SendingWindowTest, APauseBetweenAttemptsLeavesTheWordGapsAsTheyWere) {
