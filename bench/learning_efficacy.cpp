@@ -1,425 +1,179 @@
-// How fast simulated learners come to know all 40 characters, and how much they still
-// recall at day 60, under three ways of choosing what to practise: the character drill as
-// built, a badness-squared single-character machine, and Daily Practice's planner.
+// How fast simulated learners come to know all 40 characters, and how much they recall after
+// a 14-day pause at day 60, under Daily Practice's planner and three peers, each at its own
+// window's pace: the drill as built, a Morse Machine and a Koch course.
 //
-//   bench_learning_efficacy [LEARNERS] [DAYS] [POLICIES] [now]   (defaults 200, 150 and
-//   0123; fixed seeds; POLICIES: 0 drill, 1 badness squared, 2 Daily Practice, 3 drill at its
-//   own one-second tick; "now" judges "known" at the moment instead of the next morning)
+//   bench_learning_efficacy [LEARNERS] [DAYS] [MODE] [NAME=VALUE...]   (defaults 200, 150,
+//   table; NAME=VALUE sets a parameter of the perceptual learner)
+//   MODE table: both learners, the four policies; rules: Daily Practice with each of its
+//   rules undone in turn, on both learners; grid: the perceptual learner over the
+//   sensitivity grid; calibrate [BETA...]: the Koch course alone on the perceptual learner.
 //
-// The simulated learner, and where it may flatter or handicap a policy:
-// - Each character has a true memory that follows FSRS-6 with the default weights, each
-//   of the stability weights perturbed per character (x exp(N(0, 0.25))), the initial
-//   difficulty by N(0, 1). The planner schedules with the same model family and the
-//   unperturbed defaults: a real learner's memory is not known to follow FSRS at all,
-//   and this is the assumption that flatters the planner most.
-// - A character never heard is not recalled; hearing it once (a time-out that shows it,
-//   or an introduction) starts its memory as a first answer graded Again. Within a day a
-//   character heard once is always recalled (whole-day model); the first hearing of a day
-//   is recalled with the true recall probability, and only that one updates the true
-//   memory as a spaced review. Later hearings that day are same-day reviews (Good when
-//   recalled), which cannot raise stability much past two days: massed repeats count for
-//   little, spacing for much, which is the model's own view.
-// - Recognition time (dits) = (floor + span exp(-hearings / tau)) x (1 + 2 (1 - recall)),
-//   per character floor 0.6-1.0, span 6-10, tau 25-55 hearings; each answer varies by
-//   x exp(N(0, 0.3)). Typing latency is a true 250 ms, the default, so no calibration
-//   error. Speed grows with every hearing whatever the policy, which favours policies
-//   that hear many characters often (the drill).
-// - Truly known (for "minutes until all 40 known"): recall at least 90 % and expected
-//   recognition within 2 dits for all 40 characters on the next morning, were practice to
-//   stop there. It is looked at after every answer, so the minutes are those of the answer
-//   that got there, not whole days. The next morning is stricter for a policy that lets a
-//   character's recall fall to 90 % before reviewing it (Daily Practice) than for one that
-//   hears every character each day (the drill): "now" shows the other reading.
-// - Pace, the same for all: 0.1 s + one dit + the character's sound (20 wpm), then the next
-//   character 0.3 s after a right answer, or a 3 s answer time and 1 s showing the
-//   character after a miss; an introduction (Daily Practice) takes 6 s and counts as
-//   three hearings. The drill as built waits for its one-second answer tick (a right answer
-//   ends the cycle at the next tick) and allows 8 s at first; that pace is the window's,
-//   not the choice of characters, so it is shown apart ("own 1 s tick") and the goal is
-//   judged at the common pace.
-// - A learner never types a wrong key, never confuses two characters, never pauses, never
-//   skips a day, and practises exactly 10 minutes a day. Without confusions, hearing a
-//   known character between the ones being learnt (which Daily Practice does so that they
-//   must be told apart) buys nothing here but speed for that known character: this
-//   assumption is against Daily Practice.
-// - Within a day a character heard once is never forgotten, which lets practice of one
-//   character in a block count fully: this is for Daily Practice, which learns characters
-//   one after another, and for the drill's forced repeats.
-#include "drill/DrillRules.h"
-#include "review/Planner.h"
-#include "sound/MorseCode.h"
+// Known (for "minutes until all 40 known"): every character named right with at least 90 %
+// chance and recognised (median) within 2 dits on the next morning, were practice to stop;
+// looked at every 15 s of practice. Everyone practises 10 minutes a day, every day, at 20 wpm.
+//
+// Two learners:
+// - FSRS: the learner this benchmark began with. Memory is FSRS-6 with its default weights
+//   perturbed per character, the model the planner schedules with (so it flatters the
+//   planner); a character heard once today is always recalled; nobody confuses two
+//   characters; recognition speed comes from the number of hearings.
+// - Perceptual: shares nothing with the planner's model.
+//   * Memory: ACT-R activation m = beta + ln sum t_k^-d_k over its hearings, each hearing's
+//     decay d_k = c e^m + a set by the activation when it was heard (Pavlik & Anderson), so
+//     what is heard at once is forgotten within a day and spaced hearings last. Time between
+//     sessions counts h of its length. Named right needs retrieval (chance
+//     1 / (1 + e^((tau - m) / s))) and then the right choice: the answer is drawn among the
+//     characters met in proportion to exp(-(1 + D_ij) d_ij), d_ij = -ln s_ij from Rothkopf's
+//     table, D_ij the pair's discrimination learnt.
+//   * Discrimination: each hearing of i adds to D_ij for every j met, more when j was heard
+//     within the last closeSeconds; a confusion that was shown adds more.
+//   * Speed: recognition dits = (floor + span (1 + right answers)^-exponent) x (1 + crowding x
+//     the summed weights of the other characters met) x exp(N(0, sd)).
+//   * Typing: a latency of 350-600 ms (uniform per learner), 40 ms jitter per key; Daily
+//     Practice's calibration of it is off by N(0, 40 ms).
+//   * A hearing is anything heard: an ask, an introduction, a replay. A character not
+//     retrieved gets no key (a time-out; the Morse Machine's learner skips).
+//
+// Perceptual learner's parameters (PerceptualParameters):
+// | parameter                | value  | source                                                  |
+// |--------------------------|--------|---------------------------------------------------------|
+// | a, decay intercept       | 0.177  | Pavlik & Anderson 2005 (as quoted; not checked here)    |
+// | c, decay scale           | 0.217  | Pavlik & Anderson 2005 (as quoted)                      |
+// | tau, threshold           | -0.704 | Pavlik & Anderson 2005 (as quoted)                      |
+// | s, noise                 | 0.255  | Pavlik & Anderson 2005 (as quoted)                      |
+// | h, between sessions      | 0.025  | Pavlik & Anderson 2005 (as quoted)                      |
+// | beta, median learner     | (run)  | calibrated: Koch course to 40 known in 10-20 h (LCWO:   |
+// |                          |        | 1318 one-minute attempts; 6-8 h to 5 wpm; 45-130 h to 13)|
+// | ability sd (ln)          | 0.5    | none: "the deviation is enormous" (LCWO forum); grid    |
+// | per-character beta sd    | 0.25   | none                                                    |
+// | similarity d_ij          | table  | Rothkopf 1957 (bench/data/rothkopf.csv); . , ? / by the |
+// |                          |        | edit distance of the patterns, least squares on the table|
+// | discrimination/hearing   | 0.05   | none: grid                                              |
+// | close factor, seconds    | 3, 20  | none (interleaving helps similar categories: Carvalho & |
+// |                          |        | Goldstone 2014; juxtaposition: Birnbaum et al 2013); grid|
+// | confusion gain           | 2      | none: grid                                              |
+// | rt floor, span (dits)    | 0.7, 14| floor under 1 dit ("excellent" recognition, code-smore), |
+// |                          |        | a first recognition near 1 s                            |
+// | rt exponent              | 0.6    | power law of practice; none for Morse: grid             |
+// | crowding                 | 0.3    | none: grid                                              |
+// | rt sd (ln)               | 0.3    | none                                                    |
+// | typing latency           | 350-600| the learner's brief; 380 ms measured (wa7pge), 500 ms   |
+// |                          |        | default and 610 ms example (code-smore)                 |
+//
+// Peers, each at its window's pace (Policies.h): the drill as built at its one-second answer
+// tick, each session starting with the characters the last reached (the first with 1); the
+// Morse Machine (badness 101, x0.9 on a first-try right down to 5, +5 on a skip under 95,
+// wrong keys buzz and replay until right, draws in proportion to badness squared; the next
+// lesson at 90 % of the last 50 first tries); the Koch course (one-minute groups at 20/15
+// wpm, 20 s to check the copy, the next lesson at 90 %).
+#include "learning/Learners.h"
+#include "learning/Policies.h"
+#include "learning/Similarity.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
-#include <optional>
-#include <random>
+#include <ctime>
+#include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
-using namespace lerno;
-using namespace lerno::review;
+using namespace lerno::learning;
 
 namespace {
 
-const QString Order = QStringLiteral("kmrsuaptlowi.njef0y,vg5/q9zh38b?427c1d6x"); // Koch
-constexpr int Characters = 40;
-constexpr double Wpm = 20;
-constexpr double DitSeconds = 1.2 / Wpm;
-constexpr double LatencyMs = 250;
-constexpr double SessionSeconds = 600;
-const QDate FirstDay(2027, 1, 1);
-int knownJudgedDaysAhead = 1; // the next morning; 0 with "now"
-
-double soundSeconds(QChar character) {
-  const auto pattern = MorseCodes[character.toUpper().unicode()];
-  double units = 3; // the gap after the character
-  for (char element : pattern)
-    units += (element == '-' ? 3 : 1) + 1;
-  return units * DitSeconds;
-}
-
-class Learner {
-public:
-  explicit Learner(unsigned seed) : random_(seed) {
-    std::normal_distribution<double> normal(0, 1);
-    std::uniform_real_distribution<double> unit(0, 1);
-    for (auto& c : chars_) {
-      c.w = DefaultMemoryParameters;
-      for (std::size_t i : {0, 1, 2, 3, 8, 10, 11, 14})
-        c.w[i] *= std::exp(0.25 * normal(random_));
-      c.w[4] = std::clamp(c.w[4] + normal(random_), 1.0, 10.0);
-      c.floor = 0.6 + 0.4 * unit(random_);
-      c.span = 6 + 4 * unit(random_);
-      c.tau = 25 + 30 * unit(random_);
-    }
-  }
-
-  struct Response {
-    bool recalled = false;
-    double reactionMs = 0;
-  };
-
-  Response hear(int index, int day) {
-    auto& c = chars_[static_cast<std::size_t>(index)];
-    std::uniform_real_distribution<double> unit(0, 1);
-    if (!c.memory) {
-      meet(c, day);
-      return {};
-    }
-    const int elapsed = day - c.lastDay;
-    const double recall = recallProbability(elapsed, c.memory->stability, c.w);
-    const bool recalled = unit(random_) < recall;
-    c.memory = memoryAfterReview(*c.memory, elapsed, recalled ? Grade::Good : Grade::Again, c.w);
-    c.lastDay = day;
-    ++c.hearings;
-    if (!recalled)
-      return {};
-    std::normal_distribution<double> normal(0, 0.3);
-    const double dits = expectedDits(c, recall) * std::exp(normal(random_));
-    return {true, LatencyMs + dits * DitSeconds * 1000};
-  }
-
-  void introduce(int index, int day) {
-    auto& c = chars_[static_cast<std::size_t>(index)];
-    if (!c.memory)
-      meet(c, day);
-    c.hearings += 2;
-  }
-
-  double recallOnDay(int index, int day) const {
-    const auto& c = chars_[static_cast<std::size_t>(index)];
-    return c.memory ? recallProbability(day - c.lastDay, c.memory->stability, c.w) : 0.0;
-  }
-  // Known on `day` if practice stopped now: recall at least 90 % and expected
-  // recognition within 2 dits for every character. The last characters to join are the
-  // likeliest to fall short, so they are looked at first.
-  bool knowsAll(int day) const {
-    for (int i = Characters; i-- > 0;) {
-      const double recall = recallOnDay(i, day);
-      if (recall < TargetRecall || expectedDits(chars_[static_cast<std::size_t>(i)], recall) > GoodWithinDits)
-        return false;
-    }
-    return true;
-  }
-  double meanRecall(int day) const {
-    double sum = 0;
-    for (int i = 0; i < Characters; ++i)
-      sum += recallOnDay(i, day);
-    return sum / Characters;
-  }
-  std::mt19937& random() { return random_; }
-
-private:
-  struct Character {
-    MemoryParameters w{};
-    std::optional<MemoryState> memory;
-    int lastDay = 0;
-    int hearings = 0;
-    double floor = 0, span = 0, tau = 0;
-  };
-  void meet(Character& c, int day) {
-    c.memory = initialMemory(Grade::Again, c.w);
-    c.lastDay = day;
-    ++c.hearings;
-  }
-  static double expectedDits(const Character& c, double recall) {
-    return (c.floor + c.span * std::exp(-c.hearings / c.tau)) * (1 + 2 * (1 - recall));
-  }
-  std::mt19937 random_;
-  std::array<Character, Characters> chars_{};
+struct Summary {
+  int reached = 0, learners = 0;
+  double medianMinutes = 0, p90Minutes = 0, medianAnswers = 0, recall60 = 0, recallPaused = 0;
 };
 
-double askSeconds(int index) {
-  return 0.1 + DitSeconds + soundSeconds(Order.at(index));
-}
-// The one pace every policy is measured at: the next character 0.3 s after a right answer;
-// a miss waits out an answer time of 3 s and shows the character for 1 s.
-double answerSeconds(const Learner::Response& r) {
-  return r.recalled ? r.reactionMs / 1000 + 0.3 : 4.0;
-}
-constexpr double IntroductionSeconds = 6;
-
-struct Outcome {
-  std::optional<double> minutesToAllKnown;
-  std::optional<int> answersToAllKnown;
-  double recallAtDay60 = 0;
-  double recallAtDay90Unpractised = 0; // after day 60, a month without practice
-};
-
-// One day's practice: the clock of the session, and the moment all 40 become known.
-class Practice {
-public:
-  Practice(Learner& learner, int day, Outcome& outcome, int& answers)
-      : learner_(learner), day_(day), outcome_(outcome), answers_(answers) {}
-  int day() const { return day_; }
-  Learner& learner() { return learner_; }
-  bool timeLeft() const { return seconds_ < SessionSeconds; }
-  double seconds() const { return seconds_; }
-  bool allKnown() const { return outcome_.minutesToAllKnown.has_value(); }
-  Learner::Response ask(int index) {
-    seconds_ += askSeconds(index);
-    return learner_.hear(index, day_);
-  }
-  void introduce(int index) {
-    learner_.introduce(index, day_);
-    seconds_ += IntroductionSeconds;
-  }
-  // The answer took `seconds` after the character sounded.
-  void answered(double seconds) {
-    seconds_ += seconds;
-    ++answers_;
-    if (!outcome_.minutesToAllKnown && learner_.knowsAll(day_ + knownJudgedDaysAhead)) {
-      outcome_.minutesToAllKnown = (day_ * SessionSeconds + seconds_) / 60;
-      outcome_.answersToAllKnown = answers_;
-    }
-  }
-
-private:
-  Learner& learner_;
-  int day_;
-  Outcome& outcome_;
-  int& answers_;
-  double seconds_ = 0;
-};
-
-// Where a policy's minutes went until all 40 were known.
-enum class Spent { Introduction, Due, Learning, Contrast, Review, Kinds };
-constexpr std::array<const char*, static_cast<std::size_t>(Spent::Kinds)> SpentNames = {
-    "introductions", "due asks", "learning (gate shut)", "contrast asks", "review (all known)"};
-using Breakdown = std::array<double, static_cast<std::size_t>(Spent::Kinds)>; // minutes
-
-struct Policy {
-  virtual ~Policy() = default;
-  virtual const char* name() const = 0;
-  virtual void practiseDay(Practice& practice) = 0;
-  std::optional<Breakdown> breakdown; // for the policies that tell their items apart
-};
-
-// The drill as built, started each day with the number of characters reached the day
-// before (the drill starts afresh by design; its boxes keep the number). With realTick, at
-// the drill's own pace: a right answer ends the cycle at the next one-second answer tick, a
-// time-out takes the allowance (8 s at first); otherwise at the pace of the others.
-struct DrillPolicy final : Policy {
-  explicit DrillPolicy(bool ownTick) : realTick(ownTick) {}
-  const char* name() const override { return realTick ? "Drill, own 1 s tick" : "Drill (as built)"; }
-  bool realTick;
-  int startCount = 1;
-  void practiseDay(Practice& practice) override {
-    std::uniform_int_distribution<std::uint32_t> bits;
-    const DrawSource draw = [&] { return bits(practice.learner().random()) * 0x1p-32; };
-    std::array<double, Characters> weights;
-    weights.fill(1.0);
-    int inUse = startCount;
-    if (inUse > 1)
-      std::fill_n(weights.begin(), inUse, 0.2);
-    double repeat = 2, allowance = StartAllowance;
-    int current = inUse;
-    while (practice.timeLeft()) {
-      const auto choice =
-          ChooseCharacter(std::span(weights.data(), static_cast<std::size_t>(inUse)), repeat, current, draw);
-      current = choice.position;
-      repeat = choice.repeatCount;
-      const int index = current - 1;
-      double& weight = weights[static_cast<std::size_t>(index)];
-      const auto response = practice.ask(index);
-      const double ticks = std::floor(response.reactionMs / 1000);
-      if (response.recalled && ticks < std::ceil(allowance)) {
-        allowance = AllowanceAfterRightAnswer(allowance, allowance - ticks);
-        weight = WeightAfterRightAnswer(weight, 0.2, 0.39);
-        practice.answered(realTick ? ticks + 1 : answerSeconds(response));
-      } else {
-        practice.answered(realTick ? std::ceil(allowance) : answerSeconds({}));
-        allowance = AllowanceAfterTimeout(allowance);
-        repeat = 2;
-        weight = WeightAfterMiss(weight, 0.2, 1.0);
-      }
-      if (NextCharacterJoins(SummariseWeights(std::span(weights.data(), static_cast<std::size_t>(inUse))),
-                             0.5, 0.6, inUse, Characters)) {
-        current = ++inUse;
-        repeat = 2;
-      }
-    }
-    startCount = inUse;
-  }
-};
-
-// One reading of a badness-squared machine: each character's badness starts at 1, a miss
-// adds 1, a right answer takes 0.5 off (not below 1); the next character is drawn with a
-// probability in proportion to its badness squared. It starts with two characters and
-// adds the next after at least 50 answers with 90 % of the last 50 right. Badness is kept
-// from day to day.
-struct BadnessPolicy final : Policy {
-  const char* name() const override { return "Badness squared"; }
-  std::array<double, Characters> badness = [] {
-    std::array<double, Characters> b;
-    b.fill(1.0);
-    return b;
-  }();
-  int inUse = 2, sinceJoin = 0;
-  std::vector<bool> lastAnswers;
-  void practiseDay(Practice& practice) override {
-    std::uniform_real_distribution<double> unit(0, 1);
-    while (practice.timeLeft()) {
-      double total = 0;
-      for (int i = 0; i < inUse; ++i)
-        total += badness[static_cast<std::size_t>(i)] * badness[static_cast<std::size_t>(i)];
-      double pick = unit(practice.learner().random()) * total;
-      int index = 0;
-      while (index < inUse - 1 && (pick -= badness[static_cast<std::size_t>(index)] *
-                                           badness[static_cast<std::size_t>(index)]) >= 0)
-        ++index;
-      const auto response = practice.ask(index);
-      practice.answered(answerSeconds(response));
-      double& b = badness[static_cast<std::size_t>(index)];
-      b = response.recalled ? std::max(1.0, b - 0.5) : b + 1;
-      lastAnswers.push_back(response.recalled);
-      if (lastAnswers.size() > 50)
-        lastAnswers.erase(lastAnswers.begin());
-      ++sinceJoin;
-      const auto right = std::count(lastAnswers.begin(), lastAnswers.end(), true);
-      if (inUse < Characters && sinceJoin >= 50 && right >= 45) {
-        ++inUse;
-        sinceJoin = 0;
-      }
-    }
-  }
-};
-
-// Daily Practice: the planner choosing each item from the memories replayed from this
-// learner's answers so far, as the practice window will.
-struct DailyPracticePolicy final : Policy {
-  const char* name() const override { return "Daily Practice"; }
-  std::vector<CharacterMemory> memories;
-
-  CharacterMemory& memoryOf(QChar character) {
-    for (auto& m : memories)
-      if (m.character == character)
-        return m;
-    memories.push_back({});
-    memories.back().character = character;
-    return memories.back();
-  }
-
-  // What an ask is for, told from the memories as the planner sees them before it.
-  Spent spentOn(QChar character, QDate today, const std::vector<QChar>& due, std::vector<QChar>& dueAsked) {
-    if (std::find(due.begin(), due.end(), character) != due.end() &&
-        std::count(dueAsked.begin(), dueAsked.end(), character) < RepeatsPerFocus) {
-      dueAsked.push_back(character);
-      return Spent::Due;
-    }
-    const auto knownToday = [&](const CharacterMemory& m) { return isKnown(m.clean, today); };
-    if (!knownToday(memoryOf(character)))
-      return Spent::Learning;
-    const bool allKnown = std::all_of(memories.begin(), memories.end(), knownToday);
-    return allKnown && !nextNewCharacter(Order, memories) ? Spent::Review : Spent::Contrast;
-  }
-
-  void practiseDay(Practice& practice) override {
-    const QDate today = FirstDay.addDays(practice.day());
-    SessionPlanner planner;
-    if (!breakdown)
-      breakdown.emplace();
-    const std::vector<QChar> due = dueCharacters({memories, today, Order, false});
-    std::vector<QChar> dueAsked;
-    while (practice.timeLeft()) {
-      const auto item = planner.next({memories, today, Order, false});
-      if (!item)
-        break;
-      const int index = static_cast<int>(Order.indexOf(item->character));
-      const double before = practice.seconds();
-      const bool counting = !practice.allKnown();
-      if (item->introduce) {
-        practice.introduce(index);
-        if (counting)
-          (*breakdown)[static_cast<std::size_t>(Spent::Introduction)] += (practice.seconds() - before) / 60;
-        continue;
-      }
-      const Spent kind = spentOn(item->character, today, due, dueAsked);
-      const auto response = practice.ask(index);
-      practice.answered(answerSeconds(response));
-      if (counting)
-        (*breakdown)[static_cast<std::size_t>(kind)] += (practice.seconds() - before) / 60;
-      ReviewAnswer answer;
-      answer.day = today;
-      answer.sent = item->character;
-      answer.correct = response.recalled;
-      answer.timedOut = !response.recalled;
-      if (response.recalled)
-        answer.reactionMs = static_cast<int>(std::lround(response.reactionMs));
-      answer.charWpm = Wpm;
-      answer.source = AnswerSource::Review;
-      applyAnswer(memoryOf(item->character), answer);
-    }
-  }
-};
-
-Outcome run(Policy& policy, Learner& learner, int days) {
-  Outcome outcome;
-  int answers = 0;
-  for (int day = 0; day < days; ++day) {
-    if (day == 60) {
-      outcome.recallAtDay60 = learner.meanRecall(day);
-      outcome.recallAtDay90Unpractised = learner.meanRecall(90);
-    }
-    if (outcome.minutesToAllKnown && day > 60)
-      break;
-    Practice practice(learner, day, outcome, answers);
-    policy.practiseDay(practice);
-  }
-  return outcome;
-}
-
-double median(std::vector<double> values) {
-  if (values.empty())
-    return NAN;
+double quantile(std::vector<double> values, double q) {
   std::sort(values.begin(), values.end());
-  const auto n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+  return values[static_cast<std::size_t>(q * static_cast<double>(values.size() - 1) + 0.5)];
+}
+
+using LearnerMaker = std::function<std::unique_ptr<Learner>(unsigned)>;
+using PolicyMaker = std::function<std::unique_ptr<Policy>()>;
+
+Summary measure(const PolicyMaker& makePolicy, const LearnerMaker& makeLearner, int learners, int days) {
+  std::vector<double> minutes, answers;
+  Summary s;
+  s.learners = learners;
+  for (int l = 0; l < learners; ++l) {
+    const auto policy = makePolicy();
+    const auto learner = makeLearner(1000 + static_cast<unsigned>(l));
+    const auto outcome = run(*policy, *learner, days);
+    // A learner who never got there counts as the whole run, so medians stay honest.
+    minutes.push_back(outcome.minutesToAllKnown.value_or(days * SessionSeconds / 60));
+    answers.push_back(outcome.answersToAllKnown.value_or(1e9));
+    s.reached += outcome.minutesToAllKnown.has_value();
+    s.recall60 += outcome.recallAtDay60 / learners;
+    s.recallPaused += outcome.recallAfterPause / learners;
+  }
+  s.medianMinutes = quantile(minutes, 0.5);
+  s.p90Minutes = quantile(minutes, 0.9);
+  s.medianAnswers = quantile(answers, 0.5);
+  return s;
+}
+
+void printHeader() {
+  std::printf("%-34s %9s %9s %9s %9s %10s %12s\n", "policy", "reached", "min med", "min p90", "answers",
+              "recall d60", "after pause");
+}
+void print(const char* name, const Summary& s) {
+  char answers[32];
+  if (s.medianAnswers >= 1e9)
+    std::snprintf(answers, sizeof answers, "-");
+  else
+    std::snprintf(answers, sizeof answers, "%.0f", s.medianAnswers);
+  std::printf("%-34s %5d/%-3d %9.0f %9.0f %9s %9.1f%% %11.1f%%\n", name, s.reached, s.learners, s.medianMinutes,
+              s.p90Minutes, answers, 100 * s.recall60, 100 * s.recallPaused);
+  std::fflush(stdout);
+}
+
+std::vector<std::pair<const char*, PolicyMaker>> peers() {
+  return {{"Drill (as built)", makeDrill}, {"Morse Machine", makeMorseMachine}, {"Koch course", makeKochCourse}};
+}
+
+// The four policies on one learner; the verdict against the goal.
+struct Verdict {
+  double share = 0; // Daily Practice's median minutes over the best peer's
+  bool recallsAsMuch = false;
+};
+Verdict compare(const LearnerMaker& learner, int learners, int days, bool print_) {
+  double best = 1e18, bestRecall = 0;
+  for (const auto& [name, make] : peers()) {
+    const auto s = measure(make, learner, learners, days);
+    if (print_)
+      print(name, s);
+    if (s.medianMinutes < best) {
+      best = s.medianMinutes;
+      bestRecall = s.recallPaused;
+    }
+  }
+  const auto daily = measure([] { return makeDailyPractice({}); }, learner, learners, days);
+  if (print_)
+    print("Daily Practice", daily);
+  return {daily.medianMinutes / best, daily.recallPaused >= bestRecall - 0.0005};
+}
+
+double PerceptualParameters::*parameterNamed(const std::string& name) {
+  using P = PerceptualParameters;
+  const std::pair<const char*, double P::*> names[] = {
+      {"decayIntercept", &P::decayIntercept},   {"decayScale", &P::decayScale},
+      {"threshold", &P::threshold},             {"noise", &P::noise},
+      {"betweenSessions", &P::betweenSessions}, {"baseIntercept", &P::baseIntercept},
+      {"abilitySd", &P::abilitySd},             {"characterSd", &P::characterSd},
+      {"discriminationPerHearing", &P::discriminationPerHearing},
+      {"closeFactor", &P::closeFactor},         {"closeSeconds", &P::closeSeconds},
+      {"confusionGain", &P::confusionGain},     {"rtFloor", &P::rtFloor},
+      {"rtSpan", &P::rtSpan},                   {"rtExponent", &P::rtExponent},
+      {"crowding", &P::crowding},               {"rtSd", &P::rtSd}};
+  for (const auto& [n, field] : names)
+    if (name == n)
+      return field;
+  return nullptr;
 }
 
 } // namespace
@@ -427,78 +181,116 @@ double median(std::vector<double> values) {
 int main(int argc, char** argv) {
   const int learners = argc > 1 ? std::atoi(argv[1]) : 200;
   const int days = argc > 2 ? std::atoi(argv[2]) : 150;
-  const std::string policies = argc > 3 ? argv[3] : "0123";
-  if (argc > 4 && std::string(argv[4]) == "now")
-    knownJudgedDaysAhead = 0;
-  std::printf(
-      "%d simulated learners, 10 minutes a day, up to %d days; same learners and seeds for each policy; "
-      "known judged %s\n\n",
-      learners, days, knownJudgedDaysAhead ? "the next morning" : "at the moment");
-  std::printf("%-20s %12s %12s %12s %10s %14s %14s\n", "policy", "reached 40", "minutes med", "minutes p90",
-              "answers med", "recall day 60", "day 90 unpr.");
-  const auto makePolicy = [](int p) -> std::unique_ptr<Policy> {
-    switch (p) {
-    case 0:
-      return std::make_unique<DrillPolicy>(false);
-    case 1:
-      return std::make_unique<BadnessPolicy>();
-    case 2:
-      return std::make_unique<DailyPracticePolicy>();
-    default:
-      return std::make_unique<DrillPolicy>(true);
+  const std::string mode = argc > 3 ? argv[3] : "table";
+  const Similarity similarity = loadSimilarity(rothkopfPath(), kochOrder());
+  // NAME=VALUE after the mode sets a perceptual parameter (the names of PerceptualParameters).
+  PerceptualParameters calibrated;
+  std::vector<double> betas;
+  for (int i = 4; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const auto eq = arg.find('=');
+    if (eq == std::string::npos) {
+      betas.push_back(std::atof(arg.c_str()));
+      continue;
     }
+    const auto field = parameterNamed(arg.substr(0, eq));
+    if (!field) {
+      std::fprintf(stderr, "no parameter %s\n", arg.substr(0, eq).c_str());
+      return 1;
+    }
+    calibrated.*field = std::atof(arg.c_str() + eq + 1);
+  }
+  const auto perceptual = [&](const PerceptualParameters& p) -> LearnerMaker {
+    return [&similarity, p](unsigned seed) { return makePerceptualLearner(seed, p, similarity); };
   };
-  std::array<std::optional<std::pair<double, double>>, 4> results; // median minutes, recall
-  for (const char p : policies) {
-    std::vector<double> minutes, answers, recalls, laterRecalls;
-    std::optional<Breakdown> spent;
-    int reached = 0;
-    const char* name = "";
-    for (int l = 0; l < learners; ++l) {
-      const auto policy = makePolicy(p - '0');
-      name = policy->name();
-      Learner learner(1000 + static_cast<unsigned>(l));
-      const auto outcome = run(*policy, learner, days);
-      if (policy->breakdown) {
-        if (!spent)
-          spent.emplace();
-        for (std::size_t k = 0; k < spent->size(); ++k)
-          (*spent)[k] += (*policy->breakdown)[k] / learners;
-      }
-      // A learner who never got there counts as the whole run, so medians stay honest.
-      minutes.push_back(outcome.minutesToAllKnown.value_or(days * SessionSeconds / 60));
-      answers.push_back(outcome.answersToAllKnown.value_or(-1));
-      reached += outcome.minutesToAllKnown.has_value();
-      recalls.push_back(outcome.recallAtDay60);
-      laterRecalls.push_back(outcome.recallAtDay90Unpractised);
+  const LearnerMaker fsrs = makeFsrsLearner;
+  std::printf("%d simulated learners, 10 minutes a day, up to %d days; the same learners for each policy\n",
+              learners, days);
+  std::printf("punctuation's distance = %.3f + %.3f x edit distance of the patterns\n\n", similarity.intercept,
+              similarity.slope);
+
+  if (mode == "calibrate") { // [BETA...]: the median learner's intercept to try
+    printHeader();
+    if (betas.empty())
+      betas.push_back(calibrated.baseIntercept);
+    for (const double beta : betas) {
+      PerceptualParameters p = calibrated;
+      p.baseIntercept = beta;
+      char name[64];
+      std::snprintf(name, sizeof name, "Koch course, beta %.2f", p.baseIntercept);
+      print(name, measure(makeKochCourse, perceptual(p), learners, days));
     }
-    std::vector<double> sorted = minutes;
-    std::sort(sorted.begin(), sorted.end());
-    const double p90 = sorted[static_cast<std::size_t>(0.9 * (sorted.size() - 1))];
-    const auto mean = [](const std::vector<double>& values) {
-      double sum = 0;
-      for (double v : values)
-        sum += v;
-      return sum / static_cast<double>(values.size());
+    return 0;
+  }
+  if (mode == "table") {
+    for (const auto& [title, learner] : {std::pair<const char*, LearnerMaker>{"Perceptual learner", perceptual(calibrated)},
+                                         {"FSRS learner", fsrs}}) {
+      std::printf("%s\n", title);
+      printHeader();
+      const auto verdict = compare(learner, learners, days, true);
+      std::printf("Daily Practice needs %.0f %% of the best peer's minutes; recalls %s after the pause\n\n",
+                  100 * verdict.share, verdict.recallsAsMuch ? "as much or more" : "less");
+    }
+    return 0;
+  }
+  if (mode == "rules") {
+    struct Variant {
+      const char* name;
+      std::function<void(DailyOptions&)> change;
     };
-    std::printf("%-20s %8d/%-3d %12.0f %12.0f %10.0f %13.1f%% %13.1f%%\n", name, reached, learners,
-                median(minutes), p90, median(answers), 100 * mean(recalls), 100 * mean(laterRecalls));
-    if (spent) {
-      std::printf("  %s, mean minutes until all 40 known:", name);
-      for (std::size_t k = 0; k < spent->size(); ++k)
-        std::printf(" %s %.1f%s", SpentNames[k], (*spent)[k], k + 1 < spent->size() ? "," : "\n");
+    const Variant variants[] = {
+        {"Daily Practice (all rules)", [](DailyOptions&) {}},
+        {"  one character to start", [](DailyOptions& o) { o.rules.startCharacters = 1; }},
+        {"  gate on known, not accuracy", [](DailyOptions& o) { o.rules.gateOnAccuracy = false; }},
+        {"  no limit in a row", [](DailyOptions& o) { o.rules.maxInARow = 0; }},
+        {"  no confusable contrast", [](DailyOptions& o) { o.rules.contrastConfusable = false; }},
+        {"  no own confusions to planner", [](DailyOptions& o) { o.confusionsToPlanner = false; }},
+        {"  order as given", [](DailyOptions& o) { o.rules.spreadNeighbours = false; }},
+        {"  no replay after a wrong key", [](DailyOptions& o) { o.feedWrongKey = false; }},
+        {"  fixed answer time", [](DailyOptions& o) { o.shrinkWindow = false; }},
+        {"  (pace: next 0.3 s after a right)", [](DailyOptions& o) { o.showAfterRightMs = 300; }},
+    };
+    for (const auto& [title, learner] : {std::pair<const char*, LearnerMaker>{"Perceptual learner", perceptual(calibrated)},
+                                         {"FSRS learner", fsrs}}) {
+      std::printf("%s\n", title);
+      printHeader();
+      for (const auto& v : variants) {
+        DailyOptions options;
+        v.change(options);
+        print(v.name, measure([options] { return makeDailyPractice(options); }, learner, learners, days));
+      }
+      std::printf("\n");
     }
-    std::fflush(stdout);
-    results.at(static_cast<std::size_t>(p - '0')) = {median(minutes), mean(recalls)};
+    return 0;
   }
-  if (results[0] && results[1] && results[2]) {
-    const auto& better = results[0]->first <= results[1]->first ? *results[0] : *results[1];
-    const double share = results[2]->first / better.first;
-    const bool met = share <= 0.7 && results[2]->second >= better.second - 0.0005;
-    std::printf(
-        "\nDaily Practice needs %.0f %% of the minutes of the better of the other two at the common pace "
-        "(goal: at most 70 %% at equal or higher recall): %s\n",
-        100 * share, met ? "met" : "not met");
+  if (mode == "grid") {
+    struct Knob {
+      const char* name;
+      double PerceptualParameters::*field;
+      double low, high;
+    };
+    const Knob knobs[] = {
+        {"discrimination/hearing", &PerceptualParameters::discriminationPerHearing, 0.025, 0.1},
+        {"close factor", &PerceptualParameters::closeFactor, 1, 6},
+        {"confusion gain", &PerceptualParameters::confusionGain, 0.5, 4},
+        {"rt exponent", &PerceptualParameters::rtExponent, 0.45, 0.75},
+        {"crowding", &PerceptualParameters::crowding, 0.15, 0.6},
+        {"ability sd", &PerceptualParameters::abilitySd, 0.3, 0.8},
+    };
+    std::printf("%-30s %8s %12s %10s %8s\n", "grid point", "value", "DP / best", "recall", "seconds");
+    for (const auto& knob : knobs)
+      for (const double value : {knob.low, knob.high}) {
+        PerceptualParameters p = calibrated;
+        p.*knob.field = value;
+        const auto start = std::clock();
+        const auto verdict = compare(perceptual(p), learners, days, false);
+        const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
+        std::printf("%-30s %8.3g %11.0f%% %10s %8.1f\n", knob.name, value, 100 * verdict.share,
+                    verdict.recallsAsMuch ? ">= peers" : "< peers", seconds);
+        std::fflush(stdout);
+      }
+    return 0;
   }
-  return 0;
+  std::fprintf(stderr, "unknown mode %s\n", mode.c_str());
+  return 1;
 }

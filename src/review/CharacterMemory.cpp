@@ -42,6 +42,16 @@ void RecentRecognition::add(double dits) {
   count_ = std::min(count_ + 1, KnownRightAnswers);
 }
 
+void RecentAccuracy::add(bool right) {
+  right_[static_cast<std::size_t>(next_)] = right;
+  next_ = (next_ + 1) % KnownRightAnswers;
+  count_ = std::min(count_ + 1, KnownRightAnswers);
+}
+
+int RecentAccuracy::right() const {
+  return static_cast<int>(std::count(right_.begin(), right_.begin() + count_, true));
+}
+
 std::optional<double> RecentRecognition::median() const {
   if (count_ == 0)
     return std::nullopt;
@@ -52,6 +62,7 @@ void applyAnswer(CharacterMemory& memory, const ReviewAnswer& answer, const Repl
   const bool adverse = answer.conditions.adverse();
   MemoryTrack& track = adverse ? memory.adverse : memory.clean;
   reviewTrack(track, answer.day, gradeOf(answer, settings.typingLatencyMs), settings.parameters);
+  track.accuracy.add(answer.correct && !answer.timedOut);
   const auto dits = recognitionDits(answer, settings.typingLatencyMs);
   if (!dits)
     return;
@@ -121,6 +132,10 @@ std::optional<QDate> dueDay(const MemoryTrack& track, const MemoryParameters& w)
 bool recognisedFastEnough(const RecentRecognition& recent) {
   const auto median = recent.median();
   return recent.count() >= KnownRightAnswers && median && *median <= GoodWithinDits;
+}
+
+bool isAccurate(const MemoryTrack& track) {
+  return track.accuracy.count() >= AccurateAnswers && track.accuracy.right() * 10 >= track.accuracy.count() * 9;
 }
 
 bool isKnown(const MemoryTrack& track, QDate day, const MemoryParameters& w) {

@@ -48,12 +48,27 @@ private:
   int next_ = 0;
 };
 
+// Whether the latest answers were right, right or wrong alike (a time-out is wrong).
+class RecentAccuracy {
+public:
+  void add(bool right);
+  int count() const { return count_; }
+  int right() const;
+  bool operator==(const RecentAccuracy&) const = default;
+
+private:
+  std::array<bool, KnownRightAnswers> right_{};
+  int count_ = 0;
+  int next_ = 0;
+};
+
 // The memory of one character in one kind of band.
 struct MemoryTrack {
   std::optional<MemoryState> memory; // none before its first review
   QDate lastReview;                  // day of the latest review
   int reviewsThatDay = 0;
   RecentRecognition recent;
+  RecentAccuracy accuracy;
   bool operator==(const MemoryTrack&) const = default;
 };
 
@@ -108,6 +123,9 @@ std::optional<QDate> dueDay(const MemoryTrack& track, const MemoryParameters& w 
 // KnownRightAnswers right answers (all of them needed) within GoodWithinDits.
 bool isKnown(const MemoryTrack& track, QDate day, const MemoryParameters& w = DefaultMemoryParameters);
 bool recognisedFastEnough(const RecentRecognition& recent);
+// Answered accurately: at least AccurateAnswers of the latest answers, 90 % of them right.
+inline constexpr int AccurateAnswers = 5;
+bool isAccurate(const MemoryTrack& track);
 
 // The noise step a character is hardened at: the mildest step not yet known in noise;
 // none while it is not known clean with HardeningMinStability.

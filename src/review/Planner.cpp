@@ -1,5 +1,7 @@
 #include "review/Planner.h"
 
+#include "review/Confusability.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -18,6 +20,7 @@ struct Standing {
   qsizetype position = 0; // in the order; characters outside it come last
   double recall = 0;
   bool known = false;
+  bool accurate = false;
   double medianDits = std::numeric_limits<double>::infinity(); // none yet: as slow as can be
 };
 
@@ -30,6 +33,7 @@ Standing standingOf(const CharacterMemory& memory, const PlanRequest& request) {
   Standing s{memory.character, positionOf(request.order, memory.character),
              recallOn(memory.clean, request.today, request.parameters)};
   s.known = isKnown(memory.clean, request.today, request.parameters);
+  s.accurate = isAccurate(memory.clean);
   if (const auto median = memory.clean.recent.median())
     s.medianDits = *median;
   return s;
@@ -104,6 +108,63 @@ bool SessionPlanner::heardToday(const PlanRequest& request, QChar character) con
                      [&](const Asked& a) { return a.item.character == character; });
 }
 
+int SessionPlanner::inARow(QChar character) const {
+  int count = 0;
+  for (auto i = asked_.size(); i-- > 0 && asked_[i].item.character == character;)
+    count += !asked_[i].item.introduce;
+  return count;
+}
+
+// The character met likeliest to be taken for the one just asked.
+std::optional<QChar> SessionPlanner::confusable(const PlanRequest& request, QChar asked) const {
+  std::optional<QChar> best;
+  double bestScore = ConfusableSimilarity;
+  const auto consider = [&](QChar c) {
+    if (c == asked)
+      return;
+    if (const double score = confusability(request, asked, c); score >= bestScore && (!best || score > bestScore)) {
+      best = c;
+      bestScore = score;
+    }
+  };
+  for (const auto& memory : request.memories)
+    if (met(memory))
+      consider(memory.character);
+  for (const QChar c : introduced_)
+    consider(c);
+  return best;
+}
+
+// The next character to introduce: of the next few of the order, the least like any met.
+std::optional<QChar> SessionPlanner::newCharacter(const PlanRequest& request) const {
+  const auto isMet = [&](QChar c) {
+    return std::find(introduced_.begin(), introduced_.end(), c) != introduced_.end() ||
+           std::any_of(request.memories.begin(), request.memories.end(),
+                       [&](const CharacterMemory& m) { return m.character == c && met(m); });
+  };
+  std::vector<QChar> candidates;
+  for (const QChar c : request.order)
+    if (!isMet(c) && std::find(candidates.begin(), candidates.end(), c) == candidates.end()) {
+      candidates.push_back(c);
+      if (!request.rules.spreadNeighbours || static_cast<int>(candidates.size()) == NewCharacterLookahead)
+        break;
+    }
+  if (candidates.empty())
+    return std::nullopt;
+  const auto nearest = [&](QChar c) {
+    double most = 0;
+    for (const auto& memory : request.memories)
+      if (met(memory))
+        most = std::max(most, priorSimilarity(c, memory.character));
+    for (const QChar m : introduced_)
+      most = std::max(most, priorSimilarity(c, m));
+    return most;
+  };
+  // The first of the least alike (ties keep the order's order).
+  return *std::min_element(candidates.begin(), candidates.end(),
+                           [&](QChar a, QChar b) { return nearest(a) < nearest(b) - 1e-9; });
+}
+
 PlanItem SessionPlanner::ask(const PlanItem& item, bool focus) {
   asked_.push_back({item, focus});
   return item;
@@ -138,18 +199,28 @@ std::optional<PlanItem> SessionPlanner::next(const PlanRequest& request) {
     }
   }
 
+  const PlanRules& rules = request.rules;
   // What to focus on: the scheduled characters still owed asks, else those not known yet.
   std::vector<Focus> focus = pendingFocus();
   const bool learningPhase = focus.empty();
-  std::vector<Standing> learning;
-  for (const auto& s : standings)
-    if (!s.known && std::none_of(focus.begin(), focus.end(),
-                                 [&](const Focus& f) { return f.character == s.character && !f.snrDb; }))
-      learning.push_back(s);
-  if (focus.empty()) {
-    // Nearest to known first: the fastest recent recognition.
-    std::sort(learning.begin(), learning.end(), [](const Standing& a, const Standing& b) {
-      return std::tie(a.medianDits, a.recall, a.position) < std::tie(b.medianDits, b.recall, b.position);
+  std::optional<QChar> newOne;
+  if (learningPhase) {
+    // The gate: a new character once every one in use is accurate (or known, by the old
+    // rule), and from the start until there are enough to tell apart.
+    const bool ready = std::all_of(standings.begin(), standings.end(), [&](const Standing& s) {
+      return s.known || (rules.gateOnAccuracy && s.accurate && s.recall >= TargetRecall);
+    });
+    if (ready || static_cast<int>(standings.size()) < rules.startCharacters)
+      newOne = newCharacter(request);
+    // Not known yet: the inaccurate ones first, then the nearest to known (fastest).
+    std::vector<Standing> learning;
+    for (const auto& s : standings)
+      if (!s.known)
+        learning.push_back(s);
+    std::sort(learning.begin(), learning.end(), [&](const Standing& a, const Standing& b) {
+      const bool aBehind = rules.gateOnAccuracy && !a.accurate, bBehind = rules.gateOnAccuracy && !b.accurate;
+      return std::tie(bBehind, a.medianDits, a.recall, a.position) <
+             std::tie(aBehind, b.medianDits, b.recall, b.position);
     });
     for (const auto& s : learning)
       focus.push_back({s.character, std::nullopt});
@@ -157,27 +228,43 @@ std::optional<PlanItem> SessionPlanner::next(const PlanRequest& request) {
   focus.resize(std::min<std::size_t>(focus.size(), FocusBlock));
 
   const PlanItem* previous = asked_.empty() ? nullptr : &asked_.back().item;
-  if (focusSinceContrast_ >= contrastEvery_ && previous) {
-    if (const auto known = contrast(request, focus)) {
+  const bool tooMany = previous && rules.maxInARow > 0 && inARow(previous->character) >= rules.maxInARow;
+  if (previous && (focusSinceContrast_ >= contrastEvery_ || (tooMany && focus.size() <= 1))) {
+    // Confusable neighbours and spaced reviews of known characters not heard yet today take
+    // turns: the neighbour teaches the difference, the review keeps the rest from fading.
+    const auto known = contrast(request, focus);
+    const bool reviewTurn = known && !heardToday(request, *known) && contrasts_ % 2 == 1;
+    std::optional<QChar> other;
+    if (rules.contrastConfusable && !reviewTurn)
+      other = confusable(request, previous->character);
+    if (!other)
+      other = known;
+    if (!other && tooMany) // nothing known yet: any other character met
+      for (const auto& s : standings)
+        if (s.character != previous->character && (!other || inARow(s.character) == 0))
+          other = s.character;
+    if (other) {
       focusSinceContrast_ = 0;
-      return ask({*known, false, previous->snrDb}, false);
+      ++contrasts_;
+      return ask({*other, false, previous->snrDb}, false);
     }
   }
+  if (newOne) {
+    introduced_.push_back(*newOne);
+    focusSinceContrast_ = 0;
+    return ask({*newOne, true, std::nullopt}, false);
+  }
   if (focus.empty()) {
-    if (const auto next = nextNewCharacter(request.order, request.memories);
-        next && std::find(introduced_.begin(), introduced_.end(), *next) == introduced_.end()) {
-      introduced_.push_back(*next);
-      focusSinceContrast_ = 0;
-      return ask({*next, true, std::nullopt}, false);
-    }
     // Everything known and nothing new: every known character in turn, lowest recall first.
     // All of them, not only the slowest: a memory the model rates too high is heard anyway.
     if (standings.empty())
       return std::nullopt;
     const auto pick =
         std::min_element(standings.begin(), standings.end(), [&](const Standing& a, const Standing& b) {
-          return std::make_tuple(askedCount(a.character, std::nullopt), a.recall, a.position) <
-                 std::make_tuple(askedCount(b.character, std::nullopt), b.recall, b.position);
+          return std::make_tuple(a.character == (previous ? previous->character : QChar()),
+                                 askedCount(a.character, std::nullopt), a.recall, a.position) <
+                 std::make_tuple(b.character == (previous ? previous->character : QChar()),
+                                 askedCount(b.character, std::nullopt), b.recall, b.position);
         });
     return ask({pick->character, false, std::nullopt}, true);
   }
@@ -189,8 +276,8 @@ std::optional<PlanItem> SessionPlanner::next(const PlanRequest& request) {
   };
   const auto pick = std::min_element(focus.begin(), focus.end(),
                                      [&](const Focus& a, const Focus& b) { return rank(a) < rank(b); });
-  // Due and hardened characters get a known character after each ask; one being learnt
-  // after every few, fewer still once it is nearly known.
+  // Due and hardened characters get another after each ask; one being learnt after every
+  // few, fewer still once it is nearly known.
   const bool nearlyKnown = std::any_of(standings.begin(), standings.end(), [&](const Standing& s) {
     return s.character == pick->character && s.medianDits <= NearlyKnownDits;
   });
@@ -224,6 +311,22 @@ std::vector<PlanItem> planSession(const PlanRequest& request, int items) {
     plan.push_back(*item);
   }
   return plan;
+}
+
+double confusability(const PlanRequest& request, QChar a, QChar b) {
+  int recorded = 0;
+  for (const auto& c : request.confusions)
+    if ((c.sent == a && c.typed == b) || (c.sent == b && c.typed == a))
+      recorded += c.count;
+  return recorded > 0 ? 1.0 + recorded : priorSimilarity(a, b);
+}
+
+int answerWindowMs(const CharacterMemory* memory, double typingLatencyMs, double charWpm, int longestMs) {
+  const auto median = memory ? memory->clean.recent.median() : std::nullopt;
+  if (!median || memory->clean.recent.count() < KnownRightAnswers / 2)
+    return longestMs;
+  const double ms = typingLatencyMs + 4 * *median * ditMs(charWpm) + 1000;
+  return std::clamp(static_cast<int>(std::lround(ms)), std::min(MinAnswerMs, longestMs), longestMs);
 }
 
 int itemsForMinutes(double minutes, double secondsPerItem) {

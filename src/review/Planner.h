@@ -6,18 +6,23 @@
 //    each asked RepeatsPerFocus times, a few at a time in turn.
 // 2. With hardening on, then the characters known clean with a week of stability, each
 //    asked RepeatsPerFocus times in noise at its step, lowest recall in noise first.
-// 3. Characters in use that are not known (slow, or too few answers), the nearest to known
-//    first, until they are known: "known" is checked after every answer, so the gate of
-//    step 4 opens the moment the last of them becomes known, not the next day.
-// 4. Only when nothing is due and every character in use is known: the next new character
-//    of the order, introduced first, then asked as in step 3.
-// 5. Every character known and none new: all known characters in turn, lowest recall first.
-// Known characters are mixed in, so that they and the focus must be told apart: one after
-// each ask of a due or hardened character, one after every LearningAsksPerContrast asks of
+// 3. The gate: with nothing due and every character in use answered accurately (90 % of the
+//    latest answers right), the next new character is introduced; the very first session
+//    introduces two, so that there is always something to tell apart. Speed is not part of
+//    the gate: it is trained in review, as the characters not known yet (slow, or too few
+//    answers) are asked until they are, the ones answered inaccurately first, then the
+//    nearest to known. The gate is looked at after every answer.
+// 4. Every character known and none new: all known characters in turn, lowest recall first.
+// Another character is mixed in so that the focus must be told apart from it: one after each
+// ask of a due or hardened character, one after every LearningAsksPerContrast asks of
 // characters being learnt (every LearningAsksPerContrastNearlyKnown once the one asked is
-// nearly known: recognised within twice the known limit). The known character is one not
-// heard yet today, lowest recall first, as that hearing is a spaced review; once all have
-// been heard, the slowest known take turns, as they gain most from being heard.
+// nearly known). In turn: the character met that is likeliest to be taken for the one just
+// asked, played straight after it (the learner's own confusions once there are any for it,
+// else how alike listeners new to Morse find the two), and a known one not heard yet today
+// (lowest recall first, a spaced review); without either, the slowest known.
+// No character is asked more than MaxInARow times in a row. New characters come in the
+// order's order, except that of the next few the one least like the characters met comes
+// first, which keeps near neighbours apart while they are new.
 #include "review/CharacterMemory.h"
 
 #include <QString>
@@ -36,6 +41,27 @@ inline constexpr int LearningAsksPerContrast = 3;
 inline constexpr int LearningAsksPerContrastNearlyKnown = 4;
 // Median recognition (dits) under which a focus character needs less contrast.
 inline constexpr double NearlyKnownDits = 2 * GoodWithinDits;
+inline constexpr int MaxInARow = 4;
+// A neighbour at least this alike (0 to 1) is worth a contrast ask.
+inline constexpr double ConfusableSimilarity = 0.4;
+// How many of the next new characters the least alike is chosen from.
+inline constexpr int NewCharacterLookahead = 3;
+
+// The rules that can be switched, so that each can be measured against the others.
+struct PlanRules {
+  int startCharacters = 2;     // introduced in the first session before anything is asked
+  bool gateOnAccuracy = true;  // else a new character waits until all in use are known
+  int maxInARow = MaxInARow;   // 0: no limit
+  bool contrastConfusable = true;
+  bool spreadNeighbours = true;
+  bool operator==(const PlanRules&) const = default;
+};
+
+// How often the learner typed `typed` for `sent` (wrong answers only).
+struct Confusion {
+  QChar sent, typed;
+  int count = 0;
+};
 
 struct PlanItem {
   QChar character;
@@ -50,6 +76,8 @@ struct PlanRequest {
   QString order; // the order characters join in (Varden or Koch)
   bool hardenInNoise = false;
   MemoryParameters parameters = DefaultMemoryParameters;
+  std::span<const Confusion> confusions = {}; // the learner's own, from the record
+  PlanRules rules = {};
 };
 
 // One session's choices. Give it the memories after each answer; it remembers what it has
@@ -71,6 +99,9 @@ private:
     bool focus = false; // not a contrast nor an introduction
   };
   std::optional<QChar> contrast(const PlanRequest& request, std::span<const Focus> focus) const;
+  std::optional<QChar> confusable(const PlanRequest& request, QChar asked) const;
+  std::optional<QChar> newCharacter(const PlanRequest& request) const;
+  int inARow(QChar character) const;
   PlanItem ask(const PlanItem& item, bool focus);
   bool heardToday(const PlanRequest& request, QChar character) const;
 
@@ -80,6 +111,7 @@ private:
   std::vector<Asked> asked_;
   int focusSinceContrast_ = 0;
   int contrastEvery_ = 1; // focus asks between known characters
+  int contrasts_ = 0;
 };
 
 // The characters met so far that are due on request.today (recall in the clean band below
@@ -92,6 +124,16 @@ std::vector<PlanItem> planSession(const PlanRequest& request, int items);
 
 // Items that fill a session of `minutes` at about secondsPerItem each (at least 1).
 int itemsForMinutes(double minutes, double secondsPerItem);
+// How likely `a` and `b` are to be taken for each other, for the learner of `request`: the
+// recorded confusions between them (1 + their number) once there are any, else the prior.
+double confusability(const PlanRequest& request, QChar a, QChar b);
+
+// The answer time for a character, shrinking as it is recognised faster: the learner's
+// typing latency, then four times the median recognition of its latest right answers, and
+// a second to spare; never more than `longestMs`, never less than MinAnswerMs.
+inline constexpr int MinAnswerMs = 1500;
+int answerWindowMs(const CharacterMemory* memory, double typingLatencyMs, double charWpm, int longestMs);
+
 // The first character of the order not met yet; none when all are.
 std::optional<QChar> nextNewCharacter(const QString& order, std::span<const CharacterMemory> memories);
 

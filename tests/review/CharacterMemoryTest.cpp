@@ -157,3 +157,41 @@ TEST(CharacterMemory, HardeningStepsDownWhileKnownInNoise) {
 
 } // namespace
 } // namespace lerno::review
+
+namespace lerno::review {
+namespace {
+
+// Accurate: enough of the latest answers, 90 % of them right; older answers roll out.
+TEST(CharacterMemory, AccuracyOfTheLatestAnswers) {
+  struct Case {
+    const char* answers; // '1' right, '0' wrong, oldest first
+    bool accurate;
+  } cases[] = {
+      {"1111", false},                 // too few
+      {"11111", true},                 // five right
+      {"111101111", false},            // 8 of 9
+      {"1111011111", true},            // 9 of 10
+      {"00000000001111111111", true},  // the wrong ones rolled out
+      {"11111111100", false},          // 8 of the latest 10
+  };
+  for (const auto& c : cases) {
+    MemoryTrack track;
+    for (const char* a = c.answers; *a; ++a)
+      track.accuracy.add(*a == '1');
+    EXPECT_EQ(c.accurate, isAccurate(track)) << c.answers;
+  }
+  // A time-out is a wrong answer.
+  CharacterMemory m;
+  m.character = QLatin1Char('k');
+  ReviewAnswer a;
+  a.day = QDate(2026, 12, 17);
+  a.sent = m.character;
+  a.correct = true;
+  a.timedOut = true;
+  applyAnswer(m, a);
+  EXPECT_EQ(1, m.clean.accuracy.count());
+  EXPECT_EQ(0, m.clean.accuracy.right());
+}
+
+} // namespace
+} // namespace lerno::review

@@ -152,7 +152,10 @@ protected:
         break;
       if (item->introduce) {
         asked.push_back({item->character, true, std::nullopt});
-        play(w.player(), [&] { return !w.currentItem() || !w.currentItem()->introduce; });
+        const QChar introduced = item->character; // the next may be another introduction
+        play(w.player(), [&] {
+          return !w.currentItem() || !w.currentItem()->introduce || w.currentItem()->character != introduced;
+        });
         continue;
       }
       asked.push_back({item->character, false, item->snrDb});
@@ -216,23 +219,25 @@ protected:
 
 TEST_F(Session, ThreeDaysOfDailyPractice) {
   const QString order = tester().CharOrder;
-  // Day 1, at 15 wpm: nothing met yet: the order's first character is introduced, then asked.
+  // Day 1, at 15 wpm: nothing met yet: the order's first two characters are introduced, then
+  // asked.
   tester().SpeedScrollBar->setValue(15); // the character speed
   const auto day1 = practise(0);
   ASSERT_GE(day1.size(), 20u);
   EXPECT_TRUE(day1[0].introduced);
   EXPECT_EQ(day1[0].character, order.at(0));
-  EXPECT_EQ(day1[1].character, order.at(0));
-  EXPECT_FALSE(day1[1].introduced);
-  std::set<QChar> introduced;
+  EXPECT_TRUE(day1[1].introduced); // of the next few, the one least like the first
+  EXPECT_TRUE(order.mid(1, NewCharacterLookahead).contains(day1[1].character));
+  EXPECT_EQ(day1[2].character, order.at(0));
+  EXPECT_FALSE(day1[2].introduced);
+  std::set<QChar> introduced, answered;
   for (const auto& a : day1)
-    if (a.introduced)
-      introduced.insert(a.character);
-  EXPECT_GE(introduced.size(), 2u) << "a new character once the first is known";
+    (a.introduced ? introduced : answered).insert(a.character);
+  EXPECT_GE(introduced.size(), 3u) << "a new character once the first two are answered accurately";
   auto* summary = daily().summaryWindow();
   ASSERT_TRUE(summary);
   EXPECT_TRUE(summary->isVisible());
-  EXPECT_EQ(summary->reviewedTable()->rowCount(), static_cast<int>(introduced.size()));
+  EXPECT_EQ(summary->reviewedTable()->rowCount(), static_cast<int>(answered.size()));
   EXPECT_TRUE(summary->lines()->text().contains(QStringLiteral("Days practised in a row: 1")));
 
   // The next day, and again after a week away (long enough for what was learnt to fall due
@@ -609,8 +614,10 @@ TEST_F(Session, TheOrderChosenIsKeptOverARestart) {
     met.insert(a.character);
   for (const auto& a : day2)
     met.insert(a.character);
+  // The Koch order's first characters, give or take the few a near neighbour lets pass.
   for (const QChar c : met)
-    EXPECT_LT(koch.indexOf(c), static_cast<qsizetype>(met.size())) << "in the Koch order: " << c.toLatin1();
+    EXPECT_LT(koch.indexOf(c), static_cast<qsizetype>(met.size()) + NewCharacterLookahead - 1)
+        << "in the Koch order: " << c.toLatin1();
 
   // Asked, and refused: nothing changes; accepted: the next session follows Varden.
   dialogs.confirmAnswer = false;

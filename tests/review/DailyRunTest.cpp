@@ -114,7 +114,7 @@ TEST(DailyRun, APauseStopsTheClockAndGoesBackToTheStartOfTheItem) {
     SCOPED_TRACE(c.what);
     Fixture f;
     if (c.at != Phase::Introducing)
-      f.memories = {met('k')};
+      f.memories = {met('k'), met('m')}; // two, or the planner introduces a second
     DailyRun run(2 * Minute, 0);
     if (c.at != Phase::Choosing)
       run.choose(f.planner, f.request(), 1000);

@@ -9,15 +9,19 @@ const QDate Today(2026, 12, 17);
 const QString Order = QStringLiteral("kmrsu");
 
 // A character last reviewed `daysAgo` with the given stability, and `answers` right answers
-// recognised in `dits` each.
+// recognised in `dits` each, then `wrong` wrong ones.
 CharacterMemory memory(char character, double stability, int daysAgo, int answers = KnownRightAnswers,
-                       double dits = 1.5) {
+                       double dits = 1.5, int wrong = 0) {
   CharacterMemory m;
   m.character = QLatin1Char(character);
   m.clean.memory = MemoryState{stability, 5};
   m.clean.lastReview = Today.addDays(-daysAgo);
-  for (int i = 0; i < answers; ++i)
+  for (int i = 0; i < answers; ++i) {
     m.clean.recent.add(dits);
+    m.clean.accuracy.add(true);
+  }
+  for (int i = 0; i < wrong; ++i)
+    m.clean.accuracy.add(false);
   return m;
 }
 CharacterMemory known(char character) {
@@ -31,8 +35,15 @@ QString characters(const std::vector<PlanItem>& plan) {
   return s;
 }
 
-PlanRequest request(const std::vector<CharacterMemory>& memories, bool harden = false) {
-  return {memories, Today, Order, harden};
+PlanRequest request(const std::vector<CharacterMemory>& memories, bool harden = false, PlanRules rules = {}) {
+  PlanRequest r{memories, Today, Order, harden};
+  r.rules = rules;
+  return r;
+}
+PlanRules without(bool PlanRules::*rule) {
+  PlanRules rules;
+  rules.*rule = false;
+  return rules;
 }
 
 // The first items of a session, before any answer changes a memory.
@@ -43,8 +54,9 @@ TEST(Planner, PlansFromSmallHistories) {
     int items;
     const char* expected; // '+' introduces the character that follows it
   } cases[] = {
-      {"first session: the first character of the order, no known one to mix with", {}, 5, "+kkkk"},
-      {"all known: the next new character, a known one in turn after every three asks",
+      {"first session: the first two characters of the order, then asked in turn", {}, 6, "++kmkm"},
+      {"one character met: a second one before it is asked again", {memory('k', 1, 0, 3, 6, 2)}, 3, "+km"},
+      {"all accurate: the next new character, a known one in turn after every three asks",
        {known('k'), known('m')},
        9,
        "+rrrkrrrm"},
@@ -52,28 +64,27 @@ TEST(Planner, PlansFromSmallHistories) {
        {known('k'), memory('m', 2, 5), memory('r', 2, 20)},
        12,
        "rkmkrkmkrkmk"},
-      {"a slow character not known yet: a known one after every three asks, and no new character",
+      {"slow but accurate: the next character comes, and the slow one is trained beside it",
        {known('k'), known('m'), memory('r', 30, 1, 6, 5)},
+       8,
+       "+rsrksrs"},
+      {"inaccurate (two wrong of the last eight): no new character; a known one after every three",
+       {known('k'), known('m'), memory('r', 30, 1, 6, 5, 2)},
        8,
        "rrrkrrrm"},
       {"the known one mixed in: first one not heard today, then the slowest",
-       {memory('k', 30, 0, KnownRightAnswers, 1.9), known('m'), memory('r', 30, 1, 6, 5)},
+       {memory('k', 30, 0, KnownRightAnswers, 1.9), known('m'), memory('r', 30, 1, 6, 5, 2)},
        8,
        "rrrmrrrk"},
       {"nearly known (fast, too few answers): four asks share one known character",
        {known('k'), memory('m', 30, 1, 4)},
        10,
        "mmmmkmmmmk"},
-      {"two learning characters, the nearer to known first, told apart from each other too",
-       {known('k'), memory('m', 30, 1, 6, 5), memory('r', 30, 1, 6, 3)},
+      {"two inaccurate characters, the nearer to known first, told apart from each other too",
+       {known('k'), memory('m', 30, 1, 6, 5, 2), memory('r', 30, 1, 6, 3, 2)},
        5,
        "rmrmk"},
       {"due before learning", {known('k'), memory('m', 30, 1, 4), memory('r', 1, 9)}, 7, "rkrkrkm"},
-      {"more due characters than a block: the fifth takes the place of the first one done",
-       {known('k'), memory('m', 1, 9), memory('r', 1, 10), memory('s', 1, 11), memory('u', 1, 12),
-        memory('a', 1, 13)},
-       25,
-       "akukskrkakukskrkakmkmkuks"},
       {"nothing known: due characters alone", {memory('m', 1, 9)}, 3, "mmm"},
       {"every character known and none new: the lowest recall first",
        {memory('k', 30, 2), memory('m', 30, 9), memory('r', 30, 5), known('s'), known('u')},
@@ -82,6 +93,62 @@ TEST(Planner, PlansFromSmallHistories) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(c.expected, characters(planSession(request(c.memories), c.items)).toStdString()) << c.what;
+
+  // More due characters than a block: the fifth takes the place of the first one done. (With
+  // the known character as the only contrast, so that the rotation shows.)
+  const std::vector<CharacterMemory> manyDue = {known('k'),         memory('m', 1, 9),  memory('r', 1, 10),
+                                                memory('s', 1, 11), memory('u', 1, 12), memory('a', 1, 13)};
+  EXPECT_EQ("akukskrkakukskrkakmkmkuks",
+            characters(planSession(request(manyDue, false, without(&PlanRules::contrastConfusable)), 25))
+                .toStdString());
+}
+
+// The character played after the one asked is the one likeliest to be taken for it: from how
+// alike listeners new to Morse find them, until the learner's own confusions say otherwise.
+TEST(Planner, ConfusablePairsArePlayedTogether) {
+  const QString order = QStringLiteral("kmrd");
+  const std::vector<CharacterMemory> memories = {memory('k', 30, 1, 6, 5, 2), known('m'), known('r'), known('d')};
+  PlanRequest r{memories, Today, order, false};
+  // D and K are Rothkopf's third pair; the known one not heard today takes the next turn.
+  EXPECT_EQ(QStringLiteral("kkkdkkkm"), characters(planSession(r, 8)));
+  const std::vector<Confusion> confusions = {{QLatin1Char('k'), QLatin1Char('r'), 2}};
+  r.confusions = confusions;
+  EXPECT_EQ(QStringLiteral("kkkrkkkm"), characters(planSession(r, 8)));
+  EXPECT_DOUBLE_EQ(3, confusability(r, QLatin1Char('r'), QLatin1Char('k')));
+  EXPECT_LT(confusability(r, QLatin1Char('k'), QLatin1Char('m')), ConfusableSimilarity);
+  r.rules.contrastConfusable = false; // known ones not heard today only
+  EXPECT_EQ(QStringLiteral("kkkmkkkr"), characters(planSession(r, 8)));
+}
+
+// Of the next few characters of the order, the one least like those met comes first.
+TEST(Planner, NewCharactersKeepNearNeighboursApart) {
+  const QString order = QStringLiteral("kdxmr");
+  const std::vector<CharacterMemory> memories = {known('k'), known('a')};
+  PlanRequest r{memories, Today, order, false};
+  EXPECT_EQ((PlanItem{QLatin1Char('m'), true, std::nullopt}), planSession(r, 1).front()); // not D nor X, like K
+  r.rules.spreadNeighbours = false;
+  EXPECT_EQ((PlanItem{QLatin1Char('d'), true, std::nullopt}), planSession(r, 1).front());
+}
+
+TEST(Planner, AnswerTimeShrinksAsRecognitionSpeedsUp) {
+  struct Case {
+    int answers;
+    double dits;
+    int expectedMs;
+  } cases[] = {
+      {0, 0, 5000},   // nothing yet: the longest
+      {4, 1, 5000},   // too few to judge
+      {10, 10, 3800},  // 400 ms + 4 x 10 x 60 ms + 1 s
+      {10, 20, 5000},  // slow: capped
+      {10, 2, 1880},   // 400 ms + 4 x 2 x 60 ms + 1 s
+      {10, 0.1, 1500}, // never below the least
+  };
+  for (const auto& c : cases) {
+    const CharacterMemory m = memory('k', 30, 1, c.answers, c.dits);
+    EXPECT_EQ(c.expectedMs, answerWindowMs(&m, 400, 20, 5000)) << c.answers << " answers of " << c.dits;
+  }
+  EXPECT_EQ(5000, answerWindowMs(nullptr, 400, 20, 5000));
+  EXPECT_EQ(1000, answerWindowMs(nullptr, 400, 20, 1000));
 }
 
 TEST(Planner, NothingToAskGivesAnEmptySession) {
@@ -99,12 +166,11 @@ TEST(Planner, NextNewCharacterFollowsTheOrder) {
   EXPECT_FALSE(nextNewCharacter(Order, all));
 }
 
-// Answered item by item: the gate opens the moment the last character in use becomes known,
+// Answered item by item: the gate opens the moment the last character in use becomes accurate,
 // while a character due at the start is still asked its three times though it is known
-// again after one answer; the new character is then asked in a row before a known one.
+// again after one answer; the new character is then asked in turn with the one not known.
 TEST(Planner, DecidesEachItemFromTheMemoriesAfterTheAnswers) {
-  std::vector<CharacterMemory> memories = {known('k'), memory('m', 30, 1, KnownRightAnswers - 1),
-                                           memory('r', 1, 9)};
+  std::vector<CharacterMemory> memories = {known('k'), memory('m', 30, 1, 8, 1.5, 1), memory('r', 1, 9)};
   SessionPlanner planner;
   QString asked;
   const auto answerFast = [&](QChar character) {
@@ -113,6 +179,7 @@ TEST(Planner, DecidesEachItemFromTheMemoriesAfterTheAnswers) {
         m.clean.memory = memoryAfterReview(*m.clean.memory, 0, Grade::Good);
         m.clean.lastReview = Today;
         m.clean.recent.add(1.0);
+        m.clean.accuracy.add(true);
       }
   };
   for (int i = 0; i < 11; ++i) {
@@ -122,7 +189,7 @@ TEST(Planner, DecidesEachItemFromTheMemoriesAfterTheAnswers) {
     if (!item->introduce)
       answerFast(item->character);
   }
-  EXPECT_EQ(QStringLiteral("rkrkrkm+sss"), asked);
+  EXPECT_EQ(QStringLiteral("rkrkrkm+mss"), asked);
 }
 
 TEST(Planner, HardeningInNoise) {
@@ -135,7 +202,7 @@ TEST(Planner, HardeningInNoise) {
 
   // Each hardened character three times at its step, each followed by a known character in
   // the same noise; 'm' is not hardened yet. Then the next new character, clean.
-  const auto hardened = planSession(request(memories, true), 13);
+  const auto hardened = planSession(request(memories, true, without(&PlanRules::contrastConfusable)), 13);
   QString focus;
   std::vector<double> snrs;
   for (std::size_t i = 0; i < 12; i += 2) {
