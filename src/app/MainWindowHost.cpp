@@ -6,6 +6,8 @@
 #include "side/TextBox.h"
 #include "timing/ListeningControls.h"
 
+#include <QAction>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <cmath>
@@ -56,6 +58,13 @@ QMenu& MainWindowHost::practiceMenu() {
 
 QMenu& MainWindowHost::advancedMenu() {
   return *tester_.MenuItem1;
+}
+
+QAction& MainWindowHost::addMenuBarLine(const QString& caption, const char* objectName) {
+  auto* action = new QAction(caption, &tester_);
+  action->setObjectName(QLatin1String(objectName));
+  tester_.menuBar()->insertAction(tester_.MenuItem4->menuAction(), action);
+  return *action;
 }
 
 void MainWindowHost::setStatus(const QString& text) {

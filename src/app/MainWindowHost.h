@@ -24,6 +24,7 @@ public:
   void showWindow(QWidget& window, Placement placement) override;
   QMenu& practiceMenu() override;
   QMenu& advancedMenu() override;
+  QAction& addMenuBarLine(const QString& caption, const char* objectName) override;
   void setStatus(const QString& text) override;
   bool closing() const override;
   PracticeNotices& notices() override { return notices_; }

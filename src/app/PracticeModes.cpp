@@ -1,6 +1,7 @@
 #include "app/MainWindowHost.h"
 #include "copy/CopyPracticeWindow.h"
 #include "export/ExportDialog.h"
+#include "record/StatisticsWindow.h"
 #include "review/DailyPracticeWindow.h"
 #include "review/ReviewAudioExport.h"
 #include "sending/SendingPractice.h"
@@ -11,6 +12,7 @@ void InstallPracticeModes(PracticeHost& host) {
   // One line a mode, in the order of their lines in the menus.
   using Install = void (*)(PracticeHost&);
   for (const Install install : {
+           &record::installStatistics,
            &AddBandMenu,
            &review::installDailyPractice,
            &installCopyPractice,

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QMenu;
 class QObject;
 class QWidget;
@@ -73,6 +74,9 @@ public:
   virtual QMenu& practiceMenu() = 0;
   // The main window's "Advanced" menu.
   virtual QMenu& advancedMenu() = 0;
+  // A line of the main window's menu bar itself, before "Help"; `caption` is its text and
+  // `objectName` its object name.
+  virtual QAction& addMenuBarLine(const QString& caption, const char* objectName) = 0;
   // The main window's status line.
   virtual void setStatus(const QString& text) = 0;
   // The program is closing: a run ends after its current character, no box is shown.

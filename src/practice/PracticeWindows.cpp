@@ -14,15 +14,23 @@ QAction* AddPracticeWindow(PracticeHost& host, QMenu& menu, const QString& capti
                            std::function<QWidget*()> make, Placement placement) {
   QAction* action = menu.addAction(caption);
   action->setObjectName(QLatin1String(objectName));
-  QObject::connect(action, &QAction::triggered, &menu,
-                   [&host, make = std::move(make), placement, window = QPointer<QWidget>()]() mutable {
+  OpenPracticeWindowOn(host, *action, std::move(make), placement);
+  return action;
+}
+
+void OpenPracticeWindowOn(PracticeHost& host, QAction& action, std::function<QWidget*()> make, Placement placement,
+                          std::function<void(QWidget&)> beforeShow) {
+  QObject::connect(&action, &QAction::triggered, &action,
+                   [&host, make = std::move(make), placement, beforeShow = std::move(beforeShow),
+                    window = QPointer<QWidget>()]() mutable {
                      guarded([&] {
                        if (!window)
                          window = make();
+                       if (beforeShow)
+                         beforeShow(*window);
                        host.showWindow(*window, placement);
                      });
                    });
-  return action;
 }
 
 } // namespace lerno

@@ -18,5 +18,10 @@ class PracticeHost;
 // made the first time, placed as `placement` says. `make` parents it to host.mainWindow().
 QAction* AddPracticeWindow(PracticeHost& host, QMenu& menu, const QString& caption, const char* objectName,
                            std::function<QWidget*()> make, Placement placement = Placement::Beside);
+// The same for an action placed elsewhere; `beforeShow`, when given, brings the window up to
+// date each time the action shows it, open already or not.
+void OpenPracticeWindowOn(PracticeHost& host, QAction& action, std::function<QWidget*()> make,
+                          Placement placement = Placement::Beside,
+                          std::function<void(QWidget&)> beforeShow = {});
 
 } // namespace lerno

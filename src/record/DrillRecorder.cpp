@@ -1,6 +1,5 @@
 #include "record/DrillRecorder.h"
 
-#include "app/KeepOnScreen.h"
 #include "app/TesterNew.h"
 #include "conditions/LiveConditions.h"
 #include "drill/DrillRules.h"
@@ -9,12 +8,10 @@
 #include "platform/Errors.h"
 #include "platform/Random.h"
 #include "record/RecordQueries.h"
-#include "record/StatisticsWindow.h"
 
 #include <QAction>
 #include <QDateTime>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -30,9 +27,7 @@ DrillRecorder::DrillRecorder(TfrmTester& tester, LearningRecord& record)
   record_.warn = [this](const QString& message) { report(message); };
 }
 
-DrillRecorder::~DrillRecorder() {
-  delete statistics_.data();
-}
+DrillRecorder::~DrillRecorder() = default;
 
 void DrillRecorder::report(const QString& message) {
   if (tester_.DrillActive) {
@@ -116,10 +111,6 @@ void DrillRecorder::drillStopped() {
   session_.reset();
 }
 
-StatisticsWindow* DrillRecorder::statisticsWindow() const {
-  return statistics_;
-}
-
 void DrillRecorder::practiseWeakCharacters() {
   RecordStore* record = record_.reader();
   if (!record) {
@@ -138,25 +129,13 @@ void DrillRecorder::practiseWeakCharacters() {
       QStringLiteral("Your weakest characters come up most: press <Send Text> to hear them."));
 }
 
-void DrillRecorder::showStatistics() {
-  if (!statistics_)
-    statistics_ = new StatisticsWindow([this] { return record_.reader(); }, [this] { return tester_.CharOrder; },
-                                       [this] { return record_.wallClock(); }, &tester_);
-  statistics_->refresh();
-  lerno::ShowNearMainWindow(statistics_, lerno::Placement::Centred);
-}
-
 DrillRecorder* installLearningRecord(TfrmTester& tester) {
   auto* recorder = new DrillRecorder(tester, *new LearningRecord(QString::fromLatin1(RecordFileName), &tester));
   const auto guardedCall = [recorder](void (DrillRecorder::*handler)()) {
     return [recorder, handler] { guarded([recorder, handler] { (recorder->*handler)(); }); };
   };
-  auto* statistics = new QAction(QStringLiteral("&Statistics"), &tester);
-  statistics->setObjectName(QStringLiteral("StatisticsMenuItem"));
-  tester.menuBar()->insertAction(tester.MenuItem4->menuAction(), statistics);
   QAction* weak = tester.MenuItem1->addAction(QStringLiteral("Practice &Weak Characters"));
   weak->setObjectName(QStringLiteral("WeakCharactersMenuItem"));
-  QObject::connect(statistics, &QAction::triggered, recorder, guardedCall(&DrillRecorder::showStatistics));
   QObject::connect(weak, &QAction::triggered, recorder, guardedCall(&DrillRecorder::practiseWeakCharacters));
   // Connected after the drill's own handler, so the stop has happened and the rating is known.
   QObject::connect(tester.LernoStopButton, &QPushButton::clicked, recorder,

@@ -6,12 +6,10 @@
 #include "record/LearningRecord.h"
 
 #include <QObject>
-#include <QPointer>
 #include <functional>
 #include <memory>
 
 class TfrmTester;
-class StatisticsWindow;
 
 namespace lerno::record {
 
@@ -35,9 +33,6 @@ public:
   LearningRecord& record() { return record_; }
   // Advanced > "Practice Weak Characters".
   void practiseWeakCharacters();
-  // The "Statistics" menu item.
-  void showStatistics();
-  StatisticsWindow* statisticsWindow() const;
 
   // Where the record's warnings go while no drill runs (a box by default): the window set
   // hands them to the running practice's status line.
@@ -57,7 +52,6 @@ private:
   bool answerOpen_ = false;      // the character heard has no answer yet
   QString heldMessage_;          // shown when the drill stops
   std::uint32_t heardTick_ = 0;  // milliseconds, the clock's tick
-  QPointer<StatisticsWindow> statistics_;
 };
 
 // Creates the learning record and the drill's recorder for the main window and adds their

@@ -80,7 +80,7 @@ struct DayProgress {
   double minutes = 0.0; // practice time
   std::optional<double> accuracy;
   std::optional<double> medianReactionMs;
-  std::optional<int> known;              // characters known at the end of the day; none until worked out
+  std::optional<int> known = {};         // characters known at the end of the day; none until worked out
   std::optional<double> copyScore = {};  // mean item score of copy practice, 0 to 100
   std::optional<double> sendingWpm = {}; // mean measured speed of the words sent
   std::optional<double> fistRating = {}; // mean fist rating of the words sent, 0 to 100

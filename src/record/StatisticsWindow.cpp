@@ -2,9 +2,13 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "practice/PracticeHost.h"
+#include "practice/PracticeWindows.h"
+#include "record/LearningRecord.h"
 #include "record/ProgressOverDays.h"
 #include "review/CharacterMemory.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -306,3 +310,18 @@ void StatisticsWindow::exportCsv() {
     lerno::raise(lerno::createFailedMessage(fileName));
   summary_->setText(QStringLiteral("Answers written to %1.").arg(fileName));
 }
+
+namespace lerno::record {
+
+void installStatistics(PracticeHost& host) {
+  OpenPracticeWindowOn(
+      host, host.addMenuBarLine(QStringLiteral("&Statistics"), "StatisticsMenuItem"),
+      [&host] {
+        LearningRecord& record = host.record();
+        return new StatisticsWindow([&record] { return record.reader(); }, [&host] { return host.characterOrder(); },
+                                    [&record] { return record.wallClock(); }, &host.mainWindow());
+      },
+      Placement::Centred, [](QWidget& window) { static_cast<StatisticsWindow&>(window).refresh(); });
+}
+
+} // namespace lerno::record

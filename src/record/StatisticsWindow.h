@@ -13,6 +13,14 @@ class QPushButton;
 class QTableWidget;
 class ProgressOverDays;
 
+namespace lerno {
+class PracticeHost;
+namespace record {
+// The menu bar's "Statistics" line: opens the window, read from the record each time.
+void installStatistics(PracticeHost& host);
+} // namespace record
+} // namespace lerno
+
 // A main window of its own, so that a screen reader presents it as a window; it belongs to
 // the trainer's main window and closes with it.
 class StatisticsWindow : public QMainWindow {

@@ -44,6 +44,7 @@ protected:
   }
   TfrmTester& t() { return tester(); }
   DrillRecorder& recorder() { return *t().LearningRecord; }
+  StatisticsWindow* statisticsWindow() { return t().findChild<StatisticsWindow*>(); }
   void begin(const QString& count) {
     t().StartNumEdit->setText(count);
     t().LernoButton->click();
@@ -126,7 +127,7 @@ TEST_F(DrillRecord, AnswersCarryTheBandConditionsInForce) {
 TEST_F(DrillRecord, StatisticsWindowReadsAsTablesAndAChart) {
   drillOnce();
   t().findChild<QAction*>(QStringLiteral("StatisticsMenuItem"))->trigger();
-  StatisticsWindow* window = recorder().statisticsWindow();
+  StatisticsWindow* window = statisticsWindow();
   ASSERT_NE(window, nullptr);
   // The memory model's figures follow from a thread of their own; the window says so.
   const auto* summary = window->findChild<QLabel*>(QStringLiteral("Summary"));
@@ -239,7 +240,7 @@ TEST_F(DrillRecord, SendingAndCopyPracticeJoinTheStatisticsApartFromReceiving) {
     ASSERT_TRUE(store.addCopy(copy));
   }
   t().findChild<QAction*>(QStringLiteral("StatisticsMenuItem"))->trigger();
-  StatisticsWindow* window = recorder().statisticsWindow();
+  StatisticsWindow* window = statisticsWindow();
   window->finishMemory();
 
   QAccessibleInterface* sending = QAccessible::queryAccessibleInterface(window->sendingTable());
@@ -263,7 +264,7 @@ TEST_F(DrillRecord, SendingAndCopyPracticeJoinTheStatisticsApartFromReceiving) {
 TEST_F(DrillRecord, StatisticsWindowIsAWindowThatClosesWithTheProgram) {
   QAction* statistics = t().findChild<QAction*>(QStringLiteral("StatisticsMenuItem"));
   statistics->trigger();
-  StatisticsWindow* window = recorder().statisticsWindow();
+  StatisticsWindow* window = statisticsWindow();
   EXPECT_EQ(QAccessible::queryAccessibleInterface(window)->role(), QAccessible::Window);
   QTest::keyClick(window->characterTable(), Qt::Key_Escape);
   EXPECT_FALSE(window->isVisible());
@@ -281,7 +282,7 @@ TEST_F(DrillRecord, StatisticsWindowIsAWindowThatClosesWithTheProgram) {
 TEST_F(DrillRecord, ExportWritesEveryAnswerAsCsv) {
   drillOnce();
   t().findChild<QAction*>(QStringLiteral("StatisticsMenuItem"))->trigger();
-  StatisticsWindow* window = recorder().statisticsWindow();
+  StatisticsWindow* window = statisticsWindow();
   const QString target = QDir::current().filePath(QStringLiteral("answers.csv"));
   window->chooseExportFile = [&target] { return target; };
   window->findChild<QPushButton*>(QStringLiteral("ExportCsvButton"))->click();
@@ -352,7 +353,7 @@ TEST_F(DrillRecord, StatisticsMendADamagedIndexAndTheNextDrillRecordsOn) {
   EXPECT_TRUE(dialogs.warnings[0].endsWith(
       QStringLiteral("a new record has been started with what could be read: 4 answers; 1 drill.")))
       << dialogs.warnings[0].toStdString();
-  EXPECT_EQ(recorder().statisticsWindow()->characterTable()->item(1, 1)->text(), QStringLiteral("1"));
+  EXPECT_EQ(statisticsWindow()->characterTable()->item(1, 1)->text(), QStringLiteral("1"));
 
   drillOnce();
   settle();
