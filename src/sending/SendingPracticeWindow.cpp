@@ -7,19 +7,18 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "sending/KeyingArea.h"
 #include "sending/KeyingPicture.h"
+#include "sending/SendingKeysDialog.h"
 #include "sound/AudioFormat.h"
 #include "sound/NonBlockingPlayer.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -29,9 +28,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <array>
 #include <limits>
-#include <set>
 
 namespace lerno {
 
@@ -41,119 +38,13 @@ constexpr int LowestWpm = 5, HighestWpm = 60;
 constexpr int WordsPerTarget = 5;
 constexpr int DecodedShown = 2000; // characters of the decoded text kept on screen
 
-KeyStroke StrokeOf(const QKeyEvent& event) {
-  return {event.key(), event.nativeScanCode(), event.nativeVirtualKey(),
-          QKeySequence(event.key()).toString(QKeySequence::PortableText)};
-}
-
-
 QLabel* Buddy(const QString& caption, QWidget* control) {
   auto* label = new QLabel(caption + QLatin1Char(':'));
   label->setBuddy(control);
   return label;
 }
 
-// A button that takes the next key pressed as its key: Backspace clears it, Esc leaves it.
-class KeyCaptureButton final : public QPushButton {
-public:
-  KeyCaptureButton(const QString& key, const QString& accessibleName) : keyName_(key) {
-    setAccessibleName(accessibleName);
-    setCheckable(true);
-    show(false);
-    connect(this, &QPushButton::toggled, this, [this](bool on) { show(on); });
-  }
-  QString keyName() const { return keyName_; }
-
-protected:
-  void keyPressEvent(QKeyEvent* event) override {
-    if (!isChecked() || event->isAutoRepeat())
-      return QPushButton::keyPressEvent(event);
-    if (event->key() == Qt::Key_Backspace)
-      keyName_.clear();
-    else if (event->key() != Qt::Key_Escape)
-      keyName_ = KeyName(StrokeOf(*event));
-    setChecked(false);
-  }
-  void keyReleaseEvent(QKeyEvent* event) override {
-    if (!isChecked())
-      QPushButton::keyReleaseEvent(event);
-  }
-
-private:
-  void show(bool capturing) {
-    setText(capturing            ? QStringLiteral("Press a key…")
-            : keyName_.isEmpty() ? QStringLiteral("(none)")
-                                 : keyName_);
-  }
-  QString keyName_;
-};
-
 } // namespace
-
-// The keying area: bound keys key the sidetone while it has the focus; every other key
-// goes on as usual. Key repeat from the keyboard is ignored.
-class KeyingArea final : public QLabel {
-public:
-  KeyingArea() {
-    setObjectName(QStringLiteral("KeyArea"));
-    setAccessibleName(QStringLiteral("Key"));
-    setFocusPolicy(Qt::StrongFocus);
-    setFrameShape(QFrame::Panel);
-    setFrameShadow(QFrame::Sunken);
-    setAlignment(Qt::AlignCenter);
-    setWordWrap(true);
-    setMinimumHeight(64);
-    setAutoFillBackground(true);
-  }
-  // Whether the key keys (then it goes no further); whether a key is bound; the focus left.
-  std::function<bool(const KeyStroke&)> pressed, released;
-  std::function<bool(const QString&)> isBound;
-  std::function<void()> focusLost;
-  QString keysText;
-
-  void setTone(bool on) {
-    toneOn_ = on;
-    colour();
-  }
-  void showHint() {
-    setText(hasFocus() ? keysText : QStringLiteral("Click here or Tab here to key.\n") + keysText);
-    colour();
-  }
-
-protected:
-  void keyPressEvent(QKeyEvent* event) override {
-    if (event->isAutoRepeat() ? IsBound(*event) : pressed(StrokeOf(*event)))
-      return event->accept();
-    QLabel::keyPressEvent(event);
-  }
-  void keyReleaseEvent(QKeyEvent* event) override {
-    if (event->isAutoRepeat() ? IsBound(*event) : released(StrokeOf(*event)))
-      return event->accept();
-    QLabel::keyReleaseEvent(event);
-  }
-  void focusInEvent(QFocusEvent* event) override {
-    QLabel::focusInEvent(event);
-    showHint();
-  }
-  void focusOutEvent(QFocusEvent* event) override {
-    QLabel::focusOutEvent(event);
-    focusLost();
-    showHint();
-  }
-
-private:
-  // Yellow while the tone sounds, green while keys key, grey otherwise.
-  void colour() {
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, toneOn_      ? QColor(0xff, 0xd5, 0x4f)
-                                       : hasFocus() ? QColor(0xdc, 0xf0, 0xc8)
-                                                    : QPalette().color(QPalette::Window));
-    setPalette(colours);
-  }
-  bool toneOn_ = false;
-  // A repeat of a key that keys is swallowed, so that it does nothing elsewhere either.
-  bool IsBound(const QKeyEvent& event) const { return isBound && isBound(KeyName(StrokeOf(event))); }
-};
 
 SendingPracticeWindow::SendingPracticeWindow(const QString& settingsPath, QWidget* parent)
     : QDialog(parent), settingsPath_(settingsPath), settings_(LoadSendingSettings(settingsPath, &unreadable_)) {
@@ -232,11 +123,8 @@ SendingPracticeWindow::SendingPracticeWindow(const QString& settingsPath, QWidge
   status_->setWordWrap(true);
   page->addWidget(status_);
 
-  key_->pressed = [this](const KeyStroke& stroke) { return guardedKey(stroke, true); };
-  key_->released = [this](const KeyStroke& stroke) { return guardedKey(stroke, false); };
-  key_->isBound = [this](const QString& name) {
-    return InputForKey(settings_.keys, mode(), swap_->isChecked(), name).has_value();
-  };
+  key_->pressed = [this](const KeyStroke& stroke, bool repeat) { return guardedKey(stroke, repeat, true); };
+  key_->released = [this](const KeyStroke& stroke, bool repeat) { return guardedKey(stroke, repeat, false); };
   key_->focusLost = [this] { releaseAll(); };
   decodeTimer_.setInterval(DecodeIntervalMs);
   connect(&decodeTimer_, &QTimer::timeout, this, [this] { guarded([this] { decodeTick(); }); });
@@ -327,46 +215,25 @@ void SendingPracticeWindow::hideEvent(QHideEvent* event) {
   QDialog::hideEvent(event);
 }
 
-bool SendingPracticeWindow::guardedKey(const KeyStroke& stroke, bool down) {
-  bool handled = false;
-  guarded([&] { handled = down ? keyDown(stroke) : keyUp(stroke); });
-  return handled;
-}
-
-bool SendingPracticeWindow::keyDown(const KeyStroke& stroke) {
-  const QString name = KeyName(stroke);
-  const std::optional<KeyInput> input = InputForKey(settings_.keys, mode(), swap_->isChecked(), name);
-  if (!input)
-    return false;
-  if (held_.contains(name)) // a repeat the keyboard did not mark as one
-    return true;
-  const bool inputHeld =
-      std::any_of(held_.begin(), held_.end(), [&](const auto& key) { return key.second == *input; });
-  held_.emplace(name, *input);
-  if (!inputHeld && output_)
-    output_->press(*input);
-  return true;
-}
-
-bool SendingPracticeWindow::keyUp(const KeyStroke& stroke) {
-  const auto key = held_.find(KeyName(stroke));
-  if (key == held_.end())
-    return InputForKey(settings_.keys, mode(), swap_->isChecked(), KeyName(stroke)).has_value();
-  const KeyInput input = key->second;
-  held_.erase(key);
-  // Two keys bound to one input: it is up when both are.
-  if (output_ &&
-      std::none_of(held_.begin(), held_.end(), [&](const auto& other) { return other.second == input; }))
-    output_->release(input);
-  return true;
+bool SendingPracticeWindow::guardedKey(const KeyStroke& stroke, bool autoRepeat, bool down) {
+  bool taken = false;
+  guarded([&] {
+    const QString name = KeyName(stroke);
+    const std::optional<KeyInput> input = InputForKey(settings_.keys, mode(), swap_->isChecked(), name);
+    const KeyAction action = down ? held_.down(name, input, autoRepeat) : held_.up(name, input, autoRepeat);
+    taken = action.taken;
+    if (!output_)
+      return;
+    if (action.press)
+      output_->press(*action.press);
+    if (action.release)
+      output_->release(*action.release);
+  });
+  return taken;
 }
 
 void SendingPracticeWindow::releaseAll() {
-  std::set<KeyInput> inputs;
-  for (const auto& key : held_)
-    inputs.insert(key.second);
-  held_.clear();
-  for (const KeyInput input : inputs)
+  for (const KeyInput input : held_.releaseAll())
     if (output_)
       output_->release(input);
 }
@@ -557,63 +424,12 @@ void SendingPracticeWindow::describeKeys() {
 
 void SendingPracticeWindow::editKeys() {
   releaseAll();
-  auto* dialog = new QDialog(this);
-  dialog->setObjectName(QStringLiteral("SendingKeysDialog"));
-  dialog->setWindowTitle(QStringLiteral("Sending Keys"));
+  auto* dialog = new SendingKeysDialog(settings_.keys, this);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
-  auto* page = new QVBoxLayout(dialog);
-  page->addWidget(
-      new QLabel(QStringLiteral("Click a button, then press the key it should be. Backspace clears it.")));
-  auto* rows = new QFormLayout;
-  struct Row {
-    const char* caption;
-    QStringList KeyBindings::*field;
+  dialog->chosen = [this](const KeyBindings& keys) {
+    settings_.keys = keys;
+    settingsChanged();
   };
-  static constexpr Row Rows[] = {{"Straight key", &KeyBindings::straight},
-                                 {"Dit paddle", &KeyBindings::dit},
-                                 {"Dah paddle", &KeyBindings::dah}};
-  std::vector<std::pair<QStringList KeyBindings::*, std::array<KeyCaptureButton*, 2>>> buttons;
-  for (const Row& row : Rows) {
-    const QStringList& keys = settings_.keys.*row.field;
-    auto* pair = new QHBoxLayout;
-    std::array<KeyCaptureButton*, 2> both{};
-    for (int i = 0; i < 2; ++i) {
-      const QString caption = QLatin1String(row.caption);
-      both[static_cast<std::size_t>(i)] =
-          new KeyCaptureButton(keys.value(i), caption + QLatin1Char(' ') + QString::number(i + 1));
-      both[static_cast<std::size_t>(i)]->setObjectName(caption.simplified().remove(QLatin1Char(' ')) +
-                                                       QString::number(i + 1));
-      pair->addWidget(both[static_cast<std::size_t>(i)]);
-    }
-    rows->addRow(QLatin1String(row.caption) + QLatin1Char(':'), pair);
-    buttons.emplace_back(row.field, both);
-  }
-  page->addLayout(rows);
-  auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel |
-                                   QDialogButtonBox::RestoreDefaults);
-  page->addWidget(box);
-  connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-  connect(box, &QDialogButtonBox::accepted, dialog, [this, dialog, buttons] {
-    guarded([&] {
-      for (const auto& [field, both] : buttons) {
-        QStringList keys;
-        for (const KeyCaptureButton* button : both)
-          if (!button->keyName().isEmpty() && !keys.contains(button->keyName()))
-            keys << button->keyName();
-        if (!keys.isEmpty()) // a role without a key could not be keyed at all
-          settings_.keys.*field = keys;
-      }
-      settingsChanged();
-      dialog->accept();
-    });
-  });
-  connect(box->button(QDialogButtonBox::RestoreDefaults), &QPushButton::clicked, dialog, [this, dialog] {
-    guarded([&] {
-      settings_.keys = KeyBindings{};
-      settingsChanged();
-      dialog->reject();
-    });
-  });
   connect(dialog, &QDialog::finished, key_, [this] { key_->setFocus(); });
   dialog->open();
 }

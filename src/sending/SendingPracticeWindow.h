@@ -4,6 +4,7 @@
 // after each word, how it compares with the word to send and with ideal timing.
 #include "material/Callsigns.h"
 #include "platform/Random.h"
+#include "sending/HeldKeys.h"
 #include "sending/KeyBindings.h"
 #include "sending/KeyingDecoder.h"
 #include "sending/KeyingOutput.h"
@@ -15,7 +16,6 @@
 
 #include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -87,9 +87,7 @@ protected:
 
 private:
   // Whether the key keys: then nothing else sees it.
-  bool guardedKey(const KeyStroke& stroke, bool down);
-  bool keyDown(const KeyStroke& stroke);
-  bool keyUp(const KeyStroke& stroke);
+  bool guardedKey(const KeyStroke& stroke, bool autoRepeat, bool down);
   void releaseAll();
   void keyed(const ToneEdge& edge);
   // No key down and every word closed.
@@ -123,7 +121,7 @@ private:
   QStringList unreadable_;      // settings that could not be read, named until the first word
   std::deque<QString> pending_; // material drawn and not yet sent
   SendingTargetKind pendingKind_ = SendingTargetKind::Words;
-  std::map<QString, KeyInput> held_; // the bound keys held down, by name, and what each keys
+  HeldKeys held_;
   std::int64_t lastEdgeAt_ = 0;      // samples of the output's clock
   std::uint32_t lastEdgeTick_ = 0;   // the clock's tick when that edge came
   bool keyIsDown_ = false;
