@@ -122,7 +122,9 @@ KnownProgress knownProgress(const CharacterMemory& memory, QDate day, double cha
   KnownProgress p;
   p.character = memory.character;
   p.known = isKnown(memory.clean, day, settings.parameters);
-  p.rightAnswers = memory.clean.recent.count();
+  p.right = memory.clean.accuracy.right();
+  p.answered = memory.clean.accuracy.count();
+  p.accurate = isAccurate(memory.clean);
   const double dit = ditMs(charWpm);
   if (const auto dits = memory.clean.recent.median())
     p.recognitionMs = *dits * dit;
@@ -135,7 +137,11 @@ QString knownProgressText(const KnownProgress& p) {
   if (p.known)
     return QStringLiteral("%1: known").arg(name);
   const QString limit = QStringLiteral("known within %1 ms").arg(std::lround(p.knownWithinMs));
-  const QString answers = QStringLiteral("%1 of %2 right answers").arg(p.rightAnswers).arg(KnownRightAnswers);
+  const QString answers = p.answered == 0 ? QStringLiteral("no answers yet")
+                          : QStringLiteral("%1 of %2 right%3")
+                                .arg(p.right)
+                                .arg(p.answered)
+                                .arg(p.accurate ? QStringLiteral(" (accurate)") : QString());
   if (!p.recognitionMs)
     return QStringLiteral("%1: %2; %3").arg(name, answers, limit);
   return QStringLiteral("%1: %2, %3 ms; %4").arg(name, answers).arg(std::lround(*p.recognitionMs)).arg(limit);

@@ -74,20 +74,23 @@ QStringList summaryLines(const DailySummary& summary);
 // "Characters known: 6 of 40".
 QString knownLine(int known, int inOrder);
 
-// How far a character is from "known", as the learner is told while practising it: its
-// latest right answers timed and their median recognition against the limit, at the speed
-// practised now.
+// How far a character is from "known", as the learner is told while practising it: how many
+// of its latest answers were right (accurate enough lets the next character come), and the
+// median recognition of its latest right answers against the limit, at the speed practised now.
 struct KnownProgress {
   QChar character;
   bool known = false;
-  int rightAnswers = 0;                // of the latest, up to KnownRightAnswers
-  std::optional<double> recognitionMs; // their median; none without any
+  int right = 0;                       // of the latest answers, up to KnownRightAnswers
+  int answered = 0;                    // the latest answers counted
+  bool accurate = false;               // as the planner's gate for a new character judges it
+  std::optional<double> recognitionMs; // median of the latest right answers; none without any
   double knownWithinMs = 0;            // the limit at charWpm
   bool operator==(const KnownProgress&) const = default;
 };
 KnownProgress knownProgress(const CharacterMemory& memory, QDate day, double charWpm,
                             const ReplaySettings& settings);
-// "K: 7 of 10 right answers, 310 ms; known within 200 ms", or "K: known".
+// "K: 7 of 10 right, 310 ms; known within 200 ms", "K: 9 of 10 right (accurate), ..." or
+// "K: known".
 QString knownProgressText(const KnownProgress& progress);
 
 // While a session runs: "Time left 4:12 · 14 done, 11 right".

@@ -108,17 +108,24 @@ TEST(DailyPractice, WhatTheLearnerIsToldWhilePractising) {
   k.clean.memory = MemoryState{30, 5};
   k.clean.lastReview = Today;
   struct Case {
-    std::vector<double> dits; // the latest right answers' recognition
-    const char* text;         // at 12 wpm: 100 ms a dit
+    std::vector<bool> answers; // the latest answers, right or wrong
+    std::vector<double> dits;  // the latest right answers' recognition
+    const char* text;          // at 12 wpm: 100 ms a dit
   };
+  const std::vector<bool> tenRight(KnownRightAnswers, true);
   const Case cases[] = {
-      {{}, "K: 0 of 10 right answers; known within 200 ms"},
-      {{3, 3.2, 2.8}, "K: 3 of 10 right answers, 300 ms; known within 200 ms"},
-      {std::vector<double>(KnownRightAnswers, 2.5), "K: 10 of 10 right answers, 250 ms; known within 200 ms"},
-      {std::vector<double>(KnownRightAnswers, 1.5), "K: known"},
+      {{}, {}, "K: no answers yet; known within 200 ms"},
+      {{true, false, true, true}, {3, 3.2, 2.8}, "K: 3 of 4 right, 300 ms; known within 200 ms"},
+      // Accurate lets the next character come, though K is not yet recognised fast enough.
+      {{false, true, true, true, true, true, true, true, true, true}, std::vector<double>(9, 2.5),
+       "K: 9 of 10 right (accurate), 250 ms; known within 200 ms"},
+      {{true, true, true, true}, {2.5, 2.5, 2.5, 2.5}, "K: 4 of 4 right, 250 ms; known within 200 ms"},
+      {tenRight, std::vector<double>(KnownRightAnswers, 1.5), "K: known"},
   };
   for (const Case& c : cases) {
     CharacterMemory m = k;
+    for (const bool right : c.answers)
+      m.clean.accuracy.add(right);
     for (const double d : c.dits)
       m.clean.recent.add(d);
     EXPECT_EQ(knownProgressText(knownProgress(m, Today, 12, {})), QString::fromLatin1(c.text));

@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QLabel>
 #include <QScrollBar>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <algorithm>
@@ -531,7 +532,9 @@ TEST_F(Session, TheSessionSaysWhatGoesOn) {
     play(w.player(), [&] { return w.answerTimer().isActive(); }); // taught, asked again
   }
   EXPECT_TRUE(progress->text().endsWith(QStringLiteral("· 2 done, 0 right"))) << progress->text().toStdString();
-  EXPECT_TRUE(known->text().contains(QStringLiteral("of 10 right answers"))) << known->text().toStdString();
+  // Every answer so far wrong: none of them right, and no recognition time to show.
+  EXPECT_TRUE(known->text().contains(QRegularExpression(QStringLiteral(": 0 of [1-9][0-9]* right; known within "))))
+      << known->text().toStdString();
   EXPECT_TRUE(known->text().endsWith(QStringLiteral("Characters known: 0 of 40")));
   w.stopClicked();
   EXPECT_EQ(status->text(), QStringLiteral("Stopped. Press Start to practise more."));
