@@ -5,7 +5,7 @@
 #include "app/TesterNew.h"
 #include "platform/Accessibility.h"
 #include "platform/Dialogs.h"
-#include "record/DrillRecorder.h"
+#include "drill/DrillRecorder.h"
 #include "side/About.h"
 #include "side/Notepad.h"
 #include "sound/SoundUnit.h"

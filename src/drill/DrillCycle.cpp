@@ -8,7 +8,7 @@
 #include "platform/Errors.h"
 #include "platform/Random.h"
 #include "practice/PracticeHost.h"
-#include "record/DrillRecorder.h"
+#include "drill/DrillRecorder.h"
 #include "sound/SoundUnit.h"
 
 #include <QCheckBox>

@@ -10,7 +10,7 @@
 #include "app/TesterNew.h"
 #include "platform/Accessibility.h"
 #include "platform/Errors.h"
-#include "record/DrillRecorder.h"
+#include "drill/DrillRecorder.h"
 
 #include <QAccessible>
 #include <QAction>

@@ -2,7 +2,7 @@
 #include "conditions/LiveConditions.h"
 #include "drill/DrillRules.h"
 #include "platform/Random.h"
-#include "record/DrillRecorder.h"
+#include "drill/DrillRecorder.h"
 #include "record/ProgressOverDays.h"
 #include "record/StatisticsWindow.h"
 #include "review/DailyPracticeWindow.h"

@@ -4,7 +4,7 @@
 #include "app/WindowSet.h"
 #include "conditions/ConditionsFile.h"
 #include "conditions/LiveConditions.h"
-#include "record/DrillRecorder.h"
+#include "drill/DrillRecorder.h"
 #include "record/MemoryCache.h"
 #include "record/QueryRecord.h"
 #include "review/CalibrationWindow.h"

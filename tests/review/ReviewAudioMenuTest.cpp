@@ -1,6 +1,6 @@
 #include "export/ExportDialog.h"
 #include "export/ExportFixture.h"
-#include "record/DrillRecorder.h"
+#include "drill/DrillRecorder.h"
 #include "record/RecordStore.h"
 #include "speech/SpeechSynth.h"
 #include "support/AppFixture.h"

@@ -6,7 +6,7 @@
 
 #include "material/Material.h"
 #include "material/MaterialCode.h"
-#include "record/DrillRecorder.h"
+#include "drill/DrillRecorder.h"
 #include "sound/NonBlockingPlayer.h"
 #include "sound/SoundUnit.h"
 #include "support/AppFixture.h"

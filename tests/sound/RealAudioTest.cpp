@@ -6,7 +6,7 @@
 #include "conditions/LiveConditions.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
-#include "record/DrillRecorder.h"
+#include "drill/DrillRecorder.h"
 #include "record/RecordStore.h"
 #include "record/QueryRecord.h"
 #include "sending/Sidetone.h"

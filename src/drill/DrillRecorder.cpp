@@ -1,4 +1,4 @@
-#include "record/DrillRecorder.h"
+#include "drill/DrillRecorder.h"
 
 #include "app/TesterNew.h"
 #include "conditions/LiveConditions.h"
