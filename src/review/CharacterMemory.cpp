@@ -40,6 +40,7 @@ void RecentRecognition::add(double dits) {
   dits_[static_cast<std::size_t>(next_)] = dits;
   next_ = (next_ + 1) % KnownRightAnswers;
   count_ = std::min(count_ + 1, KnownRightAnswers);
+  median_ = *record::median(std::vector<double>(dits_.begin(), dits_.begin() + count_));
 }
 
 void RecentAccuracy::add(bool right) {
@@ -55,7 +56,7 @@ int RecentAccuracy::right() const {
 std::optional<double> RecentRecognition::median() const {
   if (count_ == 0)
     return std::nullopt;
-  return record::median(std::vector<double>(dits_.begin(), dits_.begin() + count_));
+  return median_;
 }
 
 void applyAnswer(CharacterMemory& memory, const ReviewAnswer& answer, const ReplaySettings& settings) {

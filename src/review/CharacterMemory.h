@@ -44,6 +44,7 @@ public:
 
 private:
   std::array<double, KnownRightAnswers> dits_{};
+  double median_ = 0; // kept on add: the planner asks for it far more often than answers come
   int count_ = 0;
   int next_ = 0;
 };

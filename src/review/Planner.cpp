@@ -48,9 +48,10 @@ bool lowerRecall(const Standing& a, const Standing& b) {
 } // namespace
 
 int SessionPlanner::askedCount(QChar character, std::optional<double> snrDb) const {
-  return static_cast<int>(std::count_if(asked_.begin(), asked_.end(), [&](const Asked& a) {
-    return a.focus && a.item.character == character && a.item.snrDb == snrDb;
-  }));
+  for (const auto& [focus, count] : focusAsks_)
+    if (focus.character == character && focus.snrDb == snrDb)
+      return count;
+  return 0;
 }
 
 std::vector<SessionPlanner::Focus> SessionPlanner::pendingFocus() const {
@@ -168,6 +169,15 @@ std::optional<QChar> SessionPlanner::newCharacter(const PlanRequest& request) co
 
 PlanItem SessionPlanner::ask(const PlanItem& item, bool focus) {
   asked_.push_back({item, focus});
+  if (focus) {
+    const auto counted = std::find_if(focusAsks_.begin(), focusAsks_.end(), [&](const auto& f) {
+      return f.first.character == item.character && f.first.snrDb == item.snrDb;
+    });
+    if (counted == focusAsks_.end())
+      focusAsks_.push_back({{item.character, item.snrDb}, 1});
+    else
+      ++counted->second;
+  }
   return item;
 }
 

@@ -112,6 +112,7 @@ private:
   std::vector<Focus> scheduled_; // due, then hardened, in the order they are asked
   std::vector<QChar> introduced_;
   std::vector<Asked> asked_;
+  std::vector<std::pair<Focus, int>> focusAsks_; // asks of each focus so far, counted as they go
   int focusSinceContrast_ = 0;
   int contrastEvery_ = 1; // focus asks between known characters
   int contrasts_ = 0;
