@@ -263,12 +263,26 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  if (mode == "rules") {
+  if (mode == "rules" || mode == "levers") {
     struct Variant {
       const char* name;
       std::function<void(DailyOptions&)> change;
     };
-    const Variant variants[] = {
+    const std::vector<Variant> levers = {
+        {"Daily Practice (as built)", [](DailyOptions&) {}},
+        {"  pace 1000", [](DailyOptions& o) { o.showAfterRightMs = 1000; }},
+        {"  pace 300", [](DailyOptions& o) { o.showAfterRightMs = 300; }},
+        {"  pace 0", [](DailyOptions& o) { o.showAfterRightMs = 0; }},
+        {"  pace 300 forget 2", [](DailyOptions& o) { o.showAfterRightMs = 300; o.forgetting = 2; }},
+        {"  pace 300 forget 4", [](DailyOptions& o) { o.showAfterRightMs = 300; o.forgetting = 4; }},
+        {"  pace 300 block 8", [](DailyOptions& o) { o.showAfterRightMs = 300; o.rules.focusBlock = 8; }},
+        {"  pace 300 block 2", [](DailyOptions& o) { o.showAfterRightMs = 300; o.rules.focusBlock = 2; }},
+        {"  pace 300 contrast/6", [](DailyOptions& o) { o.showAfterRightMs = 300; o.rules.learningAsksPerContrast = 6; }},
+        {"  pace 300 contrast/1", [](DailyOptions& o) { o.showAfterRightMs = 300; o.rules.learningAsksPerContrast = 1; }},
+        {"  pace 300 no own confusions", [](DailyOptions& o) { o.showAfterRightMs = 300; o.confusionsToPlanner = false; }},
+        {"  pace 300 fixed window", [](DailyOptions& o) { o.showAfterRightMs = 300; o.shrinkWindow = false; }},
+    };
+    const std::vector<Variant> rules = {
         {"Daily Practice (all rules)", [](DailyOptions&) {}},
         {"  one character to start", [](DailyOptions& o) { o.rules.startCharacters = 1; }},
         {"  gate on known, not accuracy", [](DailyOptions& o) { o.rules.gateOnAccuracy = false; }},
@@ -280,6 +294,7 @@ int main(int argc, char** argv) {
         {"  fixed answer time", [](DailyOptions& o) { o.shrinkWindow = false; }},
         {"  (pace: next 0.3 s after a right)", [](DailyOptions& o) { o.showAfterRightMs = 300; }},
     };
+    const auto& variants = mode == "rules" ? rules : levers;
     for (const auto& [title, learner] : {std::pair<const char*, LearnerMaker>{"Perceptual learner", perceptual(calibrated)},
                                          {"FSRS learner", fsrs}}) {
       std::printf("%s\n", title);

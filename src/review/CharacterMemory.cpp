@@ -110,10 +110,10 @@ std::vector<CharacterMemory> replayAnswers(std::span<const ReviewAnswer> answers
   return replay.take();
 }
 
-double recallOn(const MemoryTrack& track, QDate day, const MemoryParameters& w) {
+double recallOn(const MemoryTrack& track, QDate day, const MemoryParameters& w, double forgetting) {
   if (!track.memory)
     return 0;
-  return recallProbability(static_cast<double>(track.lastReview.daysTo(day)), track.memory->stability, w);
+  return recallProbability(forgetting * static_cast<double>(track.lastReview.daysTo(day)), track.memory->stability, w);
 }
 
 std::optional<QDate> dueDay(const MemoryTrack& track, const MemoryParameters& w) {
@@ -133,8 +133,8 @@ bool isAccurate(const MemoryTrack& track) {
   return track.accuracy.count() >= AccurateAnswers && track.accuracy.right() * 10 >= track.accuracy.count() * 9;
 }
 
-bool isKnown(const MemoryTrack& track, QDate day, const MemoryParameters& w) {
-  return recallOn(track, day, w) >= TargetRecall && recognisedFastEnough(track.recent);
+bool isKnown(const MemoryTrack& track, QDate day, const MemoryParameters& w, double forgetting) {
+  return recallOn(track, day, w, forgetting) >= TargetRecall && recognisedFastEnough(track.recent);
 }
 
 std::optional<double> hardeningSnr(const CharacterMemory& memory, QDate day, const MemoryParameters& w) {
