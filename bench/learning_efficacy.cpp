@@ -86,6 +86,7 @@ namespace {
 struct Summary {
   int reached = 0, learners = 0;
   double medianMinutes = 0, p90Minutes = 0, medianAnswers = 0, recall60 = 0, recallPaused = 0;
+  double cpuSeconds = 0; // of this process, for the simulation's own speed
 };
 
 double quantile(std::vector<double> values, double q) {
@@ -100,6 +101,7 @@ Summary measure(const PolicyMaker& makePolicy, const LearnerMaker& makeLearner, 
   std::vector<double> minutes, answers;
   Summary s;
   s.learners = learners;
+  const auto start = std::clock();
   for (int l = 0; l < learners; ++l) {
     const auto policy = makePolicy();
     const auto learner = makeLearner(1000 + static_cast<unsigned>(l));
@@ -114,12 +116,13 @@ Summary measure(const PolicyMaker& makePolicy, const LearnerMaker& makeLearner, 
   s.medianMinutes = quantile(minutes, 0.5);
   s.p90Minutes = quantile(minutes, 0.9);
   s.medianAnswers = quantile(answers, 0.5);
+  s.cpuSeconds = double(std::clock() - start) / CLOCKS_PER_SEC;
   return s;
 }
 
 void printHeader() {
-  std::printf("%-34s %9s %9s %9s %9s %10s %12s\n", "policy", "reached", "min med", "min p90", "answers",
-              "recall d60", "after pause");
+  std::printf("%-34s %9s %9s %9s %9s %10s %12s %8s\n", "policy", "reached", "min med", "min p90", "answers",
+              "recall d60", "after pause", "cpu s");
 }
 void print(const char* name, const Summary& s) {
   char answers[32];
@@ -127,8 +130,8 @@ void print(const char* name, const Summary& s) {
     std::snprintf(answers, sizeof answers, "-");
   else
     std::snprintf(answers, sizeof answers, "%.0f", s.medianAnswers);
-  std::printf("%-34s %5d/%-3d %9.0f %9.0f %9s %9.1f%% %11.1f%%\n", name, s.reached, s.learners, s.medianMinutes,
-              s.p90Minutes, answers, 100 * s.recall60, 100 * s.recallPaused);
+  std::printf("%-34s %5d/%-3d %9.0f %9.0f %9s %9.1f%% %11.1f%% %8.1f\n", name, s.reached, s.learners,
+              s.medianMinutes, s.p90Minutes, answers, 100 * s.recall60, 100 * s.recallPaused, s.cpuSeconds);
   std::fflush(stdout);
 }
 
@@ -233,12 +236,26 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  if (mode == "rules") {
+  if (mode == "rules" || mode == "levers") {
     struct Variant {
       const char* name;
       std::function<void(DailyOptions&)> change;
     };
-    const Variant variants[] = {
+    const std::vector<Variant> levers = {
+        {"Daily Practice (as built)", [](DailyOptions&) {}},
+        {"  pace 1000", [](DailyOptions& o) { o.showAfterRightMs = 1000; }},
+        {"  pace 300", [](DailyOptions& o) { o.showAfterRightMs = 300; }},
+        {"  pace 0", [](DailyOptions& o) { o.showAfterRightMs = 0; }},
+        {"  pace 300 forget 2", [](DailyOptions& o) { o.showAfterRightMs = 300; o.forgetting = 2; }},
+        {"  pace 300 forget 4", [](DailyOptions& o) { o.showAfterRightMs = 300; o.forgetting = 4; }},
+        {"  pace 300 block 8", [](DailyOptions& o) { o.showAfterRightMs = 300; o.rules.focusBlock = 8; }},
+        {"  pace 300 block 2", [](DailyOptions& o) { o.showAfterRightMs = 300; o.rules.focusBlock = 2; }},
+        {"  pace 300 contrast/6", [](DailyOptions& o) { o.showAfterRightMs = 300; o.rules.learningAsksPerContrast = 6; }},
+        {"  pace 300 contrast/1", [](DailyOptions& o) { o.showAfterRightMs = 300; o.rules.learningAsksPerContrast = 1; }},
+        {"  pace 300 no own confusions", [](DailyOptions& o) { o.showAfterRightMs = 300; o.confusionsToPlanner = false; }},
+        {"  pace 300 fixed window", [](DailyOptions& o) { o.showAfterRightMs = 300; o.shrinkWindow = false; }},
+    };
+    const std::vector<Variant> rules = {
         {"Daily Practice (all rules)", [](DailyOptions&) {}},
         {"  one character to start", [](DailyOptions& o) { o.rules.startCharacters = 1; }},
         {"  gate on known, not accuracy", [](DailyOptions& o) { o.rules.gateOnAccuracy = false; }},
@@ -250,6 +267,7 @@ int main(int argc, char** argv) {
         {"  fixed answer time", [](DailyOptions& o) { o.shrinkWindow = false; }},
         {"  (pace: next 0.3 s after a right)", [](DailyOptions& o) { o.showAfterRightMs = 300; }},
     };
+    const auto& variants = mode == "rules" ? rules : levers;
     for (const auto& [title, learner] : {std::pair<const char*, LearnerMaker>{"Perceptual learner", perceptual(calibrated)},
                                          {"FSRS learner", fsrs}}) {
       std::printf("%s\n", title);
