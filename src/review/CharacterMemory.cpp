@@ -53,12 +53,6 @@ int RecentAccuracy::right() const {
   return static_cast<int>(std::count(right_.begin(), right_.begin() + count_, true));
 }
 
-std::optional<double> RecentRecognition::median() const {
-  if (count_ == 0)
-    return std::nullopt;
-  return median_;
-}
-
 void applyAnswer(CharacterMemory& memory, const ReviewAnswer& answer, const ReplaySettings& settings) {
   const bool adverse = answer.conditions.adverse();
   MemoryTrack& track = adverse ? memory.adverse : memory.clean;

@@ -39,7 +39,7 @@ class RecentRecognition {
 public:
   void add(double dits);
   int count() const { return count_; }
-  std::optional<double> median() const;
+  std::optional<double> median() const { return count_ == 0 ? std::nullopt : std::optional<double>(median_); }
   bool operator==(const RecentRecognition&) const = default;
 
 private:

@@ -118,7 +118,14 @@ int SessionPlanner::inARow(QChar character) const {
 }
 
 // The character met likeliest to be taken for the one just asked.
-std::optional<QChar> SessionPlanner::confusable(const PlanRequest& request, QChar asked) const {
+std::optional<QChar> SessionPlanner::confusable(const PlanRequest& fullRequest, QChar asked) const {
+  // Only the confusions with the one asked count: gathered once, not once per character met.
+  std::vector<Confusion> withAsked;
+  for (const auto& c : fullRequest.confusions)
+    if (c.sent == asked || c.typed == asked)
+      withAsked.push_back(c);
+  PlanRequest request = fullRequest;
+  request.confusions = withAsked;
   std::optional<QChar> best;
   double bestScore = ConfusableSimilarity;
   const auto consider = [&](QChar c) {
