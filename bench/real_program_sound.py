@@ -43,7 +43,8 @@ def cleanup():
 def pactl(*a):
     return subprocess.run(['pactl'] + list(a), env=env, capture_output=True, text=True).stdout
 
-def start(ini=None):
+def servers():
+    """The private sound server, display and window manager, ready for a program."""
     spawn(['pulseaudio', '--daemonize=no', '--system=false', '-n', '--exit-idle-time=-1', '--disallow-exit',
            '--log-target=stderr', '-L', 'module-null-sink sink_name=lerno rate=12000 channels=1 format=s16le',
            '-L', 'module-native-protocol-unix auth-anonymous=1 socket=%s/native' % work], stderr=subprocess.DEVNULL)
@@ -52,13 +53,22 @@ def start(ini=None):
         if 'lerno' in pactl('list', 'short', 'sinks'): break
         time.sleep(0.2)
     spawn(['openbox'], stderr=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+
+def start(ini=None, files=None, stderr=subprocess.DEVNULL, serve=True):
+    """The program in a working folder of its own, on `servers()` (started unless `serve` is
+    false); `ini`: its conditions file, `files`: more files by name. Returns the program, its
+    main window and the folder."""
+    if serve:
+        servers()
     folder = work + '/folder'
-    os.mkdir(folder)
+    os.makedirs(folder, exist_ok=True)
     for f in os.listdir(REPO + '/data'):
         shutil.copy(REPO + '/data/' + f, folder)
     if ini:
         open(folder + '/lerno-conditions.ini', 'w').write(ini)
-    prog = spawn([PROGRAM], cwd=folder, stderr=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+    for name, text in (files or {}).items():
+        open(folder + '/' + name, 'w').write(text)
+    prog = spawn([PROGRAM], cwd=folder, stderr=stderr, stdout=subprocess.DEVNULL)
     win = None
     for _ in range(60):
         r = subprocess.run(['xdotool', 'search', '--name', '^Lerno Morse, a Morse'], env=env, capture_output=True, text=True)
