@@ -81,6 +81,7 @@ def start(ini=None, files=None, stderr=subprocess.DEVNULL, serve=True):
 class Rec:
     def __init__(self, latency_ms=5):
         self.samples = bytearray(); self.first_ns = None; self.lock = threading.Lock()
+        self.pieces = []  # (arrival, the first sample's moment as that piece says): for local anchors
         self.p = spawn(['parec'] + (['--latency-msec=%d' % latency_ms] if latency_ms else []) + ['-d', 'lerno.monitor', '--format=s16le', '--rate=12000',
                         '--channels=1', '--raw'], stdout=subprocess.PIPE)
         threading.Thread(target=self.read, daemon=True).start()
@@ -95,12 +96,19 @@ class Rec:
                 n = len(self.samples) // 2
                 first = now - (n - 1) * 1000000000 // 12000
                 self.first_ns = first if self.first_ns is None else min(self.first_ns, first)
+                self.pieces.append((now, first))
     def snapshot(self):
         with self.lock:
             b = bytes(self.samples[: len(self.samples) // 2 * 2])
         return struct.unpack('<%dh' % (len(b) // 2), b)
     def at_ns(self, i):
         return self.first_ns + i * 1000000000 // 12000
+    def local_first_ns(self, ns, around=1000000000):
+        """The first sample's moment as the pieces that arrived within `around` of `ns` say: a
+        recording that lost samples under load stays right near `ns`."""
+        with self.lock:
+            near = [f for a, f in self.pieces if abs(a - ns) <= around]
+        return min(near) if near else self.first_ns
 
 x11 = ctypes.CDLL('libX11.so.6'); xtst = ctypes.CDLL('libXtst.so.6')
 x11.XOpenDisplay.restype = ctypes.c_void_p

@@ -23,7 +23,8 @@
 #   as a learner would, with what was heard; and 10 squeezes, with the dropouts heard in them
 #   (a space longer than a dit, or two like elements in a row, while both paddles are held).
 # Environment: PROGRAM (default build/lerno-morse), DISPLAY_NUMBER (default 63); ACCESSIBILITY=0
-# leaves the bridge off, SERVER_RT=0 the server at an ordinary priority, XCWCP=0 out xcwcp;
+# leaves the bridge off, SERVER_RT=0 the server at an ordinary priority, XCWCP=0 or OURS=0 leaves
+# that program out;
 # PARTS=keys measures the presses alone; LOG=FILE keeps our program's log (its output's lines).
 import os, random, shutil, statistics, subprocess, sys, time
 import importlib.util
@@ -107,8 +108,20 @@ load = Load()
 
 # ---- what was heard ---------------------------------------------------------------------------
 
+def recorder():
+    """The sink's monitor recorded; the recorder ahead of the load, since every sample it loses
+    would shift the times of all that follow."""
+    rec = rp.Rec()
+    subprocess.run(['chrt', '-f', '-p', '10', str(rec.p.pid)])
+    return rec
+
+
 def index_of(rec, ns):
-    return max(0, (ns - rec.first_ns) * RATE // 1000000000)
+    return max(0, (ns - rec.local_first_ns(ns)) * RATE // 1000000000)
+
+
+def moment_of(rec, i, near_ns):
+    return rec.local_first_ns(near_ns) + i * 1000000000 // RATE
 
 
 def tone_in(s, begin, end):
@@ -173,7 +186,7 @@ def figures(values):
 
 def straight_presses(key):
     """PRESSES presses of `key` in alternating blocks; returns (loaded, down_ns, up_ns) and the recording."""
-    rec = rp.Rec()
+    rec = recorder()
     time.sleep(1.5)
     code = keycode(key)
     presses = []
@@ -211,8 +224,11 @@ def key_figures(presses, rec, name):
                 missing += 1
                 continue
             first, last = heard
-            delays.append((rec.at_ns(first) - down) / 1e6)
+            delays.append((moment_of(rec, first, down) - down) / 1e6)
             lengths.append(half_amplitude_length(s, first, last) * 1000 / RATE - (up - down) / 1e6)
+            if os.environ.get('DETAIL'):
+                print('press %d: %.1f ms long, heard after %.1f ms, tone - press %+.1f ms, holes %s' % (
+                    k, (up - down) / 1e6, delays[-1], lengths[-1], holes(s, first, last)))
         lines.append('  %-6s %-6s key to sink: %s%s' % (name, 'loaded' if loaded else 'idle', figures(delays),
                                                      ', %d not heard' % missing if missing else ''))
         if lengths:
@@ -223,7 +239,7 @@ def key_figures(presses, rec, name):
 
 
 def held_tones(key, name):
-    rec = rp.Rec()
+    rec = recorder()
     time.sleep(1.5)
     code = keycode(key)
     presses = []
@@ -285,7 +301,7 @@ def paddles(wpm=12):
     dit = ms_to_samples(dit_ms)
     dit_key, dah_key = keycode('bracketleft'), keycode('bracketright')
     lines = []
-    rec = rp.Rec()
+    rec = recorder()
     time.sleep(1.5)
 
     def at(t0, dits):
@@ -416,8 +432,9 @@ def main():
                 subprocess.run(['chrt', '-a', '-f', '-p', '5', str(p.pid)])
     print('sending practice through X key events, %d presses per program (load average %s at the start)' % (
         PRESSES, loadavg()))
-    for line in ours():
-        print(line, flush=True)
+    if os.environ.get('OURS', '1') != '0':
+        for line in ours():
+            print(line, flush=True)
     if os.environ.get('XCWCP', '1') != '0':
         for line in xcwcp():
             print(line, flush=True)
