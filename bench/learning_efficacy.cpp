@@ -71,12 +71,15 @@
 #include "learning/Similarity.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace lerno::learning;
@@ -86,6 +89,7 @@ namespace {
 struct Summary {
   int reached = 0, learners = 0;
   double medianMinutes = 0, p90Minutes = 0, medianAnswers = 0, recall60 = 0, recallPaused = 0;
+  double cpuSeconds = 0; // of this process, for the simulation's own speed
 };
 
 double quantile(std::vector<double> values, double q) {
@@ -96,14 +100,29 @@ double quantile(std::vector<double> values, double q) {
 using LearnerMaker = std::function<std::unique_ptr<Learner>(unsigned)>;
 using PolicyMaker = std::function<std::unique_ptr<Policy>()>;
 
+int threads = 1; // learners simulated at once (threads=N); the figures do not depend on it
+
 Summary measure(const PolicyMaker& makePolicy, const LearnerMaker& makeLearner, int learners, int days) {
+  std::vector<Outcome> outcomes(static_cast<std::size_t>(learners));
+  const auto start = std::clock();
+  std::atomic<int> nextLearner = 0;
+  const auto work = [&] {
+    for (int l; (l = nextLearner++) < learners;) {
+      const auto policy = makePolicy();
+      const auto learner = makeLearner(1000 + static_cast<unsigned>(l));
+      outcomes[static_cast<std::size_t>(l)] = run(*policy, *learner, days);
+    }
+  };
+  std::vector<std::thread> pool;
+  for (int t = 1; t < threads; ++t)
+    pool.emplace_back(work);
+  work();
+  for (auto& t : pool)
+    t.join();
   std::vector<double> minutes, answers;
   Summary s;
   s.learners = learners;
-  for (int l = 0; l < learners; ++l) {
-    const auto policy = makePolicy();
-    const auto learner = makeLearner(1000 + static_cast<unsigned>(l));
-    const auto outcome = run(*policy, *learner, days);
+  for (const auto& outcome : outcomes) {
     // A learner who never got there counts as the whole run, so medians stay honest.
     minutes.push_back(outcome.minutesToAllKnown.value_or(days * SessionSeconds / 60));
     answers.push_back(outcome.answersToAllKnown.value_or(1e9));
@@ -114,12 +133,13 @@ Summary measure(const PolicyMaker& makePolicy, const LearnerMaker& makeLearner, 
   s.medianMinutes = quantile(minutes, 0.5);
   s.p90Minutes = quantile(minutes, 0.9);
   s.medianAnswers = quantile(answers, 0.5);
+  s.cpuSeconds = double(std::clock() - start) / CLOCKS_PER_SEC;
   return s;
 }
 
 void printHeader() {
-  std::printf("%-34s %9s %9s %9s %9s %10s %12s\n", "policy", "reached", "min med", "min p90", "answers",
-              "recall d60", "after pause");
+  std::printf("%-34s %9s %9s %9s %9s %10s %12s %8s\n", "policy", "reached", "min med", "min p90", "answers",
+              "recall d60", "after pause", "cpu s");
 }
 void print(const char* name, const Summary& s) {
   char answers[32];
@@ -127,13 +147,19 @@ void print(const char* name, const Summary& s) {
     std::snprintf(answers, sizeof answers, "-");
   else
     std::snprintf(answers, sizeof answers, "%.0f", s.medianAnswers);
-  std::printf("%-34s %5d/%-3d %9.0f %9.0f %9s %9.1f%% %11.1f%%\n", name, s.reached, s.learners, s.medianMinutes,
-              s.p90Minutes, answers, 100 * s.recall60, 100 * s.recallPaused);
+  std::printf("%-34s %5d/%-3d %9.0f %9.0f %9s %9.1f%% %11.1f%% %8.1f\n", name, s.reached, s.learners,
+              s.medianMinutes, s.p90Minutes, answers, 100 * s.recall60, 100 * s.recallPaused, s.cpuSeconds);
   std::fflush(stdout);
 }
 
 std::vector<std::pair<const char*, PolicyMaker>> peers() {
   return {{"Drill (as built)", makeDrill}, {"Morse Machine", makeMorseMachine}, {"Koch course", makeKochCourse}};
+}
+// The peers, then Daily Practice as built.
+std::vector<std::pair<const char*, PolicyMaker>> policies() {
+  auto all = peers();
+  all.emplace_back("Daily Practice", [] { return makeDailyPractice({}); });
+  return all;
 }
 
 // The four policies on one learner; the verdict against the goal.
@@ -193,6 +219,10 @@ int main(int argc, char** argv) {
       betas.push_back(std::atof(arg.c_str()));
       continue;
     }
+    if (arg.substr(0, eq) == "threads") {
+      threads = std::max(1, std::atoi(arg.c_str() + eq + 1));
+      continue;
+    }
     const auto field = parameterNamed(arg.substr(0, eq));
     if (!field) {
       std::fprintf(stderr, "no parameter %s\n", arg.substr(0, eq).c_str());
@@ -233,12 +263,26 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  if (mode == "rules") {
+  if (mode == "rules" || mode == "levers") {
     struct Variant {
       const char* name;
       std::function<void(DailyOptions&)> change;
     };
-    const Variant variants[] = {
+    const std::vector<Variant> levers = {
+        {"Daily Practice (as built)", [](DailyOptions&) {}},
+        {"  pace 1000", [](DailyOptions& o) { o.showAfterRightMs = 1000; }},
+        {"  pace 300", [](DailyOptions& o) { o.showAfterRightMs = 300; }},
+        {"  pace 0", [](DailyOptions& o) { o.showAfterRightMs = 0; }},
+        {"  pace 300 forget 2", [](DailyOptions& o) { o.showAfterRightMs = 300; o.forgetting = 2; }},
+        {"  pace 300 forget 4", [](DailyOptions& o) { o.showAfterRightMs = 300; o.forgetting = 4; }},
+        {"  pace 300 block 8", [](DailyOptions& o) { o.showAfterRightMs = 300; o.rules.focusBlock = 8; }},
+        {"  pace 300 block 2", [](DailyOptions& o) { o.showAfterRightMs = 300; o.rules.focusBlock = 2; }},
+        {"  pace 300 contrast/6", [](DailyOptions& o) { o.showAfterRightMs = 300; o.rules.learningAsksPerContrast = 6; }},
+        {"  pace 300 contrast/1", [](DailyOptions& o) { o.showAfterRightMs = 300; o.rules.learningAsksPerContrast = 1; }},
+        {"  pace 300 no own confusions", [](DailyOptions& o) { o.showAfterRightMs = 300; o.confusionsToPlanner = false; }},
+        {"  pace 300 fixed window", [](DailyOptions& o) { o.showAfterRightMs = 300; o.shrinkWindow = false; }},
+    };
+    const std::vector<Variant> rules = {
         {"Daily Practice (all rules)", [](DailyOptions&) {}},
         {"  one character to start", [](DailyOptions& o) { o.rules.startCharacters = 1; }},
         {"  gate on known, not accuracy", [](DailyOptions& o) { o.rules.gateOnAccuracy = false; }},
@@ -250,6 +294,7 @@ int main(int argc, char** argv) {
         {"  fixed answer time", [](DailyOptions& o) { o.shrinkWindow = false; }},
         {"  (pace: next 0.3 s after a right)", [](DailyOptions& o) { o.showAfterRightMs = 300; }},
     };
+    const auto& variants = mode == "rules" ? rules : levers;
     for (const auto& [title, learner] : {std::pair<const char*, LearnerMaker>{"Perceptual learner", perceptual(calibrated)},
                                          {"FSRS learner", fsrs}}) {
       std::printf("%s\n", title);
@@ -264,31 +309,77 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (mode == "grid") {
+    // One at a time around the calibrated point: each parameter no data pins down, low and high.
     struct Knob {
       const char* name;
       double PerceptualParameters::*field;
       double low, high;
     };
     const Knob knobs[] = {
-        {"discrimination/hearing", &PerceptualParameters::discriminationPerHearing, 0.025, 0.1},
+        {"decay scale c", &PerceptualParameters::decayScale, 0.15, 0.3},
+        {"discrimination/hearing", &PerceptualParameters::discriminationPerHearing, 0.005, 0.02},
         {"close factor", &PerceptualParameters::closeFactor, 1, 6},
-        {"confusion gain", &PerceptualParameters::confusionGain, 0.5, 4},
         {"rt exponent", &PerceptualParameters::rtExponent, 0.45, 0.75},
         {"crowding", &PerceptualParameters::crowding, 0.15, 0.6},
-        {"ability sd", &PerceptualParameters::abilitySd, 0.3, 0.8},
+        {"ability sd", &PerceptualParameters::abilitySd, 0.2, 0.5},
     };
-    std::printf("%-30s %8s %12s %10s %8s\n", "grid point", "value", "DP / best", "recall", "seconds");
+    struct Point {
+      std::string name;
+      PerceptualParameters parameters;
+    };
+    std::vector<Point> points{{"calibrated", calibrated}};
     for (const auto& knob : knobs)
       for (const double value : {knob.low, knob.high}) {
-        PerceptualParameters p = calibrated;
-        p.*knob.field = value;
-        const auto start = std::clock();
-        const auto verdict = compare(perceptual(p), learners, days, false);
-        const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
-        std::printf("%-30s %8.3g %11.0f%% %10s %8.1f\n", knob.name, value, 100 * verdict.share,
-                    verdict.recallsAsMuch ? ">= peers" : "< peers", seconds);
-        std::fflush(stdout);
+        Point point{knob.name, calibrated};
+        point.parameters.*knob.field = value;
+        char text[64];
+        std::snprintf(text, sizeof text, "%s %g", knob.name, value);
+        point.name = text;
+        points.push_back(point);
       }
+    struct Row {
+      std::string name;
+      std::vector<Summary> policies; // the peers, then Daily Practice
+      double seconds = 0;
+    };
+    std::vector<Row> rows;
+    const auto runPoint = [&](const std::string& name, const LearnerMaker& learner) {
+      std::printf("%s\n", name.c_str());
+      printHeader();
+      Row row{name, {}, 0};
+      const auto start = std::chrono::steady_clock::now();
+      for (const auto& [policyName, make] : policies()) {
+        row.policies.push_back(measure(make, learner, learners, days));
+        print(policyName, row.policies.back());
+      }
+      row.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      std::printf("%.1f s for the point\n\n", row.seconds);
+      rows.push_back(row);
+    };
+    for (const auto& point : points)
+      runPoint("Perceptual, " + point.name, perceptual(point.parameters));
+    runPoint("FSRS learner", fsrs);
+    // The summary: median minutes (p90) of each policy, Daily Practice against the best peer,
+    // recall after the pause.
+    std::printf("%-30s %11s %11s %11s %11s %8s %23s %7s\n", "point", "Drill", "Machine", "Koch", "Daily",
+                "DP/best", "after pause D/M/K/DP %", "s");
+    for (const auto& row : rows) {
+      double best = 1e18;
+      for (std::size_t i = 0; i + 1 < row.policies.size(); ++i)
+        best = std::min(best, row.policies[i].medianMinutes);
+      std::printf("%-30s", row.name.c_str());
+      for (const auto& s : row.policies) {
+        char cell[32];
+        std::snprintf(cell, sizeof cell, "%.0f (%.0f)", s.medianMinutes, s.p90Minutes);
+        std::printf(" %11s", cell);
+      }
+      std::printf(" %7.0f%% ", 100 * row.policies.back().medianMinutes / best);
+      char pause[64];
+      std::snprintf(pause, sizeof pause, "%.0f/%.0f/%.0f/%.0f", 100 * row.policies[0].recallPaused,
+                    100 * row.policies[1].recallPaused, 100 * row.policies[2].recallPaused,
+                    100 * row.policies[3].recallPaused);
+      std::printf("%23s %7.1f\n", pause, row.seconds);
+    }
     return 0;
   }
   std::fprintf(stderr, "unknown mode %s\n", mode.c_str());

@@ -127,6 +127,16 @@ public:
     ability_ = std::exp(p.abilitySd * z);
     for (auto& c : chars_)
       c.intercept = p.baseIntercept + std::log(ability_) + p.characterSd * normal(random_);
+    // What one hearing or one confusion does to a pair's weight exp(-(1 + D) d): D grows by a
+    // fixed amount each time, so the weight is multiplied by exp(-amount d). Kept as factors
+    // so that a hearing costs a multiplication per character met, not an exp.
+    for (std::size_t i = 0; i < Characters; ++i)
+      for (std::size_t j = 0; j < Characters; ++j) {
+        const double d = distance_[i][j], hearing = p.discriminationPerHearing * ability_;
+        farStep_[i][j] = std::exp(-hearing * d);
+        closeStep_[i][j] = std::exp(-hearing * p.closeFactor * d);
+        confusionStep_[i][j] = std::exp(-p.confusionGain * ability_ * d);
+      }
   }
 
   Answer ask(int index, double now, double windowMs) override {
@@ -164,7 +174,7 @@ public:
   void confused(int index, int typed, double) override {
     if (typed < 0 || typed == index)
       return;
-    learn(index, typed, p_.confusionGain * ability_);
+    learn(index, typed, confusionStep_);
   }
   bool knowsAll(double now) const override {
     if (static_cast<int>(met_.size()) < Characters)
@@ -208,8 +218,8 @@ private:
   }
   static double strength(const std::vector<Trace>& traces, double t) {
     double sum = 0;
-    for (const auto& trace : traces)
-      sum += trace.weight * std::pow(std::max(1.0, t - trace.t), -trace.decay);
+    for (const auto& trace : traces) // weight x age^-decay, by exp and log: pow costs three times as much
+      sum += trace.weight * std::exp(-trace.decay * std::log(std::max(1.0, t - trace.t)));
     return sum;
   }
   // The earlier days' strength changes slowly: worked out again after PastRefreshSeconds.
@@ -263,13 +273,12 @@ private:
     const double decay = std::log(near / far) / std::log(Far / Near);
     return {t, near * std::pow(Near, decay), decay};
   }
-  void learn(int a, int b, double amount) {
-    auto& lab = learnt_[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)];
-    lab += amount;
-    learnt_[static_cast<std::size_t>(b)][static_cast<std::size_t>(a)] = lab;
-    const double w = std::exp(-(1 + lab) * distance_[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)]);
-    weight_[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)] = w;
-    weight_[static_cast<std::size_t>(b)][static_cast<std::size_t>(a)] = w;
+  using Steps = std::array<std::array<double, Characters>, Characters>;
+  // The pair's discrimination grows by one step.
+  void learn(int a, int b, const Steps& step) {
+    const auto i = static_cast<std::size_t>(a), j = static_cast<std::size_t>(b);
+    weight_[i][j] *= step[i][j];
+    weight_[j][i] = weight_[i][j];
   }
   void hear(int index, double now, double t, double m) {
     auto& c = chars_[static_cast<std::size_t>(index)];
@@ -285,21 +294,23 @@ private:
     if (!c.met) {
       c.met = true;
       met_.push_back(index);
-      for (int k : met_)
-        learn(index, k, 0);
+      for (int k : met_) { // nothing learnt yet: exp(-d)
+        const auto i = static_cast<std::size_t>(index), j = static_cast<std::size_t>(k);
+        weight_[i][j] = weight_[j][i] = std::exp(-distance_[i][j]);
+      }
       weight_[static_cast<std::size_t>(index)][static_cast<std::size_t>(index)] = 1;
     }
     for (int k : met_)
       if (k != index) {
         const bool close = now - chars_[static_cast<std::size_t>(k)].lastHeard < p_.closeSeconds;
-        learn(index, k, p_.discriminationPerHearing * ability_ * (close ? p_.closeFactor : 1));
+        learn(index, k, close ? closeStep_ : farStep_);
       }
     c.lastHeard = now;
   }
 
   PerceptualParameters p_;
   std::array<std::array<double, Characters>, Characters> distance_;
-  std::array<std::array<double, Characters>, Characters> learnt_{};
+  Steps farStep_{}, closeStep_{}, confusionStep_{};
   std::array<std::array<double, Characters>, Characters> weight_{};
   std::array<Character, Characters> chars_{};
   std::vector<int> met_;

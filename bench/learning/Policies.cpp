@@ -209,11 +209,13 @@ struct KochCourse final : Policy {
 
 using namespace lerno::review;
 
-// Daily Practice at its window's pace: an introduction plays the character three times, each
-// followed by its spoken name; an ask waits up to its answer time, then the answer is shown
-// for a second; after a wrong key the typed character and the right one with its name are
-// played and the right one is asked again.
+// Daily Practice at its window's pace (DailyPracticeWindow, DailyRun): an introduction plays
+// the character three times, each followed by its spoken name; an ask waits up to its answer
+// time; a right answer is shown for ShowAnswerMs; a wrong key or a time-out is taught (the key
+// typed, a word space, the right one and its name) and the right one asked again, once. Every
+// answer, the second ask's too, is recorded and moves the memory.
 constexpr double NameSeconds = 0.7, IntroductionGapSeconds = 0.3;
+constexpr double WordSpaceSeconds = 7 * DitMs / 1000;
 
 struct DailyPractice final : Policy {
   explicit DailyPractice(const DailyOptions& o) : options(o) {}
@@ -230,13 +232,47 @@ struct DailyPractice final : Policy {
     memories.back().character = character;
     return memories.back();
   }
-  void record(QChar sent, QChar typed) {
-    for (auto& c : confusions)
-      if (c.sent == sent && c.typed == typed) {
-        ++c.count;
-        return;
+  // One ask as the window runs it; true when answered right.
+  bool ask(Practice& practice, int index, QDate today, const ReplaySettings& settings) {
+    const QString& order = kochOrder();
+    Learner& learner = practice.learner();
+    const QChar character = order.at(index);
+    const int window = options.shrinkWindow
+                           ? dailyAnswerMs({character}, memories, learner.calibratedLatencyMs(), Wpm)
+                           : DailyAnswerMs;
+    const auto answer = practice.ask(index, window);
+    ReviewAnswer a;
+    a.day = today;
+    a.sent = character;
+    a.correct = answer.typed == index;
+    a.timedOut = answer.typed < 0;
+    if (!a.timedOut)
+      a.reactionMs = static_cast<int>(std::lround(answer.reactionMs));
+    a.charWpm = Wpm;
+    a.source = AnswerSource::Review;
+    applyAnswer(memoryOf(character), a, settings);
+    practice.wait((a.timedOut ? window : answer.reactionMs) / 1000);
+    practice.answered();
+    if (a.correct) {
+      practice.wait(options.showAfterRightMs / 1000.0);
+      return true;
+    }
+    if (!options.feedWrongKey)
+      practice.wait(ShowAnswerMs / 1000.0);
+    if (!a.timedOut) {
+      addConfusion(confusions, character, order.at(answer.typed));
+      if (options.feedWrongKey) {
+        practice.study(answer.typed);
+        practice.wait(WordSpaceSeconds);
       }
-    confusions.push_back({sent, typed, 1});
+    }
+    if (options.feedWrongKey) {
+      practice.study(index);
+      practice.wait(NameSeconds);
+    }
+    if (!a.timedOut)
+      learner.confused(index, answer.typed, practice.now());
+    return false;
   }
 
   void practiseDay(Practice& practice) override {
@@ -250,6 +286,7 @@ struct DailyPractice final : Policy {
       request.rules = options.rules;
       if (options.confusionsToPlanner)
         request.confusions = confusions;
+      request.forgetting = options.forgetting;
       const auto item = planner.next(request);
       if (!item)
         break;
@@ -261,40 +298,8 @@ struct DailyPractice final : Policy {
         }
         continue;
       }
-      const auto it = std::find_if(memories.begin(), memories.end(),
-                                   [&](const CharacterMemory& m) { return m.character == item->character; });
-      const int window = options.shrinkWindow
-                             ? answerWindowMs(it == memories.end() ? nullptr : &*it, learner.calibratedLatencyMs(),
-                                              Wpm, DailyAnswerMs)
-                             : DailyAnswerMs;
-      const auto answer = practice.ask(index, window);
-      ReviewAnswer a;
-      a.day = today;
-      a.sent = item->character;
-      a.correct = answer.typed == index;
-      a.timedOut = answer.typed < 0;
-      if (!a.timedOut)
-        a.reactionMs = static_cast<int>(std::lround(answer.reactionMs));
-      a.charWpm = Wpm;
-      a.source = AnswerSource::Review;
-      applyAnswer(memoryOf(item->character), a, settings);
-      practice.wait((a.timedOut ? window : answer.reactionMs) / 1000 +
-                    (a.correct ? options.showAfterRightMs : ShowAnswerMs) / 1000.0);
-      practice.answered();
-      if (!a.correct && !a.timedOut) {
-        const QChar typed = order.at(answer.typed);
-        record(item->character, typed);
-        if (options.feedWrongKey) {
-          practice.study(answer.typed);
-          practice.study(index);
-          practice.wait(NameSeconds);
-          learner.confused(index, answer.typed, practice.now());
-          const auto again = practice.ask(index, window); // not counted for the memory
-          practice.wait((again.typed < 0 ? window : again.reactionMs) / 1000 + ShowAnswerMs / 1000.0);
-        } else {
-          learner.confused(index, answer.typed, practice.now());
-        }
-      }
+      if (!ask(practice, index, today, settings) && options.feedWrongKey)
+        ask(practice, index, today, settings); // asked again after the lesson
     }
   }
 };

@@ -77,6 +77,7 @@ struct DailyOptions {
   bool confusionsToPlanner = true;
   bool shrinkWindow = true; // the answer time shrinking as recognition speeds up
   double showAfterRightMs = review::ShowAnswerMs; // the window's pace after a right answer
+  double forgetting = 1; // a fixed forgetting scale given to the planner
 };
 std::unique_ptr<Policy> makeDailyPractice(const DailyOptions& options);
 

@@ -3,7 +3,6 @@
 #include "platform/Errors.h"
 
 #include <QLocale>
-#include <cfenv>
 #include <cmath>
 #include <limits>
 
@@ -58,12 +57,11 @@ double StrToFloat(const QString& text) {
 }
 
 std::int64_t RoundHalfEven(double x) {
-  // nearbyint rounds in the current mode, which the program never changes from
-  // round-to-nearest-even; say so explicitly rather than rely on it.
-  const int mode = std::fegetround();
-  std::fesetround(FE_TONEAREST);
-  const double r = std::nearbyint(x);
-  std::fesetround(mode);
+  // Exact without touching the rounding mode (switching it costs more than the rest): a half
+  // goes to the even neighbour, everything else to the nearest.
+  const double r = std::round(x);
+  if (std::abs(x - std::trunc(x)) == 0.5)
+    return static_cast<std::int64_t>(2 * std::round(x / 2));
   return static_cast<std::int64_t>(r);
 }
 

@@ -40,6 +40,7 @@ void RecentRecognition::add(double dits) {
   dits_[static_cast<std::size_t>(next_)] = dits;
   next_ = (next_ + 1) % KnownRightAnswers;
   count_ = std::min(count_ + 1, KnownRightAnswers);
+  median_ = *record::median(std::vector<double>(dits_.begin(), dits_.begin() + count_));
 }
 
 void RecentAccuracy::add(bool right) {
@@ -50,12 +51,6 @@ void RecentAccuracy::add(bool right) {
 
 int RecentAccuracy::right() const {
   return static_cast<int>(std::count(right_.begin(), right_.begin() + count_, true));
-}
-
-std::optional<double> RecentRecognition::median() const {
-  if (count_ == 0)
-    return std::nullopt;
-  return record::median(std::vector<double>(dits_.begin(), dits_.begin() + count_));
 }
 
 void applyAnswer(CharacterMemory& memory, const ReviewAnswer& answer, const ReplaySettings& settings) {
@@ -115,10 +110,10 @@ std::vector<CharacterMemory> replayAnswers(std::span<const ReviewAnswer> answers
   return replay.take();
 }
 
-double recallOn(const MemoryTrack& track, QDate day, const MemoryParameters& w) {
+double recallOn(const MemoryTrack& track, QDate day, const MemoryParameters& w, double forgetting) {
   if (!track.memory)
     return 0;
-  return recallProbability(static_cast<double>(track.lastReview.daysTo(day)), track.memory->stability, w);
+  return recallProbability(forgetting * static_cast<double>(track.lastReview.daysTo(day)), track.memory->stability, w);
 }
 
 std::optional<QDate> dueDay(const MemoryTrack& track, const MemoryParameters& w) {
@@ -138,8 +133,8 @@ bool isAccurate(const MemoryTrack& track) {
   return track.accuracy.count() >= AccurateAnswers && track.accuracy.right() * 10 >= track.accuracy.count() * 9;
 }
 
-bool isKnown(const MemoryTrack& track, QDate day, const MemoryParameters& w) {
-  return recallOn(track, day, w) >= TargetRecall && recognisedFastEnough(track.recent);
+bool isKnown(const MemoryTrack& track, QDate day, const MemoryParameters& w, double forgetting) {
+  return recallOn(track, day, w, forgetting) >= TargetRecall && recognisedFastEnough(track.recent);
 }
 
 std::optional<double> hardeningSnr(const CharacterMemory& memory, QDate day, const MemoryParameters& w) {

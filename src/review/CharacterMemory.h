@@ -39,11 +39,12 @@ class RecentRecognition {
 public:
   void add(double dits);
   int count() const { return count_; }
-  std::optional<double> median() const;
+  std::optional<double> median() const { return count_ == 0 ? std::nullopt : std::optional<double>(median_); }
   bool operator==(const RecentRecognition&) const = default;
 
 private:
   std::array<double, KnownRightAnswers> dits_{};
+  double median_ = 0; // kept on add: the planner asks for it far more often than answers come
   int count_ = 0;
   int next_ = 0;
 };
@@ -115,13 +116,16 @@ private:
   std::vector<int> indexOf_; // characters are few: an index by code finds each one's memory
 };
 
-// Chance of recall on `day`; 0 for a track never reviewed.
-double recallOn(const MemoryTrack& track, QDate day, const MemoryParameters& w = DefaultMemoryParameters);
+// Chance of recall on `day`; 0 for a track never reviewed. `forgetting`: how many times faster
+// than the model this learner forgets (the days since the review count that many times).
+double recallOn(const MemoryTrack& track, QDate day, const MemoryParameters& w = DefaultMemoryParameters,
+                double forgetting = 1);
 // First day on which the recall is below the target; none before the first review.
 std::optional<QDate> dueDay(const MemoryTrack& track, const MemoryParameters& w = DefaultMemoryParameters);
 // Known: recall at least the target on `day`, and the median recognition of the latest
 // KnownRightAnswers right answers (all of them needed) within GoodWithinDits.
-bool isKnown(const MemoryTrack& track, QDate day, const MemoryParameters& w = DefaultMemoryParameters);
+bool isKnown(const MemoryTrack& track, QDate day, const MemoryParameters& w = DefaultMemoryParameters,
+             double forgetting = 1);
 bool recognisedFastEnough(const RecentRecognition& recent);
 // Answered accurately: at least AccurateAnswers of the latest answers, 90 % of them right.
 inline constexpr int AccurateAnswers = 5;

@@ -17,8 +17,9 @@ inline constexpr int DefaultSessionMinutes = 5;
 inline constexpr int MaxSessionMinutes = 60;
 // Time to answer after the last tone; then the character is shown.
 inline constexpr int DailyAnswerMs = 5000;
-// How long the answer stays shown before the next character.
-inline constexpr int ShowAnswerMs = 1000;
+// How long a right answer stays shown before the next character: briefly, since the learner
+// knows what they typed, and recognition speeds up with the number of answers heard.
+inline constexpr int ShowAnswerMs = 150;
 // A new character is played this many times, its name said each time, before it is asked.
 inline constexpr int IntroducePlays = 3;
 

@@ -207,8 +207,6 @@ QDate DailyPracticeWindow::today() const {
 }
 
 QString DailyPracticeWindow::method() const {
-  if (chosenMethod_)
-    return *chosenMethod_;
   return dailyMethod(lastMethod_, host_.methodName());
 }
 
@@ -238,6 +236,26 @@ void DailyPracticeWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
 }
 
+// A Daily Practice session starting now: the order it follows and the characters met.
+record::SessionRecord DailyPracticeWindow::sessionRecord(const QString& method) {
+  record::SessionRecord session;
+  session.startedMs = record_.wallClock();
+  session.day = record::dayOf(session.startedMs);
+  session.method = method;
+  session.source = ReviewSource;
+  for (const auto& memory : record_.memories())
+    session.charsAtStart += memory.character;
+  return session;
+}
+
+// The share of the order known today, in per cent: a session's rating.
+int DailyPracticeWindow::knownRating() {
+  const QString order = this->order();
+  const QDate day = day_.isValid() ? day_ : today();
+  const int known = knownCount(record_.memories(), day, record_.replaySettings().parameters);
+  return order.isEmpty() ? 0 : static_cast<int>(std::lround(100.0 * known / order.size()));
+}
+
 void DailyPracticeWindow::changeOrderClicked() {
   if (running())
     return;
@@ -245,7 +263,12 @@ void DailyPracticeWindow::changeOrderClicked() {
   if (!dialogs().confirm(QStringLiteral("Change Order"),
                          orderChangeQuestion(to, record_.memories(), host_.characterOrderOf(to))))
     return;
-  chosenMethod_ = to;
+  // Kept with the record at once, as a session without answers: the change outlives the
+  // program even when no session follows before it closes.
+  record::SessionRecord change = sessionRecord(to);
+  if (const auto id = record_.beginSession(change))
+    record_.endSession(*id, change.startedMs, change.charsAtStart, knownRating());
+  lastMethod_ = to;
   showSettings();
   showKnown(std::nullopt);
   status_->setText(QStringLiteral("Daily Practice follows the %1 order from the next session.").arg(to));
@@ -271,21 +294,18 @@ void DailyPracticeWindow::startClicked() {
     past = pastPractice(store->answersFrom(record::dayText(day_.addDays(-366))));
   practiceDays_ = std::move(past.days);
   lastAnswers_ = std::move(past.lastSession);
+  // What the learner has taken for what, in any practice: the contrasts the planner plays.
+  confusions_.clear();
+  if (record::RecordStore* store = record_.reader())
+    confusions_ = confusionsOf(store->mistakes());
 
   planner_ = {};
   answers_.clear();
   run_.emplace(static_cast<std::uint32_t>(minutes_->value()) * 60'000u, clock().tickMs());
-  record::SessionRecord session;
-  session.startedMs = record_.wallClock();
-  session.day = record::dayOf(session.startedMs);
-  session.method = method();
-  session.source = ReviewSource;
-  for (const auto& memory : record_.memories())
-    session.charsAtStart += memory.character;
+  const record::SessionRecord session = sessionRecord(method());
   session_ = record_.beginSession(session);
   // The order is now the record's: the main window's choice no longer moves it.
   lastMethod_ = session.method;
-  chosenMethod_.reset();
   // Faults while it runs are said in the window's status line.
   host_.beginPractice(DailyPracticeName, [this](const QString& text) { status_->setText(text); });
 
@@ -303,7 +323,8 @@ void DailyPracticeWindow::startClicked() {
 void DailyPracticeWindow::next() {
   showProgress();
   const auto& memories = record_.memories();
-  const PlanRequest request{memories, day_, order(), harden_->isChecked(), record_.replaySettings().parameters};
+  PlanRequest request{memories, day_, order(), harden_->isChecked(), record_.replaySettings().parameters};
+  request.confusions = confusions_;
   const auto item = run_->choose(planner_, request, clock().tickMs());
   if (!item) {
     finish();
@@ -349,7 +370,8 @@ void DailyPracticeWindow::toneEnded(int id, std::uint32_t tick) {
   if (!run_ || run_->phase() != DailyRun::Phase::Playing || id != askedId_)
     return;
   run_->heard(tick);
-  answerTimer_.start(DailyAnswerMs);
+  answerTimer_.start(dailyAnswerMs(*run_->item(), record_.memories(), record_.replaySettings().typingLatencyMs,
+                                   SpeedsOf(host_.listening()).charSpeed));
 }
 
 void DailyPracticeWindow::finished(int id) {
@@ -414,6 +436,8 @@ void DailyPracticeWindow::judge(std::optional<QChar> typed) {
   a.conditions = record::recordedConditions(liveConditions().heard());
   record_.recordAnswer(a);
   answers_.push_back(a);
+  if (!j->correct && !j->timedOut)
+    addConfusion(confusions_, j->sent, j->typed);
   liveConditions().setNoiseOverlay(std::nullopt);
 
   character_->setText(j->sent.toUpper());
@@ -541,13 +565,8 @@ void DailyPracticeWindow::finish() {
 
   const auto& memories = record_.memories();
   const QString order = this->order();
-  const int known = knownCount(memories, day_, record_.replaySettings().parameters);
   if (session_) {
-    QString chars;
-    for (const auto& memory : memories)
-      chars += memory.character;
-    const int rating = order.isEmpty() ? 0 : static_cast<int>(std::lround(100.0 * known / order.size()));
-    record_.endSession(*session_, record_.wallClock(), chars, rating);
+    record_.endSession(*session_, record_.wallClock(), sessionRecord(method()).charsAtStart, knownRating());
     session_.reset();
   }
   showKnown(std::nullopt);

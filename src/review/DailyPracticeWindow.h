@@ -99,6 +99,8 @@ private:
   void queueName(QChar character);
   QString order() const;
   QDate today() const;
+  record::SessionRecord sessionRecord(const QString& method);
+  int knownRating();
 
   PracticeHost& host_;
   record::LearningRecord& record_;
@@ -110,13 +112,13 @@ private:
   SessionPlanner planner_;
   int askedId_ = 0;
   int lastSoundId_ = 0; // of an introduction or a lesson
-  std::optional<QString> lastMethod_;   // of the last session in the record
-  std::optional<QString> chosenMethod_; // changed here since
+  std::optional<QString> lastMethod_; // of the last session in the record
   std::optional<std::int64_t> session_;
   QDate day_;
   std::vector<record::AnswerRecord> answers_;     // this session's
   std::vector<record::AnswerRecord> lastAnswers_; // the previous session's
   std::vector<QDate> practiceDays_;
+  std::vector<Confusion> confusions_; // the record's, and this session's
 
   QSpinBox* minutes_ = nullptr;
   QCheckBox* harden_ = nullptr;

@@ -19,13 +19,21 @@ double clampDifficulty(double difficulty) {
 
 // f in the forgetting curve, so that recallProbability(S, S) is exactly the target recall.
 double curveFactor(const MemoryParameters& w) {
-  return std::pow(TargetRecall, -1.0 / w[20]) - 1.0;
+  // The planner asks for recalls by the thousand with the same weights: the last factor is kept.
+  thread_local double decay = 0, factor = 0;
+  if (w[20] != decay || decay == 0) {
+    decay = w[20];
+    factor = std::pow(TargetRecall, -1.0 / w[20]) - 1.0;
+  }
+  return factor;
 }
 
 } // namespace
 
 double recallProbability(double elapsedDays, double stability, const MemoryParameters& w) {
   const double days = std::max(elapsedDays, 0.0);
+  if (days == 0)
+    return 1; // what pow gives, sooner: reviewed today
   return std::pow(1.0 + curveFactor(w) * days / std::max(stability, MinStability), -w[20]);
 }
 

@@ -1,6 +1,7 @@
 #include "review/Planner.h"
 
 #include "review/Confusability.h"
+#include "review/DailyPractice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,8 +32,8 @@ qsizetype positionOf(const QString& order, QChar character) {
 
 Standing standingOf(const CharacterMemory& memory, const PlanRequest& request) {
   Standing s{memory.character, positionOf(request.order, memory.character),
-             recallOn(memory.clean, request.today, request.parameters)};
-  s.known = isKnown(memory.clean, request.today, request.parameters);
+             recallOn(memory.clean, request.today, request.parameters, request.forgetting)};
+  s.known = isKnown(memory.clean, request.today, request.parameters, request.forgetting);
   s.accurate = isAccurate(memory.clean);
   if (const auto median = memory.clean.recent.median())
     s.medianDits = *median;
@@ -47,9 +48,10 @@ bool lowerRecall(const Standing& a, const Standing& b) {
 } // namespace
 
 int SessionPlanner::askedCount(QChar character, std::optional<double> snrDb) const {
-  return static_cast<int>(std::count_if(asked_.begin(), asked_.end(), [&](const Asked& a) {
-    return a.focus && a.item.character == character && a.item.snrDb == snrDb;
-  }));
+  for (const auto& [focus, count] : focusAsks_)
+    if (focus.character == character && focus.snrDb == snrDb)
+      return count;
+  return 0;
 }
 
 std::vector<SessionPlanner::Focus> SessionPlanner::pendingFocus() const {
@@ -116,7 +118,14 @@ int SessionPlanner::inARow(QChar character) const {
 }
 
 // The character met likeliest to be taken for the one just asked.
-std::optional<QChar> SessionPlanner::confusable(const PlanRequest& request, QChar asked) const {
+std::optional<QChar> SessionPlanner::confusable(const PlanRequest& fullRequest, QChar asked) const {
+  // Only the confusions with the one asked count: gathered once, not once per character met.
+  std::vector<Confusion> withAsked;
+  for (const auto& c : fullRequest.confusions)
+    if (c.sent == asked || c.typed == asked)
+      withAsked.push_back(c);
+  PlanRequest request = fullRequest;
+  request.confusions = withAsked;
   std::optional<QChar> best;
   double bestScore = ConfusableSimilarity;
   const auto consider = [&](QChar c) {
@@ -167,6 +176,15 @@ std::optional<QChar> SessionPlanner::newCharacter(const PlanRequest& request) co
 
 PlanItem SessionPlanner::ask(const PlanItem& item, bool focus) {
   asked_.push_back({item, focus});
+  if (focus) {
+    const auto counted = std::find_if(focusAsks_.begin(), focusAsks_.end(), [&](const auto& f) {
+      return f.first.character == item.character && f.first.snrDb == item.snrDb;
+    });
+    if (counted == focusAsks_.end())
+      focusAsks_.push_back({{item.character, item.snrDb}, 1});
+    else
+      ++counted->second;
+  }
   return item;
 }
 
@@ -189,7 +207,7 @@ std::optional<PlanItem> SessionPlanner::next(const PlanRequest& request) {
       for (const auto& memory : request.memories)
         if (const auto snr = hardeningSnr(memory, request.today, request.parameters)) {
           Standing s = standingOf(memory, request);
-          s.recall = recallOn(memory.adverse, request.today, request.parameters);
+          s.recall = recallOn(memory.adverse, request.today, request.parameters, request.forgetting);
           hardened.emplace_back(s, *snr);
         }
       std::sort(hardened.begin(), hardened.end(),
@@ -225,7 +243,7 @@ std::optional<PlanItem> SessionPlanner::next(const PlanRequest& request) {
     for (const auto& s : learning)
       focus.push_back({s.character, std::nullopt});
   }
-  focus.resize(std::min<std::size_t>(focus.size(), FocusBlock));
+  focus.resize(std::min<std::size_t>(focus.size(), static_cast<std::size_t>(rules.focusBlock)));
 
   const PlanItem* previous = asked_.empty() ? nullptr : &asked_.back().item;
   const bool tooMany = previous && rules.maxInARow > 0 && inARow(previous->character) >= rules.maxInARow;
@@ -282,8 +300,8 @@ std::optional<PlanItem> SessionPlanner::next(const PlanRequest& request) {
     return s.character == pick->character && s.medianDits <= NearlyKnownDits;
   });
   contrastEvery_ = !learningPhase ? 1
-                   : nearlyKnown  ? LearningAsksPerContrastNearlyKnown
-                                  : LearningAsksPerContrast;
+                   : nearlyKnown  ? rules.learningAsksPerContrast + 1
+                                  : rules.learningAsksPerContrast;
   ++focusSinceContrast_;
   return ask({pick->character, false, pick->snrDb}, true);
 }
@@ -327,6 +345,33 @@ int answerWindowMs(const CharacterMemory* memory, double typingLatencyMs, double
     return longestMs;
   const double ms = typingLatencyMs + 4 * *median * ditMs(charWpm) + 1000;
   return std::clamp(static_cast<int>(std::lround(ms)), std::min(MinAnswerMs, longestMs), longestMs);
+}
+
+int dailyAnswerMs(const PlanItem& item, std::span<const CharacterMemory> memories, double typingLatencyMs,
+                  double charWpm) {
+  if (item.snrDb)
+    return DailyAnswerMs;
+  const auto memory = std::find_if(memories.begin(), memories.end(),
+                                   [&](const CharacterMemory& m) { return m.character == item.character; });
+  return answerWindowMs(memory == memories.end() ? nullptr : &*memory, typingLatencyMs, charWpm, DailyAnswerMs);
+}
+
+void addConfusion(std::vector<Confusion>& confusions, QChar sent, QChar typed) {
+  typed = typed.toLower();
+  for (auto& c : confusions)
+    if (c.sent == sent && c.typed == typed) {
+      ++c.count;
+      return;
+    }
+  confusions.push_back({sent, typed, 1});
+}
+
+std::vector<Confusion> confusionsOf(std::span<const record::AnswerRecord> answers) {
+  std::vector<Confusion> confusions;
+  for (const auto& a : answers)
+    if (record::counts(a) && !a.correct && !a.timedOut && !a.typed.isNull())
+      addConfusion(confusions, a.sent, a.typed);
+  return confusions;
 }
 
 int itemsForMinutes(double minutes, double secondsPerItem) {

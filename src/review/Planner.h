@@ -15,14 +15,14 @@
 // 4. Every character known and none new: all known characters in turn, lowest recall first.
 // Another character is mixed in so that the focus must be told apart from it: one after each
 // ask of a due or hardened character, one after every LearningAsksPerContrast asks of
-// characters being learnt (every LearningAsksPerContrastNearlyKnown once the one asked is
-// nearly known). In turn: the character met that is likeliest to be taken for the one just
-// asked, played straight after it (the learner's own confusions once there are any for it,
+// characters being learnt (one more once the one asked is nearly known). In turn: the
+// character met that is likeliest to be taken for the one just asked, played straight after it (the learner's own confusions once there are any for it,
 // else how alike listeners new to Morse find the two), and a known one not heard yet today
 // (lowest recall first, a spaced review); without either, the slowest known.
 // No character is asked more than MaxInARow times in a row. New characters come in the
 // order's order, except that of the next few the one least like the characters met comes
 // first, which keeps near neighbours apart while they are new.
+#include "record/RecordStats.h"
 #include "review/CharacterMemory.h"
 
 #include <QString>
@@ -37,8 +37,7 @@ inline constexpr int FocusBlock = 4;      // characters practised in turn
 inline constexpr int ContrastBlock = 4;
 // Asks of characters being learnt per known character mixed in. Every ask spent on a known
 // character is one less on the character being learnt, which needs dozens of hearings.
-inline constexpr int LearningAsksPerContrast = 3;
-inline constexpr int LearningAsksPerContrastNearlyKnown = 4;
+inline constexpr int LearningAsksPerContrast = 3; // one more once it is nearly known
 // Median recognition (dits) under which a focus character needs less contrast.
 inline constexpr double NearlyKnownDits = 2 * GoodWithinDits;
 inline constexpr int MaxInARow = 4;
@@ -54,14 +53,17 @@ struct PlanRules {
   int maxInARow = MaxInARow;   // 0: no limit
   bool contrastConfusable = true;
   bool spreadNeighbours = true;
+  int focusBlock = FocusBlock;
+  int learningAsksPerContrast = LearningAsksPerContrast;
   bool operator==(const PlanRules&) const = default;
 };
 
 // How often the learner typed `typed` for `sent` (wrong answers only).
-struct Confusion {
-  QChar sent, typed;
-  int count = 0;
-};
+using Confusion = record::Confusion;
+// One wrong key more; the key as in the order (lower case).
+void addConfusion(std::vector<Confusion>& confusions, QChar sent, QChar typed);
+// The learner's confusions: the wrong keys of the answers that count.
+std::vector<Confusion> confusionsOf(std::span<const record::AnswerRecord> answers);
 
 struct PlanItem {
   QChar character;
@@ -77,6 +79,7 @@ struct PlanRequest {
   bool hardenInNoise = false;
   MemoryParameters parameters = DefaultMemoryParameters;
   std::span<const Confusion> confusions = {}; // the learner's own, from the record
+  double forgetting = 1; // how many times faster than the model this learner forgets
   PlanRules rules = {};
 };
 
@@ -109,6 +112,7 @@ private:
   std::vector<Focus> scheduled_; // due, then hardened, in the order they are asked
   std::vector<QChar> introduced_;
   std::vector<Asked> asked_;
+  std::vector<std::pair<Focus, int>> focusAsks_; // asks of each focus so far, counted as they go
   int focusSinceContrast_ = 0;
   int contrastEvery_ = 1; // focus asks between known characters
   int contrasts_ = 0;
@@ -133,6 +137,10 @@ double confusability(const PlanRequest& request, QChar a, QChar b);
 // a second to spare; never more than `longestMs`, never less than MinAnswerMs.
 inline constexpr int MinAnswerMs = 1500;
 int answerWindowMs(const CharacterMemory* memory, double typingLatencyMs, double charWpm, int longestMs);
+// The answer time for an item of Daily Practice: the shrinking one in the clean band, the
+// longest (DailyAnswerMs) in noise, where recognition is slower.
+int dailyAnswerMs(const PlanItem& item, std::span<const CharacterMemory> memories, double typingLatencyMs,
+                  double charWpm);
 
 // The first character of the order not met yet; none when all are.
 std::optional<QChar> nextNewCharacter(const QString& order, std::span<const CharacterMemory> memories);

@@ -43,7 +43,8 @@ TEST(StrToFloat, DecimalNumbersOnly) {
 
 TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
   const std::pair<double, std::int64_t> cases[] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {18.75, 19},
-                                                   {3.125, 3}, {0.5, 0}, {1.5, 2}, {2.4999, 2}};
+                                                   {3.125, 3}, {0.5, 0}, {1.5, 2}, {2.4999, 2},
+                                                   {-3.5, -4}, {-0.5, 0}, {0.49999999999999994, 0}};
   for (const auto& [x, r] : cases)
     EXPECT_EQ(RoundHalfEven(x), r) << x;
 }

@@ -8,6 +8,7 @@
 #include "record/MemoryCache.h"
 #include "record/QueryRecord.h"
 #include "review/CalibrationWindow.h"
+#include "review/Confusability.h"
 #include "sound/AudioFormat.h"
 #include "sound/ToneSynth.h"
 #include "speech/SpeechSynth.h"
@@ -26,6 +27,7 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <algorithm>
+#include <map>
 #include <set>
 #include <tuple>
 
@@ -404,6 +406,7 @@ TEST_F(Session, HardeningPlaysOneCharacterAtATimeInNoise) {
     ASSERT_FALSE(item->introduce);
     asked += item->character;
     play(w.player(), [&] { return w.answerTimer().isActive(); });
+    EXPECT_EQ(w.answerTimer().interval(), DailyAnswerMs) << "in noise, the whole answer time";
     const ConditionSettings now = liveConditions().heard();
     heardIn.push_back(now.noise ? std::optional<double>(now.snrDb) : std::nullopt);
     EXPECT_EQ(heardIn.back(), item->snrDb);
@@ -421,6 +424,75 @@ TEST_F(Session, HardeningPlaysOneCharacterAtATimeInNoise) {
   const auto inNoise = query("SELECT sent, snr_db FROM answers WHERE snr_db IS NOT NULL");
   EXPECT_EQ(inNoise.size(), std::count(heardIn.begin(), heardIn.end(), std::optional<double>(20.0)));
   EXPECT_TRUE(inNoise.front().endsWith(QStringLiteral("|20.0")));
+}
+
+// The answer time shrinks as a character is recognised faster: for the three known ones,
+// recognised in 1.5 dits, 250 ms to type, four times 150 ms and a second to spare; the whole
+// time for a new one.
+TEST_F(Session, TheAnswerTimeShrinksWithRecognition) {
+  const QString order = tester().CharOrder;
+  knownForAWhile();
+  wall = Start + 26 * DayMs;
+  auto& w = daily();
+  w.speakName = nullptr;
+  w.startClicked();
+  std::map<QChar, int> firstTime;
+  for (int i = 0; i < 16 && w.running(); ++i) {
+    const auto item = w.currentItem();
+    ASSERT_TRUE(item);
+    if (item->introduce) {
+      play(w.player(), [&] { return !w.currentItem()->introduce; });
+      continue;
+    }
+    play(w.player(), [&] { return w.answerTimer().isActive(); });
+    firstTime.emplace(item->character, w.answerTimer().interval());
+    answerRight(w, item->character);
+  }
+  w.stopClicked();
+  int known = 0;
+  for (const auto& [c, ms] : firstTime) {
+    const bool wasKnown = order.indexOf(c) < 3;
+    known += wasKnown;
+    EXPECT_EQ(ms, wasKnown ? 1850 : DailyAnswerMs) << c.toLatin1();
+  }
+  EXPECT_GT(known, 0);
+  EXPECT_LT(known, static_cast<int>(firstTime.size()));
+}
+
+// The learner's own confusions from the record choose the contrast: the first hardened
+// character taken three times for the second (in the drill, after the day's reviews) is
+// followed by the second, not by the third that listeners new to Morse find likelier.
+TEST_F(Session, TheRecordedConfusionsChooseTheContrast) {
+  const QString order = tester().CharOrder;
+  knownForAWhile();
+  ASSERT_GT(priorSimilarity(order.at(0), order.at(2)), priorSimilarity(order.at(0), order.at(1)));
+  {
+    record::RecordStore store(QString::fromLatin1(record::RecordFileName));
+    ASSERT_TRUE(store.open());
+    const auto session = store.beginSession({});
+    std::vector<record::AnswerRecord> mistakes(3);
+    for (int i = 0; i < 3; ++i) {
+      auto& a = mistakes[static_cast<std::size_t>(i)];
+      a.sessionId = *session;
+      a.atMs = Start + 25 * DayMs + 3'600'000 + i * 3000;
+      a.day = record::dayOf(a.atMs);
+      a.sent = order.at(0);
+      a.typed = order.at(1).toUpper();
+      a.reactionMs = 400;
+      a.charWpm = 12;
+    }
+    ASSERT_TRUE(store.addAnswers(mistakes));
+  }
+  wall = Start + 26 * DayMs;
+  auto& w = daily();
+  w.speakName = nullptr;
+  w.findChild<QCheckBox*>(QStringLiteral("DailyPracticeHarden"))->setChecked(true);
+  w.startClicked();
+  ASSERT_EQ(w.currentItem()->character, order.at(0));
+  play(w.player(), [&] { return w.answerTimer().isActive(); });
+  answerRight(w, order.at(0));
+  EXPECT_EQ(w.currentItem()->character, order.at(1));
+  w.stopClicked();
 }
 
 // The learner's own band conditions during a hardening item: the Conditions window shows them,
@@ -631,9 +703,22 @@ TEST_F(Session, TheOrderChosenIsKeptOverARestart) {
   dialogs.confirmAnswer = true;
   w.findChild<QPushButton*>(QStringLiteral("DailyPracticeChangeOrder"))->click();
   EXPECT_EQ(w.method(), QStringLiteral("Varden"));
+  // Kept when the program closes before another session starts.
+  DestroyWindowSet();
+  CreateWindowSet();
+  showMainWindow();
+  useTwelveWpmLengths();
+  recorder().record().wallClock = [this] { return wall + static_cast<std::int64_t>(clock.now); };
+  tester().SetLernoMethodIndex(1);
+  auto& reopened = daily();
+  reopened.show();
+  EXPECT_EQ(reopened.method(), QStringLiteral("Varden"));
   practise(2);
-  EXPECT_EQ(query("SELECT method FROM sessions WHERE source = 'review' ORDER BY id"),
-            (QStringList{QStringLiteral("Koch"), QStringLiteral("Koch"), QStringLiteral("Varden")}));
+  // The change is a session without answers.
+  EXPECT_EQ(query("SELECT method, (SELECT COUNT(*) FROM answers WHERE session_id = sessions.id) > 0 "
+                  "FROM sessions WHERE source = 'review' ORDER BY id"),
+            (QStringList{QStringLiteral("Koch|1"), QStringLiteral("Koch|1"), QStringLiteral("Varden|0"),
+                         QStringLiteral("Varden|1")}));
   EXPECT_TRUE(dialogs.confirmations[1].contains(QStringLiteral("Varden order, %1 first").arg(varden.at(0).toUpper())))
       << dialogs.confirmations[1].toStdString();
 }
