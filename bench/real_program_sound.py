@@ -12,7 +12,11 @@
 #                                          E were heard, and whether each was whole
 #   bench/real_program_sound.py band       noise and filter ticked: silence and a resting
 #                                          output while idle, noise during a text run only
-# Environment: PROGRAM (default build/lerno-morse), DISPLAY_NUMBER (default 63).
+#   bench/real_program_sound.py rest       "e" sent after 10 s rests, through a pipe sink that
+#                                          suspends when idle as a desktop's does: whether the
+#                                          first E after each rest is whole
+# Environment: PROGRAM (default build/lerno-morse), DISPLAY_NUMBER (default 63); REST_RECORDER=monitor
+# records the rest mode on a null sink's monitor instead.
 import ctypes, math, os, shutil, sqlite3, struct, subprocess, sys, tempfile, threading, time
 from collections import Counter
 
@@ -43,10 +47,13 @@ def cleanup():
 def pactl(*a):
     return subprocess.run(['pactl'] + list(a), env=env, capture_output=True, text=True).stdout
 
-def start(ini=None):
+NULL_SINK = ['module-null-sink sink_name=lerno rate=12000 channels=1 format=s16le']
+
+def start(ini=None, sink=NULL_SINK):
+    modules = [a for m in sink for a in ('-L', m)]
     spawn(['pulseaudio', '--daemonize=no', '--system=false', '-n', '--exit-idle-time=-1', '--disallow-exit',
-           '--log-target=stderr', '-L', 'module-null-sink sink_name=lerno rate=12000 channels=1 format=s16le',
-           '-L', 'module-native-protocol-unix auth-anonymous=1 socket=%s/native' % work], stderr=subprocess.DEVNULL)
+           '--log-target=stderr'] + modules +
+          ['-L', 'module-native-protocol-unix auth-anonymous=1 socket=%s/native' % work], stderr=subprocess.DEVNULL)
     spawn(['Xvfb', DISPLAY, '-screen', '0', '1366x768x24'], stderr=subprocess.DEVNULL)
     for _ in range(50):
         if 'lerno' in pactl('list', 'short', 'sinks'): break
@@ -250,10 +257,56 @@ def band():
     print('idle after the run: %d of the last 3 s not silent; output %s; %.2f %% of a core' % (
         sum(1 for x in tail if x), corked(), cpu_percent(prog.pid)))
 
+class PipeRec:
+    """What a pipe sink plays, read from its FIFO: unlike a recorder on a monitor, it lets the
+    sink suspend when idle, as a desktop's does; nothing is written while it is suspended."""
+    def __init__(self, fifo):
+        self.samples = bytearray(); self.lock = threading.Lock(); self.fifo = fifo
+        threading.Thread(target=self.read, daemon=True).start()
+    def read(self):
+        with open(self.fifo, 'rb', buffering=0) as f:
+            while True:
+                b = f.read(512)
+                if not b: return
+                with self.lock: self.samples += b
+    def snapshot(self):
+        with self.lock:
+            b = bytes(self.samples[: len(self.samples) // 2 * 2])
+        return struct.unpack('<%dh' % (len(b) // 2), b)
+
+def rest(rounds=4, rest_s=10):
+    fifo = work + '/sink.fifo'
+    if os.environ.get('REST_RECORDER') == 'monitor':  # the null sink's monitor, which keeps it awake
+        prog, win, folder = start(sink=NULL_SINK + ['module-suspend-on-idle timeout=5'])
+        rec = Rec()
+    else:
+        prog, win, folder = start(sink=['module-pipe-sink sink_name=lerno file=%s format=s16le rate=12000 channels=1 '
+                                        'use_system_clock_for_timing=yes' % fifo, 'module-suspend-on-idle timeout=5'])
+        rec = PipeRec(fifo)
+    time.sleep(1)
+    click(win, *TEXT_BOX)
+    subprocess.run(['xdotool', 'type', '--delay', '3', 'e'], env=env)
+    time.sleep(0.5)
+    lengths = []
+    for r in range(rounds + 1):
+        before = len(rec.snapshot())
+        click(win, *SEND_TEXT)
+        time.sleep(2)
+        run = rec.snapshot()[before:]
+        tones = tones_of(run)
+        lengths.append([len(t) for _, t in tones])
+        print('run %d%s: tones %s, %d samples written meanwhile' % (
+            r, ' (after %d s of rest)' % rest_s if r else '', lengths[-1], len(run)))
+        time.sleep(rest_s - 2)
+        print('  sink after the rest: %s' % ' '.join(l.split()[-1] for l in pactl('list', 'short', 'sinks').splitlines()))
+    first = lengths[0][0] if lengths[0] else 0
+    lost = [first - (l[0] if l else 0) for l in lengths[1:]]
+    print('an E is %d samples; lost at the start after a rest: %s' % (first, lost))
+
 if __name__ == '__main__':
-    modes = {'reaction': reaction, 'stall': stall, 'band': band}
+    modes = {'reaction': reaction, 'stall': stall, 'band': band, 'rest': rest}
     if len(sys.argv) != 2 or sys.argv[1] not in modes:
-        sys.exit('usage: real_program_sound.py reaction|stall|band')
+        sys.exit('usage: real_program_sound.py reaction|stall|band|rest')
     try:
         modes[sys.argv[1]]()
     finally:

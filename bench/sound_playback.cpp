@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <memory>
 #include <random>
+#include <sched.h>
 #include <string>
 #include <thread>
 
@@ -137,6 +138,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot record\n");
     return 1;
   }
+  // Where allowed, the recorder runs ahead of the load, so that what the recording loses is
+  // the program's and not the recorder's own starvation.
+  const sched_param recorderPriority{2};
+  const bool recorderAhead =
+      sched_setscheduler(static_cast<pid_t>(recorder.processId()), SCHED_FIFO, &recorderPriority) == 0;
 
   lerno::PortAudioBackend* output = nullptr;
   TfrmSoundUnit::setBackendFactory([&] {
@@ -240,6 +246,7 @@ int main(int argc, char** argv) {
   std::sort(sorted.begin(), sorted.end());
   std::printf("characters: %zu at %d wpm, %u spinning processes%s (%zu tones, %zu audible pairs compared)\n",
               sent.size(), wpm, load, fixedLatency ? ", latency fixed" : "", tones.size(), extras.size());
+  std::printf("recorder: %s\n", recorderAhead ? "real-time priority" : "normal priority (not allowed more)");
   std::printf("tones altered: %d of %zu (silence inside: %d; cut short or changed: %d)\n", silenced + changed,
               tones.size(), silenced, changed);
   std::printf("extra samples between characters: median %lld, max %lld; inside a character: max %lld\n",

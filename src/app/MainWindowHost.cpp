@@ -10,7 +10,6 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScrollBar>
-#include <cmath>
 
 namespace lerno {
 
@@ -19,12 +18,6 @@ MainWindowHost::MainWindowHost(TfrmTester& tester, TfrmSoundUnit& sound, record:
 
 ListeningSettings MainWindowHost::listening() const {
   return ListeningSettingsOf(tester_);
-}
-
-void MainWindowHost::useSpeeds(double charWpm, double overallWpm) {
-  // As the design names them: SpeedScrollBar is the character speed, CSpeedScrollbar the overall.
-  tester_.SpeedScrollBar->setValue(static_cast<int>(std::lround(charWpm)));
-  tester_.CSpeedScrollbar->setValue(static_cast<int>(std::lround(overallWpm)));
 }
 
 QString MainWindowHost::characterOrder() const {

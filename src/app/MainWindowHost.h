@@ -13,7 +13,6 @@ public:
   MainWindowHost(TfrmTester& tester, TfrmSoundUnit& sound, record::LearningRecord& record);
 
   ListeningSettings listening() const override;
-  void useSpeeds(double charWpm, double overallWpm) override;
   QString characterOrder() const override;
   QString methodName() const override;
   QString characterOrderOf(const QString& methodName) const override;

@@ -77,14 +77,19 @@ public:
 void ShowConditionsState(QMainWindow& window, const ConditionSettings& settings) {
   auto* note = window.statusBar()->findChild<QLabel*>(QStringLiteral("ConditionsIndicator"));
   if (!note) {
-    note = new QLabel(QStringLiteral("Band conditions on"));
+    note = new QLabel;
     note->setObjectName(QStringLiteral("ConditionsIndicator"));
     note->setContentsMargins(0, 0, 8, 0);
-    note->setToolTip(QStringLiteral("Noise, fading, another station or the receiver filter is on "
-                                    "(Advanced > Conditions…)"));
     window.statusBar()->addPermanentWidget(note);
   }
-  note->setVisible(settings.anyOn());
+  // Hidden, it says nothing either: a screen reader walking the status line reads hidden
+  // items' names too.
+  const bool on = settings.anyOn();
+  note->setText(on ? QStringLiteral("Band conditions on") : QString());
+  note->setToolTip(on ? QStringLiteral("Noise, fading, another station or the receiver filter is on "
+                                       "(Advanced > Conditions…)")
+                      : QString());
+  note->setVisible(on);
 }
 
 ConditionsWindow::ConditionsWindow(PracticeHost& host, const QString& settingsPath)

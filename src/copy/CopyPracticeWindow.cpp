@@ -84,7 +84,7 @@ CopyPracticeWindow::CopyPracticeWindow(PracticeHost& host)
       recorder_(std::make_unique<CopyRecorder>([&host] { return &host.record(); })) {
   setObjectName(QStringLiteral("CopyPracticeWindow"));
   setWindowTitle(QStringLiteral("Copy Practice"));
-  recorder_->reportTo(host.notices(), [this](const QString& text) { progress_->setText(text); });
+  recorder_->reportTo(host.notices(), [this](const QString& text) { status_->setText(text); });
   auto* page = new QVBoxLayout(this);
   auto* form = new QFormLayout;
   page->addLayout(form);
@@ -152,6 +152,10 @@ CopyPracticeWindow::CopyPracticeWindow(PracticeHost& host)
                                 "<span style=\"color:#b35900\">wrong<sub>typed</sub></span>, "
                                 "<span style=\"color:#6a1b9a;text-decoration:line-through\">extra</span>"));
   page->addWidget(legend);
+  // Faults and warnings met during a run: a line of their own, which the progress does not overwrite.
+  status_ = Named(new QLabel, "CopyStatus", QStringLiteral("Status"));
+  status_->setWordWrap(true);
+  page->addWidget(status_);
   auto* scoreForm = new QFormLayout;
   page->addLayout(scoreForm);
   score_ = labelled(scoreForm, new QLabel, "CopyScore", QStringLiteral("Score"));
@@ -287,7 +291,8 @@ void CopyPracticeWindow::startClicked() {
   result_->clear();
   result_->setAccessibleDescription(QString());
   copy_->clear();
-  host_.beginPractice(PracticeName, [this](const QString& text) { progress_->setText(text); });
+  status_->clear();
+  host_.beginPractice(PracticeName, [this](const QString& text) { status_->setText(text); });
   recorder_->runStarted(material_->currentText());
   ticker_.start();
   copy_->setFocus();

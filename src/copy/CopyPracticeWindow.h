@@ -86,6 +86,7 @@ private:
   QPushButton* pause_;
   QPushButton* repeat_;
   QLabel* progress_;
+  QLabel* status_;
   QLineEdit* copy_;
   QLabel* result_;
   QTextEdit* results_;

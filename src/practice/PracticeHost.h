@@ -37,8 +37,6 @@ public:
   // What the learner has set for listening now: speeds, F compression, pitch, tone shape and
   // band conditions, read from the main window's controls in one place.
   virtual ListeningSettings listening() const = 0;
-  // Makes these the speeds the main window (and so the drill) uses; words per minute.
-  virtual void useSpeeds(double charWpm, double overallWpm) = 0;
   // The character order of the learning method in use, most common first, and the method's
   // name as the record keeps it ("Varden" or "Koch").
   virtual QString characterOrder() const = 0;

@@ -6,6 +6,7 @@
 #include "practice/PracticeHost.h"
 #include "record/LearningRecord.h"
 #include "record/MemoryCache.h"
+#include "record/RecordStore.h"
 #include "review/DailyPractice.h"
 #include "review/ReviewAudio.h"
 #include "speech/SpeechSynth.h"
@@ -31,6 +32,16 @@ std::vector<CharacterMemory> recordedMemories(record::LearningRecord& record) {
   if (!memories)
     raise(QStringLiteral("The learning record cannot be read, so the characters due today are not known"));
   return std::move(*memories);
+}
+
+// The order Daily Practice follows: that of the method of its last session, the main window's
+// before the first.
+QString dailyOrder(PracticeHost& host) {
+  std::optional<QString> lastMethod;
+  if (record::RecordStore* store = host.record().reader())
+    if (const auto last = store->lastSessionOf(QStringLiteral("review")))
+      lastMethod = last->method;
+  return host.characterOrderOf(dailyMethod(lastMethod, host.methodName()));
 }
 
 void writeReviewAudio(PracticeHost& host, const std::vector<ReviewAudioPart>& parts, const ListeningSettings& listening,
@@ -61,7 +72,7 @@ void ExportReviewAudioFile(PracticeHost& host) {
   PlanRequest request;
   request.memories = memories;
   request.today = record::dateOfDay(record::dayOf(host.record().wallClock()));
-  request.order = host.characterOrder();
+  request.order = dailyOrder(host);
   const auto parts = planReviewAudio(request);
   if (memories.empty()) {
     dialogs().information(QStringLiteral("Nothing recorded yet, so nothing is due for review: practise first "

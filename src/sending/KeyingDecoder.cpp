@@ -138,7 +138,10 @@ void KeyingDecoder::LearnInnerGap(double length, bool characterGap) {
     return;
   Remember(latestInnerGaps_, length, LatestInnerGaps);
   double& usual = characterGap ? characterGap_ : elementGap_;
-  usual += (characterGap ? CharacterGapFollow : ElementGapFollow) * (length / pace_ - usual);
+  // The first character gaps replace the guess quickly: stretched spacing is far from it.
+  const double follow = characterGap ? std::max(CharacterGapFollow, 1.0 / static_cast<double>(++characterGapsLearnt_))
+                                     : ElementGapFollow;
+  usual += follow * (length / pace_ - usual);
   // The two kinds never swap sides.
   characterGap_ = std::max(characterGap_, MinimalGapRatio * elementGap_);
 }
@@ -193,7 +196,7 @@ void KeyingDecoder::ChangeSpeed(double ditLength) {
   ResetPace(ditMark_);
   interCharacterGaps_.clear();
   pausesInRow_.clear();
-  wordGapThreshold_ = LearntWordGapThreshold();
+  LearnWordGapThreshold();
 }
 
 double KeyingDecoder::Misfit(double length, double ditLength) const {
@@ -332,7 +335,7 @@ void KeyingDecoder::RememberPause(std::int64_t gap) {
   interCharacterGaps_.assign(pausesInRow_.begin(), pausesInRow_.end());
   pausesInRow_.clear();
   latestGapKinds_ = 0;
-  wordGapThreshold_ = LearntWordGapThreshold();
+  LearnWordGapThreshold();
 }
 
 void KeyingDecoder::RememberGap(std::int64_t gap, bool wordGap) {
@@ -349,7 +352,7 @@ void KeyingDecoder::RememberGap(std::int64_t gap, bool wordGap) {
       interCharacterGaps_.pop_front();
     latestGapKinds_ = 0;
   }
-  wordGapThreshold_ = LearntWordGapThreshold();
+  LearnWordGapThreshold();
 }
 
 void KeyingDecoder::CloseWord() {
@@ -400,9 +403,12 @@ TwoKinds SplitIntoTwoKinds(std::vector<double> lengths) {
   return kinds;
 }
 
-double KeyingDecoder::LearntWordGapThreshold() const {
-  if (interCharacterGaps_.empty())
-    return startWordGapThreshold_;
+void KeyingDecoder::LearnWordGapThreshold() {
+  if (interCharacterGaps_.empty()) {
+    wordGapThreshold_ = startWordGapThreshold_;
+    splitLearnt_ = false;
+    return;
+  }
   // In dits of the pace around each gap: a speed that drifted since is taken out, and the
   // elements keyed after a gap steady its measure.
   std::vector<double> gaps;
@@ -411,12 +417,21 @@ double KeyingDecoder::LearntWordGapThreshold() const {
     gaps.push_back(gap.length / PaceAround(gap.element));
   const TwoKinds kinds = SplitIntoTwoKinds(std::move(gaps));
   // Never far into the usual character gaps: a few misjudged gaps would pull it further.
-  if (kinds.Distinct(DistinctGapRatio))
-    return std::max({SplitBetween(kinds.shorter, kinds.longer), LeastWordSplit * characterGap_, LeastWordSplitDits});
-  // One kind of gap only. Shorter than the first guess's split: character gaps, standard,
-  // cramped or stretched, and a word gap will be longer. Else word gaps between characters
-  // sent one at a time, and a character gap will be shorter.
-  return kinds.usual < startWordGapThreshold_ ? OneKindRatio * kinds.usual : kinds.usual / OneKindRatio;
+  if (kinds.Distinct(DistinctGapRatio)) {
+    wordGapThreshold_ =
+        std::max({SplitBetween(kinds.shorter, kinds.longer), LeastWordSplit * characterGap_, LeastWordSplitDits});
+    splitLearnt_ = true;
+    return;
+  }
+  // One kind of gap only, below the split that both kinds showed: character gaps, with a word
+  // gap to come. Among a few close gaps the kinds can blur for a while; the split stands.
+  if (splitLearnt_ && kinds.usual < wordGapThreshold_)
+    return;
+  // Shorter than the first guess's split: character gaps, standard, cramped or stretched, and
+  // a word gap will be longer. Else word gaps between characters sent one at a time, and a
+  // character gap will be shorter.
+  splitLearnt_ = false;
+  wordGapThreshold_ = kinds.usual < startWordGapThreshold_ ? OneKindRatio * kinds.usual : kinds.usual / OneKindRatio;
 }
 
 } // namespace lerno

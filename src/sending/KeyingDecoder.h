@@ -85,7 +85,8 @@ private:
   bool IsPause(std::int64_t gap) const;
   void RememberPause(std::int64_t gap);
   double PaceAround(std::int64_t element) const;
-  double LearntWordGapThreshold() const;
+  // The split between character and word gaps, from the gaps remembered.
+  void LearnWordGapThreshold();
   // A gap inside a word learnt as an element gap or a character gap.
   void LearnInnerGap(double length, bool characterGap);
   // A new speed: the pace and the gaps remembered in dits belong to the old one.
@@ -107,6 +108,7 @@ private:
   // The usual element and character gaps in dits of the pace: the split between the two kinds
   // follows the learner's own spacing.
   double elementGap_ = 1.0, characterGap_;
+  int characterGapsLearnt_ = 0;
   std::deque<double> latestMarks_, latestInnerGaps_; // samples
   // The pace: each mark and element gap gives a dit length (dahs and element gaps by their
   // usual ratio to it); their running mean, then a slow average of the latest.
@@ -127,6 +129,7 @@ private:
   std::uint32_t latestGapKinds_ = 0;        // a bit for each gap, the latest lowest: 1 for a word gap
   double startWordGapThreshold_;            // dits, from the first guesses
   double wordGapThreshold_;                 // dits, learnt from the gaps
+  bool splitLearnt_ = false;                // it lies between two kinds of gap the learner keyed
   bool keyDown_ = false;
   bool started_ = false;
   std::int64_t lastEdge_ = 0;

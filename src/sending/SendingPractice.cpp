@@ -23,6 +23,7 @@ namespace lerno {
 namespace {
 
 const QString PracticeName = QStringLiteral("sending practice");
+const QString ListenName = QStringLiteral("listening to the target");
 
 KeyingSource& installedSource() {
   static KeyingSource source;
@@ -77,6 +78,9 @@ SendingPracticeWindow* makeSendingPractice(PracticeHost& host) {
   };
   window->renderPattern = [&host](std::string_view pattern, const SpeedResult& lengths) {
     return host.sound().renderPattern(pattern, lengths);
+  };
+  window->bandWhileListening = [&host](bool on) {
+    on ? host.sound().practiceStarted(ListenName) : host.sound().practiceStopped(ListenName);
   };
   record::LearningRecord& record = host.record();
   window->weakCharacters = [&record]() -> std::optional<QString> {

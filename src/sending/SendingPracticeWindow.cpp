@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace lerno {
 
@@ -201,6 +202,7 @@ void SendingPracticeWindow::hideEvent(QHideEvent* event) {
     releaseAll();
     // The player goes while the sound engine is still there.
     player_.reset();
+    setListening(false);
     output_->stop();
     output_->onKeyed = nullptr;
     output_ = nullptr;
@@ -377,12 +379,23 @@ void SendingPracticeWindow::listen() {
     say(QStringLiteral("There is nothing to listen to: pick a target first."));
     return;
   }
-  if (!player_)
+  if (!player_) {
     player_ = makePlayer();
+    connect(player_.get(), &NonBlockingPlayer::finished, this, [this] {
+      if (player_->idle())
+        guarded([this] { setListening(false); });
+    });
+  }
   player_->stop(); // a second Listen starts again
   for (auto& samples : sounds)
     player_->queueSamples(std::move(samples));
+  setListening(true);
   key_->setFocus();
+}
+
+void SendingPracticeWindow::setListening(bool on) {
+  if (std::exchange(listening_, on) != on && bandWhileListening)
+    bandWhileListening(on);
 }
 
 void SendingPracticeWindow::keyerChanged() {

@@ -70,6 +70,10 @@ public:
   // pattern at `lengths`. None: Listen plays nothing.
   std::function<std::unique_ptr<NonBlockingPlayer>()> makePlayer;
   std::function<std::vector<std::int16_t>(std::string_view pattern, const SpeedResult& lengths)> renderPattern;
+  // The band's own sounds (the learner's noise and other station) come in while Listen plays,
+  // as under a practice item: true as it starts, false once the target has played or the
+  // window closes. None: Listen plays without them.
+  std::function<void(bool on)> bandWhileListening;
   // Where each word goes once judged; none: nowhere.
   std::unique_ptr<SendingLog> log;
 
@@ -99,6 +103,7 @@ private:
   void newTarget();
   // Plays the target at the keyer's speed, from its start.
   void listen();
+  void setListening(bool on);
   void setTargetText(const QString& text);
   // The status line.
   void say(const QString& text);
@@ -128,6 +133,7 @@ private:
   bool saveFailureShown_ = false;
   QTimer decodeTimer_;
   std::unique_ptr<NonBlockingPlayer> player_; // from the first Listen until the window closes
+  bool listening_ = false;                    // Listen's target is playing
 
   KeyingArea* key_;
   QComboBox* modeBox_;

@@ -292,7 +292,8 @@ RingToFeed PortAudioBackend::ringToFeed(std::size_t trailingSilence) {
   if (widenOnUnderflow.load() && (wanted > current + 0.001 || (wanted < current - 0.001 && nothingQueued)))
     refit();
   if (!wantRunning_) {
-    // A sound server waking its sink may drop the first few samples of a stream: let them be
+    // A sound server waking its sink may drop the first few samples of a stream (PulseAudio's
+    // null sink, idle, dropped 25 to 53 of each new stream's first character): let them be
     // silence rather than the start of the character.
     static constexpr std::array<std::int16_t, LeadInSamples> leadIn{};
     ring_.write(leadIn);

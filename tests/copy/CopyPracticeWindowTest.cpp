@@ -5,6 +5,9 @@
 #include "copy/PersonalBest.h"
 #include "record/QueryRecord.h"
 #include "record/RecordStore.h"
+#include "app/WindowSet.h"
+#include "practice/PracticeHost.h"
+#include "practice/PracticeNotices.h"
 #include "support/AppFixture.h"
 #include "support/PlayedChars.h"
 #include "timing/ListeningControls.h"
@@ -339,6 +342,26 @@ TEST_F(CopyPractice, PauseHoldsTheRunBetweenItemsUntilResumed) {
   EXPECT_EQ(window->run()->index(), 1) << "resumed: the next item comes";
   EXPECT_EQ(window->run()->phase(), CopyRun::Phase::Playing);
   EXPECT_EQ(pause->text(), QStringLiteral("Pa&use"));
+}
+
+// A fault met during a run (the record cannot be written, the output failed) stays in the
+// window's status line while the progress line moves on; its box comes after the run.
+TEST_F(CopyPractice, AFaultDuringARunStaysInTheStatusLineWhileTheProgressMovesOn) {
+  pickList("cq\nde\n");
+  control<QPushButton>("CopyStart")->click();
+  ASSERT_TRUE(window->run());
+  const QString fault = QStringLiteral("The learning record cannot be written: the disk is full.");
+  WindowSetHost()->notices().notify(fault);
+  runUntilPhase(CopyRun::Phase::Answering);
+  type(QStringLiteral("cq"));
+  runUntilPhase(CopyRun::Phase::Answering);
+  EXPECT_TRUE(control<QLabel>("CopyProgress")->text().startsWith(QLatin1String("Item 2 of 2")));
+  ASSERT_TRUE(control<QLabel>("CopyStatus"));
+  EXPECT_EQ(control<QLabel>("CopyStatus")->text(), fault);
+  EXPECT_TRUE(dialogs.warnings.isEmpty()) << "no box during the run";
+  control<QPushButton>("CopyStop")->click();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dialogs.warnings, QStringList{fault});
 }
 
 // Each material keeps its best finished run in lerno-copy.ini; the end of a run says it.

@@ -8,7 +8,10 @@
 #include "support/TestFiles.h"
 #include "timing/ListeningControls.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -189,10 +192,23 @@ TEST_F(BandWindows, AFolderThatRefusesTheFileIsReportedOncePerOpening) {
   EXPECT_EQ(dialogs.errors.size(), 2);
 }
 
+// What a screen reader or a robot walking the accessibility tree reads of the status line:
+// every item's name, shown or not.
+QStringList statusLineRead(QMainWindow& window) {
+  QStringList names;
+  QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(window.statusBar());
+  for (int i = 0; bar && i < bar->childCount(); ++i)
+    if (QAccessibleInterface* item = bar->child(i); !item->text(QAccessible::Name).isEmpty())
+      names << item->text(QAccessible::Name);
+  return names;
+}
+
 TEST_F(BandWindows, ConditionsOnAtStartAreShownInTheMainWindow) {
   auto indicator = [&] { return tester().findChild<QLabel*>(QStringLiteral("ConditionsIndicator")); };
   ASSERT_NE(indicator(), nullptr);
   EXPECT_TRUE(indicator()->isHidden());
+  EXPECT_FALSE(statusLineRead(tester()).contains(QStringLiteral("Band conditions on")))
+      << "nothing on, nothing said, seen or not";
   ConditionSettings filter;
   filter.filter = true;
   ASSERT_EQ(SaveConditions(QDir::current().filePath(ConditionsFileName), filter), QString());
@@ -201,8 +217,10 @@ TEST_F(BandWindows, ConditionsOnAtStartAreShownInTheMainWindow) {
   ASSERT_TRUE(liveConditions().settings().filter);
   EXPECT_FALSE(indicator()->isHidden());
   EXPECT_EQ(indicator()->text(), QStringLiteral("Band conditions on"));
+  EXPECT_TRUE(statusLineRead(tester()).contains(QStringLiteral("Band conditions on")));
   conditionsSwitch("FilterOn")->click();
   EXPECT_TRUE(indicator()->isHidden());
+  EXPECT_FALSE(statusLineRead(tester()).contains(QStringLiteral("Band conditions on")));
 }
 
 TEST_F(BandWindows, ExportAudioSendsALongLineWhereTheBoxFoldedItAsOneLine) {

@@ -31,14 +31,16 @@ protected:
     setExportFileChooser(nullptr);
     AppFixture::TearDown();
   }
-  // One right answer, recognised fast, given `daysAgo`.
-  void answered(char character, int daysAgo) {
+  // One right answer, recognised fast, given `daysAgo` in a session of `source` ("drill",
+  // "review", ...) that follows the Koch order.
+  void answered(char character, int daysAgo, const QString& source = QStringLiteral("drill")) {
     record::RecordStore store(QDir::current().filePath(QLatin1String(record::RecordFileName)));
     ASSERT_TRUE(store.open());
     record::SessionRecord session;
     session.startedMs = Now - daysAgo * Day;
     session.day = record::dayOf(session.startedMs);
     session.method = QStringLiteral("Koch");
+    session.source = source;
     const auto id = store.beginSession(session);
     ASSERT_TRUE(id);
     record::AnswerRecord answer;
@@ -50,6 +52,7 @@ protected:
     answer.reactionMs = 300;
     answer.charWpm = answer.overallWpm = 12;
     answer.method = session.method;
+    answer.source = source;
     ASSERT_TRUE(store.addAnswer(answer));
   }
   void exportReviewAudio() {
@@ -136,6 +139,20 @@ TEST_F(ReviewAudioMenu, WritesTheFileWithoutTheNamesSpeechCouldNotMake) {
     EXPECT_GT(seconds, 6.0);
     EXPECT_LT(seconds, 9.0);
   }
+}
+
+// Characters equally due come in the order Daily Practice follows (its last session's, Koch
+// here), not the main window's (Varden, where M comes before K).
+TEST_F(ReviewAudioMenu, DueCharactersFollowDailyPracticesOrder) {
+  answered('m', 30, QStringLiteral("review"));
+  answered('k', 30, QStringLiteral("review"));
+  setExportFileChooser([] { return std::optional(QStringLiteral("review.wav")); });
+  const test::StandInSpeech failing(test::FailingSpeech);
+  speech::spokenNames().setProgram(failing.path());
+  exportReviewAudio();
+  waitForNames();
+  EXPECT_TRUE(tester().StatusText().contains(QStringLiteral("without the spoken names of K, M:")))
+      << tester().StatusText().toStdString();
 }
 
 } // namespace

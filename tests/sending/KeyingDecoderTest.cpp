@@ -126,8 +126,7 @@ TEST(KeyingDecoder, ReadsLongSessionsOfJitteredKeying) {
     double drift;
     double goal = 0.99;
   } cases[] = {
-      // Under 2 % between the kinds of gap: the first round, told standard spacing, splits words.
-      {"as the program plays 5 wpm", AsPlayedAt5, 0, 0.985},
+      {"as the program plays 5 wpm", AsPlayedAt5, 0},
       {"as the program plays 10 wpm, drifting", AsPlayedAt10, 0.15},
       {"40 wpm from a guess of 12, drifting", {DitAt(40), 0, 3, 3, 7, 0.15}, 0.15},
   };

@@ -467,6 +467,7 @@ TEST_F(SendingWindowTest, ListenPlaysTheTargetAtTheKeyersSpeedWhileTheKeyStillKe
   listen->click();
   listen->click(); // again: from the start, not twice over
   ASSERT_TRUE(window->player());
+  EXPECT_TRUE(sound().practising()) << "the band's own sounds come in, as under a practice item";
   send(keyArea, SpaceBar, true);
   EXPECT_EQ(fake.sounded.size(), 1u) << "keying goes on meanwhile";
   send(keyArea, SpaceBar, false);
@@ -474,6 +475,7 @@ TEST_F(SendingWindowTest, ListenPlaysTheTargetAtTheKeyersSpeedWhileTheKeyStillKe
     window->player()->feed();
     capture->playFor(10);
   }
+  EXPECT_FALSE(sound().practising()) << "and go once the target has played";
   SpeedInput speed;
   speed.charSpeedText = speed.overallSpeedText = QStringLiteral("30");
   std::vector<std::vector<std::int16_t>> expected;

@@ -144,6 +144,7 @@ public:
                                            QStringLiteral("--channels=1"), QStringLiteral("--raw")});
     return parec_.waitForStarted(5000) && waitFor([&] { return QFileInfo(path_).size() > 0; }, 5000);
   }
+  qint64 processId() const { return parec_.processId(); }
   // Stops recording and returns what was recorded.
   std::vector<std::int16_t> stop() {
     parec_.terminate();
