@@ -49,7 +49,8 @@ def pactl(*a):
 
 NULL_SINK = ['module-null-sink sink_name=lerno rate=12000 channels=1 format=s16le']
 
-def start(ini=None, sink=NULL_SINK):
+def servers(sink=NULL_SINK):
+    """The private sound server (with the modules `sink`), display and window manager, ready for a program."""
     modules = [a for m in sink for a in ('-L', m)]
     spawn(['pulseaudio', '--daemonize=no', '--system=false', '-n', '--exit-idle-time=-1', '--disallow-exit',
            '--log-target=stderr'] + modules +
@@ -59,13 +60,22 @@ def start(ini=None, sink=NULL_SINK):
         if 'lerno' in pactl('list', 'short', 'sinks'): break
         time.sleep(0.2)
     spawn(['openbox'], stderr=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+
+def start(ini=None, sink=NULL_SINK, files=None, stderr=subprocess.DEVNULL, serve=True):
+    """The program in a working folder of its own, on `servers(sink)` (started unless `serve`
+    is false); `ini`: its conditions file, `files`: more files by name. Returns the program, its
+    main window and the folder."""
+    if serve:
+        servers(sink)
     folder = work + '/folder'
-    os.mkdir(folder)
+    os.makedirs(folder, exist_ok=True)
     for f in os.listdir(REPO + '/data'):
         shutil.copy(REPO + '/data/' + f, folder)
     if ini:
         open(folder + '/lerno-conditions.ini', 'w').write(ini)
-    prog = spawn([PROGRAM], cwd=folder, stderr=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+    for name, text in (files or {}).items():
+        open(folder + '/' + name, 'w').write(text)
+    prog = spawn([PROGRAM], cwd=folder, stderr=stderr, stdout=subprocess.DEVNULL)
     win = None
     for _ in range(60):
         r = subprocess.run(['xdotool', 'search', '--name', '^Lerno Morse, a Morse'], env=env, capture_output=True, text=True)
@@ -78,6 +88,7 @@ def start(ini=None, sink=NULL_SINK):
 class Rec:
     def __init__(self, latency_ms=5):
         self.samples = bytearray(); self.first_ns = None; self.lock = threading.Lock()
+        self.pieces = []  # (arrival, the first sample's moment as that piece says): for local anchors
         self.p = spawn(['parec'] + (['--latency-msec=%d' % latency_ms] if latency_ms else []) + ['-d', 'lerno.monitor', '--format=s16le', '--rate=12000',
                         '--channels=1', '--raw'], stdout=subprocess.PIPE)
         threading.Thread(target=self.read, daemon=True).start()
@@ -92,12 +103,19 @@ class Rec:
                 n = len(self.samples) // 2
                 first = now - (n - 1) * 1000000000 // 12000
                 self.first_ns = first if self.first_ns is None else min(self.first_ns, first)
+                self.pieces.append((now, first))
     def snapshot(self):
         with self.lock:
             b = bytes(self.samples[: len(self.samples) // 2 * 2])
         return struct.unpack('<%dh' % (len(b) // 2), b)
     def at_ns(self, i):
         return self.first_ns + i * 1000000000 // 12000
+    def local_first_ns(self, ns, around=1000000000):
+        """The first sample's moment as the pieces that arrived within `around` of `ns` say: a
+        recording that lost samples under load stays right near `ns`."""
+        with self.lock:
+            near = [f for a, f in self.pieces if abs(a - ns) <= around]
+        return min(near) if near else self.first_ns
 
 x11 = ctypes.CDLL('libX11.so.6'); xtst = ctypes.CDLL('libXtst.so.6')
 x11.XOpenDisplay.restype = ctypes.c_void_p

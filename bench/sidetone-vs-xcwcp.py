@@ -25,19 +25,11 @@ def ours():
     return out.replace('\n', '\n  ')
 
 
-def xcwcp():
-    if not shutil.which('xcwcp'):
-        return 'xcwcp is not installed (apt-get install xcwcp)'
-    rp.spawn(['pulseaudio', '--daemonize=no', '--system=false', '-n', '--exit-idle-time=-1', '--disallow-exit',
-              '--log-target=stderr', '-L', 'module-null-sink sink_name=lerno rate=12000 channels=1 format=s16le',
-              '-L', 'module-native-protocol-unix auth-anonymous=1 socket=%s/native' % rp.work],
-             stderr=subprocess.DEVNULL)
-    rp.spawn(['Xvfb', rp.DISPLAY, '-screen', '0', '1366x768x24'], stderr=subprocess.DEVNULL)
-    for _ in range(50):
-        if 'lerno' in rp.pactl('list', 'short', 'sinks'):
-            break
-        time.sleep(0.2)
-    rp.spawn(['openbox'], stderr=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+def start_xcwcp(serve=True):
+    """xcwcp in its "Receive Keyed CW" mode with its text area focused, on `rp.servers()`
+    (started unless `serve` is false)."""
+    if serve:
+        rp.servers()
     time.sleep(1)
     rp.spawn(['xcwcp', '-s', 'p', '--wpm=20', '--tone=800'], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     time.sleep(3)
@@ -47,6 +39,12 @@ def xcwcp():
     xdo('key', 'End', 'Return'); time.sleep(0.5)
     xdo('mousemove', '312', '232', 'click', '1'); time.sleep(0.5)
     xdo('mousemove', '680', '400', 'click', '1'); time.sleep(0.5)
+
+
+def xcwcp():
+    if not shutil.which('xcwcp'):
+        return 'xcwcp is not installed (apt-get install xcwcp)'
+    start_xcwcp()
     rec = rp.Rec()
     time.sleep(1.5)
     dpy = rp.x11.XOpenDisplay(rp.DISPLAY.encode())

@@ -47,6 +47,8 @@ void KeyingArea::keyReleaseEvent(QKeyEvent* event) {
 
 void KeyingArea::focusInEvent(QFocusEvent* event) {
   QLabel::focusInEvent(event);
+  if (focusGained)
+    focusGained();
   showHint();
 }
 

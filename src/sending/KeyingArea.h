@@ -20,7 +20,7 @@ public:
   KeyingArea();
   // Whether the key keys (then the event goes no further); the focus left.
   std::function<bool(const KeyStroke&, bool autoRepeat)> pressed, released;
-  std::function<void()> focusLost;
+  std::function<void()> focusLost, focusGained;
   QString keysText;
 
   void setTone(bool on);

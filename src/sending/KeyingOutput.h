@@ -15,6 +15,9 @@ public:
   // A key went down or up now. A second press of a held key changes nothing.
   virtual void press(KeyInput input) = 0;
   virtual void release(KeyInput input) = 0;
+  // The same from the one thread that reads keys straight from the display server
+  // (DirectKeys), never waiting; outputs without that path ignore it.
+  virtual void keyDirect(KeyInput, bool /*down*/) {}
   // The tone off at once and the keyer at rest, as if every key were up.
   virtual void stop() = 0;
   // Whether the band conditions (noise, fading, filter) sound on the tone too; off at first.

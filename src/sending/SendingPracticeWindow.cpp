@@ -9,6 +9,7 @@
 #include "platform/Errors.h"
 #include "sending/KeyingArea.h"
 #include "sending/KeyingPicture.h"
+#include "sending/KeyThread.h"
 #include "sending/SendingKeysDialog.h"
 #include "sound/AudioFormat.h"
 #include "sound/NonBlockingPlayer.h"
@@ -127,6 +128,10 @@ SendingPracticeWindow::SendingPracticeWindow(const QString& settingsPath, QWidge
   key_->pressed = [this](const KeyStroke& stroke, bool repeat) { return guardedKey(stroke, repeat, true); };
   key_->released = [this](const KeyStroke& stroke, bool repeat) { return guardedKey(stroke, repeat, false); };
   key_->focusLost = [this] { releaseAll(); };
+  key_->focusGained = [this] {
+    if (direct_)
+      direct_->arm(true);
+  };
   decodeTimer_.setInterval(DecodeIntervalMs);
   connect(&decodeTimer_, &QTimer::timeout, this, [this] { guarded([this] { decodeTick(); }); });
 
@@ -183,6 +188,9 @@ void SendingPracticeWindow::showEvent(QShowEvent* event) {
     if (!output_) {
       output_ = &startKeying();
       output_->onKeyed = [this](const ToneEdge& edge) { keyed(edge); };
+      direct_ = std::make_unique<DirectKeys>(*output_);
+      setUpDirectKeys();
+      keyThread_ = StartKeyThread(winId(), *direct_);
     }
     output_->setConditionsOn(conditions_->isChecked());
     keyerChanged();
@@ -200,6 +208,8 @@ void SendingPracticeWindow::hideEvent(QHideEvent* event) {
     if (!output_)
       return;
     releaseAll();
+    keyThread_.reset();
+    direct_.reset();
     // The player goes while the sound engine is still there.
     player_.reset();
     setListening(false);
@@ -224,7 +234,8 @@ bool SendingPracticeWindow::guardedKey(const KeyStroke& stroke, bool autoRepeat,
     const std::optional<KeyInput> input = InputForKey(settings_.keys, mode(), swap_->isChecked(), name);
     const KeyAction action = down ? held_.down(name, input, autoRepeat) : held_.up(name, input, autoRepeat);
     taken = action.taken;
-    if (!output_)
+    // A key the key thread read has keyed already.
+    if (!output_ || (keyThread_ && DirectStroke(stroke.nativeScanCode, stroke.nativeVirtualKey)))
       return;
     if (action.press)
       output_->press(*action.press);
@@ -235,6 +246,8 @@ bool SendingPracticeWindow::guardedKey(const KeyStroke& stroke, bool autoRepeat,
 }
 
 void SendingPracticeWindow::releaseAll() {
+  if (direct_)
+    direct_->arm(false);
   for (const KeyInput input : held_.releaseAll())
     if (output_)
       output_->release(input);
@@ -413,11 +426,17 @@ void SendingPracticeWindow::settingsChanged() {
   settings_.swapPaddles = swap_->isChecked();
   settings_.conditionsOnSidetone = conditions_->isChecked();
   settings_.target = targetKind_->currentIndex();
+  setUpDirectKeys();
   const QString failure = SaveSendingSettings(settingsPath_, settings_);
   // Said once per opening of the window; keying goes on.
   if (!failure.isEmpty() && !std::exchange(saveFailureShown_, true))
     dialogs().warning(failure);
   describeKeys();
+}
+
+void SendingPracticeWindow::setUpDirectKeys() {
+  if (direct_)
+    direct_->setup({settings_.keys, mode(), swap_->isChecked()});
 }
 
 void SendingPracticeWindow::describeKeys() {

@@ -3,6 +3,7 @@
 // adapter that presents itself as one, hears the sidetone, and sees what was decoded and,
 // after each word, how it compares with the word to send and with ideal timing.
 #include "material/Callsigns.h"
+#include "sending/DirectKeys.h"
 #include "platform/Random.h"
 #include "sending/HeldKeys.h"
 #include "sending/KeyBindings.h"
@@ -32,6 +33,7 @@ class QSpinBox;
 namespace lerno {
 
 class KeyingArea;
+class KeyThread;
 class KeyingPicture;
 class NonBlockingPlayer;
 
@@ -93,6 +95,8 @@ private:
   // Whether the key keys: then nothing else sees it.
   bool guardedKey(const KeyStroke& stroke, bool autoRepeat, bool down);
   void releaseAll();
+  // What the key thread keys with: the bindings, mode and swap of now.
+  void setUpDirectKeys();
   void keyed(const ToneEdge& edge);
   // No key down and every word closed.
   bool decoderIdle() const;
@@ -127,6 +131,8 @@ private:
   std::deque<QString> pending_; // material drawn and not yet sent
   SendingTargetKind pendingKind_ = SendingTargetKind::Words;
   HeldKeys held_;
+  std::unique_ptr<DirectKeys> direct_;     // while open
+  std::unique_ptr<KeyThread> keyThread_;   // while open, where keys can be read straight
   std::int64_t lastEdgeAt_ = 0;      // samples of the output's clock
   std::uint32_t lastEdgeTick_ = 0;   // the clock's tick when that edge came
   bool keyIsDown_ = false;

@@ -23,6 +23,9 @@ void Sidetone::setKeyer(KeyerMode mode, int wpm) { send({Event::Kind::Keyer, Key
 void Sidetone::press(KeyInput input) { send({Event::Kind::Press, input}); }
 void Sidetone::release(KeyInput input) { send({Event::Kind::Release, input}); }
 void Sidetone::stop() { send({Event::Kind::Stop}); }
+void Sidetone::keyDirect(KeyInput input, bool down) {
+  directKeys_.push({down ? Event::Kind::Press : Event::Kind::Release, input});
+}
 
 void Sidetone::setConditionsOn(bool on) {
   if (conditionsOn_.exchange(on, std::memory_order_relaxed) != on && onConditionsOn)
@@ -90,6 +93,8 @@ void Sidetone::process(std::span<std::int16_t> block) noexcept {
   blockEdges_.clear();
   // Events that came since the last block take effect at its first sample.
   while (const auto event = events_.pop())
+    apply(*event, begin);
+  while (const auto event = directKeys_.pop())
     apply(*event, begin);
   keyer_.AdvanceTo(end - 1, blockEdges_);
   switchModeWhenSilent();

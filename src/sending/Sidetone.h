@@ -27,6 +27,7 @@ public:
   void setKeyer(KeyerMode mode, int wpm) override;
   void press(KeyInput input) override;
   void release(KeyInput input) override;
+  void keyDirect(KeyInput input, bool down) override;
   void stop() override;
   void setConditionsOn(bool on) override;
   bool conditionsOn() const { return conditionsOn_.load(std::memory_order_relaxed); }
@@ -80,6 +81,7 @@ private:
 
   OutputProcessor* conditions_;
   SpscQueue<Event, 256> events_;     // window thread to audio thread
+  SpscQueue<Event, 256> directKeys_; // key thread to audio thread
   SpscQueue<ToneEdge, 1024> edges_;  // audio thread to window thread
   TripleBuffer<Tone> tones_;
   std::atomic<bool> conditionsOn_{false};

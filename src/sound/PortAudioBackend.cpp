@@ -8,12 +8,16 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 #include <portaudio.h>
 #include <thread>
 
 #if defined(__linux__)
 #include <alsa/asoundlib.h>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <pa_linux_alsa.h>
 #include <unistd.h>
 #endif
@@ -57,6 +61,29 @@ public:
 private:
   int saved_ = -1;
 };
+
+// ALSA's plugin for a sound server moves the samples on a thread of its own (PulseAudio's is
+// "threaded-ml"): when it waits behind busy programs the server runs dry however early the
+// callback fills. Where allowed, it runs ahead of them as the callback does (PortAudio gives
+// its callback the lowest real-time priority).
+void raiseSoundServerThreads() {
+  sched_param priority{};
+  priority.sched_priority = sched_get_priority_min(SCHED_FIFO);
+  DIR* tasks = opendir("/proc/self/task");
+  if (!tasks)
+    return;
+  while (const dirent* task = readdir(tasks)) {
+    const std::string path = std::string("/proc/self/task/") + task->d_name + "/comm";
+    if (FILE* comm = std::fopen(path.c_str(), "r")) {
+      char name[32] = {};
+      const bool read = std::fgets(name, sizeof name, comm) != nullptr;
+      std::fclose(comm);
+      if (read && std::string_view(name) == "threaded-ml\n")
+        sched_setscheduler(static_cast<pid_t>(std::atoi(task->d_name)), SCHED_FIFO, &priority);
+    }
+  }
+  closedir(tasks);
+}
 #else
 struct QuietProbing {};
 #endif
@@ -64,13 +91,12 @@ struct QuietProbing {};
 constexpr double MinimumLatency = 0.05; // seconds
 // Each underflow doubles the latency up to this; the ring (2.7 s) holds far more.
 constexpr double MaximumLatency = 0.4; // seconds
-// While a sidetone listens: a key is heard within 15 ms on a sound server. Only the sidetone and
-// the band's noise play then, which the callback makes itself, so nothing waits on the
-// user-interface thread to keep up. Shorter latencies or fixed smaller blocks gained nothing
-// there but underflows.
-constexpr double LowLatency = 0.008; // seconds
-// Grown on underflows while a sidetone listens, a key is still heard within 50 ms.
-constexpr double LongestLowLatency = 0.032; // seconds
+// While a sidetone listens: a key is heard within a few milliseconds on a sound server. Only
+// the sidetone and the band's noise play then, which the callback makes itself, so nothing
+// waits on the user-interface thread to keep up.
+constexpr double LowLatency = 0.004; // seconds
+// Grown on underflows while a sidetone listens, a key is still heard within 25 ms.
+constexpr double LongestLowLatency = 0.016; // seconds
 // How often the worker looks at the stream between requests.
 constexpr auto WatchEvery = std::chrono::milliseconds(100);
 
@@ -91,11 +117,24 @@ int waveCode(PaError error) {
   }
 }
 
+// The samples leave as 32-bit frames, the 16-bit ones in their upper half, exactly: a sound
+// server's ALSA plugin counts its smallest buffer in bytes (PulseAudio's is two periods of 128),
+// so wider frames halve the shortest latency it allows, 10.7 ms at 12,000 16-bit frames a
+// second.
 int callback(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo* time,
              PaStreamCallbackFlags flags, void* self) {
-  const double delay = time ? time->outputBufferDacTime - time->currentTime : -1.0;
-  static_cast<PortAudioBackend*>(self)->fill(static_cast<std::int16_t*>(output), frames, delay,
-                                             (flags & paOutputUnderflow) != 0);
+  double delay = time ? time->outputBufferDacTime - time->currentTime : -1.0;
+  auto* out = static_cast<std::int32_t*>(output);
+  std::array<std::int16_t, 256> block;
+  for (unsigned long done = 0; done < frames;) {
+    const std::size_t n = std::min<std::size_t>(frames - done, block.size());
+    static_cast<PortAudioBackend*>(self)->fill(block.data(), n, delay, done == 0 && (flags & paOutputUnderflow) != 0);
+    for (std::size_t k = 0; k < n; ++k)
+      out[done + k] = static_cast<std::int32_t>(block[k]) * 65536;
+    done += n;
+    if (delay >= 0.0)
+      delay += static_cast<double>(n) / SampleRate;
+  }
   return paContinue;
 }
 
@@ -121,7 +160,7 @@ public:
     PaStreamParameters parameters{};
     parameters.device = device_;
     parameters.channelCount = 1;
-    parameters.sampleFormat = paInt16;
+    parameters.sampleFormat = paInt32;
     parameters.suggestedLatency = latency;
     const PaError error = Pa_OpenStream(&stream_, nullptr, &parameters, SampleRate, paFramesPerBufferUnspecified,
                                         paClipOff | paDitherOff, callback, &backend);
@@ -136,6 +175,7 @@ public:
     // so that a busy machine does not starve the sound. Where not allowed, nothing changes.
     if (Pa_GetHostApiInfo(Pa_GetDeviceInfo(device_)->hostApi)->type == paALSA)
       PaAlsa_EnableRealtimeScheduling(stream_, 1);
+    raiseSoundServerThreads();
 #endif
     return 0;
   }
@@ -173,6 +213,15 @@ void StreamLibrary::pause() { std::this_thread::sleep_for(std::chrono::milliseco
 double GrownLatency(double current, double longest) { return std::min(2 * current, longest); }
 
 double ShrunkLatency(double current, double shortest) { return std::max(current / 2, shortest); }
+
+double LowLatencyAfter(double current, bool underflowDue, bool quiet, bool toneSounding, double shortest,
+                       double longest) {
+  if (toneSounding)
+    return current;
+  if (underflowDue)
+    return GrownLatency(current, longest);
+  return quiet ? ShrunkLatency(current, shortest) : current;
+}
 
 PortAudioBackend::PortAudioBackend() : PortAudioBackend(std::make_unique<RealPortAudio>()) {}
 
@@ -330,7 +379,8 @@ void PortAudioBackend::fill(std::int16_t* out, std::size_t frames, double dacDel
   marks_.onCallback(position, taken, bufferAtNs);
   dac_.onCallback(position + taken, taken, bufferAtNs);
   const bool sounds = std::any_of(out, out + frames, [](std::int16_t s) { return s != 0; });
-  if (underflow) {
+  // The server reports the buffer it is still filling as the stream starts: nothing was late.
+  if (underflow && steadyNs() - startedAtNs_.load(std::memory_order_relaxed) > std::int64_t{StartUnderflowGraceMs} * 1000000) {
     underflows_.fetch_add(1);
     // The server ran dry between the last block and this one: a cut when either sounds.
     if (sounds || lastBlockSounded_.load(std::memory_order_relaxed))
@@ -436,6 +486,7 @@ void PortAudioBackend::closeStreamOnWorker() {
 void PortAudioBackend::startOnWorker() {
   if (!streamOpen_ || running_.load())
     return;
+  startedAtNs_ = steadyNs();
   if (library_->start() != 0) {
     detached_.store(true);
     dead_.store(true);
@@ -488,20 +539,32 @@ void PortAudioBackend::watch() {
     lastUnderflowAtNs_ = now;
     if (!widenOnUnderflow.load())
       return;
-    if (lowLatency_.load()) {
-      const double grown = GrownLatency(lowGrownLatency_.load(), LongestLowLatency);
-      if (grown > lowGrownLatency_.load()) {
-        lowGrownLatency_.store(grown);
-        refitOnWorker({Command::Refit, grown, 0, true});
-      }
-    } else {
+    if (lowLatency_.load())
+      lowGrowthDue_ = true;
+    else
       grownLatency_.store(GrownLatency(grownLatency_.load(), MaximumLatency));
-    }
   } else if (now - lastUnderflowAtNs_ > std::int64_t{QuietBeforeShrinkMs} * 1000000 &&
              grownLatency_.load() > shortestLatency_.load()) {
     grownLatency_.store(ShrunkLatency(grownLatency_.load(), shortestLatency_.load()));
     lastUnderflowAtNs_ = now;
   }
+  if (lowLatency_.load() && widenOnUnderflow.load())
+    refitLowLatency(now);
+}
+
+// A new stream takes a moment to open: it waits for a silence, so that it never cuts a tone.
+void PortAudioBackend::refitLowLatency(std::int64_t now) {
+  const bool sounding = lastBlockSounded_.load(std::memory_order_relaxed);
+  const bool quiet = now - lastUnderflowAtNs_ > std::int64_t{QuietBeforeLowShrinkMs} * 1000000;
+  const double current = lowGrownLatency_.load();
+  const double wanted = LowLatencyAfter(current, lowGrowthDue_, quiet, sounding, LowLatency, LongestLowLatency);
+  if (!sounding)
+    lowGrowthDue_ = false;
+  if (std::abs(wanted - current) < 1e-6)
+    return;
+  lowGrownLatency_.store(wanted);
+  lastUnderflowAtNs_ = now; // the next halving waits for another quiet while
+  refitOnWorker({Command::Refit, wanted, 0, true});
 }
 
 } // namespace lerno

@@ -72,6 +72,10 @@ public:
   static constexpr std::uint32_t HungCallMs = 3000;
   // Without an underflow for this long while playing, a grown latency halves again.
   static constexpr std::uint32_t QuietBeforeShrinkMs = 60000;
+  // The same while a sidetone listens.
+  static constexpr std::uint32_t QuietBeforeLowShrinkMs = 20000;
+  // Underflows reported this soon after a start are the server filling its buffer.
+  static constexpr std::uint32_t StartUnderflowGraceMs = 300;
 
   // For measurements: characters that arrived to find the ring played out (when characters
   // are sent back to back, every one after the first that does so follows a gap of ours);
@@ -112,6 +116,7 @@ private:
   void startOnWorker();
   void refitOnWorker(const Request& request);
   void watch();
+  void refitLowLatency(std::int64_t now);
   // Asks for a stream at the wanted latency once what is queued has sounded.
   void refit();
   // The latency the stream should have now: what underflows asked for, or the sidetone's.
@@ -137,6 +142,7 @@ private:
   std::int64_t callbacksSeenAtNs_ = 0;
   std::uint64_t underflowsSeen_ = 0;
   std::int64_t lastUnderflowAtNs_ = 0;
+  bool lowGrowthDue_ = false; // an underflow while a sidetone listens, not yet answered
 
   // Shared between the threads.
   std::atomic<int> openCode_{OpenPending};
@@ -170,5 +176,10 @@ private:
 // quiet while; never past `longest`, never under `shortest`.
 double GrownLatency(double current, double longest);
 double ShrunkLatency(double current, double shortest);
+// While a sidetone listens, the latency after a look at the stream: an underflow not yet answered
+// grows it, a `quiet` while without one brings it back; neither while a tone sounds, which the
+// stream opened anew would cut.
+double LowLatencyAfter(double current, bool underflowDue, bool quiet, bool toneSounding, double shortest,
+                       double longest);
 
 } // namespace lerno

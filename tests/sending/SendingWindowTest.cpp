@@ -1,5 +1,7 @@
 // The sending window driven as a learner drives it: key presses and releases on the keying
 // area, on the manual clock, through a keyer that sounds nothing.
+#include "sending/DirectKeys.h"
+#include "sending/KeyingArea.h"
 #include "sending/KeyingPicture.h"
 #include "sending/SendingPractice.h"
 #include "sending/SendingPracticeWindow.h"
@@ -530,6 +532,23 @@ TEST_F(SidetoneWindowTest, TheStraightKeySoundsTheSidetoneWhileDownAndIsDecoded)
             QStringLiteral("E "));
   window->close();
   EXPECT_FALSE(sound().keying());
+}
+
+// The key thread and the window must name a key alike, or a bound key would key twice or
+// not at all.
+TEST(DirectKeysTest, NameEachKeyAsTheWindowsOwnKeyEventsDo) {
+  const Key keys[] = {SpaceBar, LetterA, LeftCtrl, RightCtrl,
+                      {Qt::Key_BracketLeft, 34, 0x5b, "["}, {Qt::Key_BracketRight, 35, 0x5d, "]"},
+                      {Qt::Key_Comma, 59, 0x2c, ","},        {Qt::Key_Period, 60, 0x2e, "."},
+                      {Qt::Key_Slash, 61, 0x2f, "/"},        {Qt::Key_Minus, 20, 0x2d, "-"},
+                      {Qt::Key_1, 10, 0x31, "1"},            {Qt::Key_Shift, 62, 0xffe2, ""}};
+  for (const Key& key : keys) {
+    const QKeyEvent event(QEvent::KeyPress, key.key, Qt::NoModifier, key.scanCode, key.keysym, 0,
+                          QString::fromLatin1(key.text));
+    const std::optional<KeyStroke> direct = DirectStroke(key.scanCode, key.keysym);
+    ASSERT_TRUE(direct) << key.text;
+    EXPECT_EQ(KeyName(*direct), KeyName(StrokeOf(event))) << key.text;
+  }
 }
 
 TEST(KeyingPictureTest, DrawsTheLearnersMarksUnderTheIdealOnesOnOneScale) {

@@ -130,5 +130,28 @@ TEST_F(OutputWorker, AStartThatNeverReturnsDoesNotHoldTheWindow) {
   EXPECT_EQ(notices.size(), 1);
 }
 
+// While a sidetone listens the stream is opened anew to change its latency, which takes a
+// moment of silence: never while a tone sounds, nor for ever at a grown latency.
+TEST(SidetoneLatency, GrowsOnUnderflowsAndComesBackOnlyBetweenTones) {
+  constexpr double Shortest = 0.004, Longest = 0.016;
+  const struct {
+    const char* what;
+    double current;
+    bool underflowDue, quiet, sounding;
+    double expected;
+  } cases[] = {
+      {"an underflow doubles it", 0.004, true, false, false, 0.008},
+      {"up to the longest", 0.016, true, false, false, 0.016},
+      {"an underflow inside a tone waits for its end", 0.004, true, false, true, 0.004},
+      {"a quiet while halves it", 0.016, false, true, false, 0.008},
+      {"down to the shortest", 0.004, false, true, false, 0.004},
+      {"nor while a tone sounds", 0.016, false, true, true, 0.016},
+      {"otherwise it stays", 0.008, false, false, false, 0.008},
+  };
+  for (const auto& c : cases)
+    EXPECT_DOUBLE_EQ(LowLatencyAfter(c.current, c.underflowDue, c.quiet, c.sounding, Shortest, Longest), c.expected)
+        << c.what;
+}
+
 } // namespace
 } // namespace lerno::test
