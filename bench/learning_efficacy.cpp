@@ -268,19 +268,20 @@ int main(int argc, char** argv) {
       const char* name;
       std::function<void(DailyOptions&)> change;
     };
+    // The levers tried on Daily Practice as the window runs it, each alone.
     const std::vector<Variant> levers = {
         {"Daily Practice (as built)", [](DailyOptions&) {}},
-        {"  pace 1000", [](DailyOptions& o) { o.showAfterRightMs = 1000; }},
-        {"  pace 300", [](DailyOptions& o) { o.showAfterRightMs = 300; }},
-        {"  pace 0", [](DailyOptions& o) { o.showAfterRightMs = 0; }},
-        {"  pace 300 forget 2", [](DailyOptions& o) { o.showAfterRightMs = 300; o.forgetting = 2; }},
-        {"  pace 300 forget 4", [](DailyOptions& o) { o.showAfterRightMs = 300; o.forgetting = 4; }},
-        {"  pace 300 block 8", [](DailyOptions& o) { o.showAfterRightMs = 300; o.rules.focusBlock = 8; }},
-        {"  pace 300 block 2", [](DailyOptions& o) { o.showAfterRightMs = 300; o.rules.focusBlock = 2; }},
-        {"  pace 300 contrast/6", [](DailyOptions& o) { o.showAfterRightMs = 300; o.rules.learningAsksPerContrast = 6; }},
-        {"  pace 300 contrast/1", [](DailyOptions& o) { o.showAfterRightMs = 300; o.rules.learningAsksPerContrast = 1; }},
-        {"  pace 300 no own confusions", [](DailyOptions& o) { o.showAfterRightMs = 300; o.confusionsToPlanner = false; }},
-        {"  pace 300 fixed window", [](DailyOptions& o) { o.showAfterRightMs = 300; o.shrinkWindow = false; }},
+        {"  right answer shown 1 s (before)", [](DailyOptions& o) { o.showAfterRightMs = 1000; }},
+        {"  right answer shown 0 s", [](DailyOptions& o) { o.showAfterRightMs = 0; }},
+        {"  fixed 5 s answer time", [](DailyOptions& o) { o.shrinkWindow = false; }},
+        {"  no own confusions", [](DailyOptions& o) { o.confusionsToPlanner = false; }},
+        {"  forgets 2x faster (planner)", [](DailyOptions& o) { o.forgetting = 2; }},
+        {"  forgets 4x faster (planner)", [](DailyOptions& o) { o.forgetting = 4; }},
+        {"  gate: mean accuracy 80 %", [](DailyOptions& o) { o.rules.gateOnMeanAccuracy = 0.8; }},
+        {"  gate: mean accuracy 50 %", [](DailyOptions& o) { o.rules.gateOnMeanAccuracy = 0.5; }},
+        {"  gate: mean accuracy 30 %", [](DailyOptions& o) { o.rules.gateOnMeanAccuracy = 0.3; }},
+        {"  all learnt in turn, known too", [](DailyOptions& o) { o.rules.focusBlock = 40; o.rules.contrastBlock = 40; }},
+        {"  known mixed in every 2nd ask", [](DailyOptions& o) { o.rules.learningAsksPerContrast = 2; o.rules.contrastBlock = 40; }},
     };
     const std::vector<Variant> rules = {
         {"Daily Practice (all rules)", [](DailyOptions&) {}},

@@ -42,6 +42,7 @@ void CreateWindowSet() {
   frmTester->LearningRecord->warnElsewhere = [](const QString& text) { host->notices().notify(text); };
   // The output's faults and waits go to the running practice's status line.
   frmSoundUnit->onNotice = [](const QString& text) { host->notices().notify(text); };
+  frmSoundUnit->onNews = [](const QString& text) { host->notices().say(text); };
   lerno::InstallPracticeModes(*host);
   frmTester->FormCreate();
   frmNotepad = new TfrmNotepad(frmTester);

@@ -39,4 +39,9 @@ void PracticeNotices::notify(const QString& text) {
     practice.statusLine(text);
 }
 
+void PracticeNotices::say(const QString& text) {
+  if (!running_.empty() && running_.back().statusLine)
+    running_.back().statusLine(text);
+}
+
 } // namespace lerno

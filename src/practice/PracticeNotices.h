@@ -26,6 +26,9 @@ public:
   // Says `text` as the rule above says. A box is shown once the caller has returned, so that
   // it never holds up a character or a key.
   void notify(const QString& text);
+  // Says `text` in the running practice's status line only, with no box now or later: news that
+  // ends a fault said before (the sound is back). Nothing without a practice running.
+  void say(const QString& text);
   bool practising() const { return !running_.empty(); }
 
 private:

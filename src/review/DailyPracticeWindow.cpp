@@ -140,7 +140,9 @@ DailyPracticeWindow::DailyPracticeWindow(PracticeHost& host)
   name_ = new QLabel(this);
   name_->setObjectName(QStringLiteral("DailyPracticeName"));
   name_->setAlignment(Qt::AlignCenter);
-  status_ = new QLabel(QStringLiteral("Type each character you hear. Press Start when you are ready."), this);
+  status_ = new QLabel(
+      QStringLiteral("Type each character you hear, Space for one you do not know. Press Start when you are ready."),
+      this);
   status_->setObjectName(QStringLiteral("DailyPracticeStatus"));
   status_->setWordWrap(true);
   progress_ = new QLabel(this);
@@ -457,8 +459,9 @@ void DailyPracticeWindow::judge(std::optional<QChar> typed) {
 void DailyPracticeWindow::teach() {
   const DailyJudgement& j = *run_->lastJudgement();
   const QString name = characterName(j.sent);
-  status_->setText(j.timedOut ? QStringLiteral("Time is up: it was %1.").arg(name)
-                              : QStringLiteral("You typed %1; it was %2.").arg(characterName(j.typed), name));
+  status_->setText(j.dontKnow   ? QStringLiteral("It was %1.").arg(name)
+                   : j.timedOut ? QStringLiteral("Time is up: it was %1.").arg(name)
+                                : QStringLiteral("You typed %1; it was %2.").arg(characterName(j.typed), name));
   Announce(*this, status_->text());
   const char typed = upperLatin1(j.typed);
   if (!j.timedOut && MorseCodeTable::contains(typed) && !MorseCodes[typed].empty() && typed != ' ') {

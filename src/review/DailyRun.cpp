@@ -63,11 +63,13 @@ void DailyRun::heard(std::uint32_t tick) {
 std::optional<DailyJudgement> DailyRun::answer(std::optional<QChar> typed, std::uint32_t now) {
   if (phase_ != Phase::Playing && phase_ != Phase::Answering)
     return std::nullopt;
+  const bool dontKnow = typed == DontKnowKey;
   if (!typed && phase_ != Phase::Answering)
     return std::nullopt; // the answer time runs only once the item is heard
   DailyJudgement j;
   j.sent = item_->character;
-  if (typed) {
+  j.dontKnow = dontKnow;
+  if (typed && !dontKnow) {
     j.typed = *typed;
     j.correct = IsRightKey(typed->toLatin1(), j.sent);
     j.reactionMs = phase_ == Phase::Playing ? 0 : static_cast<int>(now - heardTick_);

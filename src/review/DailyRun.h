@@ -20,12 +20,16 @@ enum class DailyEnd {
   Stopped,     // the learner stopped before the time was up
 };
 
+// The key that says "I do not know it": the character is taught at once, as after a time-out.
+inline constexpr QChar DontKnowKey = QLatin1Char(' ');
+
 struct DailyJudgement {
   QChar sent;                    // as in the order (lower case)
   QChar typed;                   // null when the answer time ran out
   bool correct = false;
-  bool timedOut = false;
+  bool timedOut = false;         // also when the learner said they do not know it
   std::optional<int> reactionMs; // from the last tone to the key; none when timed out
+  bool dontKnow = false;         // DontKnowKey, rather than the time running out
   bool operator==(const DailyJudgement&) const = default;
 };
 
@@ -66,8 +70,9 @@ public:
   // Playing: the item's last tone was heard at `tick`; the answer time runs from there.
   void heard(std::uint32_t tick);
   // Playing or Answering: the key typed, or none when the answer time ran out. A key while
-  // the item still plays is known at once: no time to take away. A right answer is shown; a
-  // miss is taught (Teaching). None in any other phase.
+  // the item still plays is known at once: no time to take away. DontKnowKey counts as the
+  // time running out now. A right answer is shown; a miss is taught (Teaching). None in any
+  // other phase.
   std::optional<DailyJudgement> answer(std::optional<QChar> typed, std::uint32_t now);
   // Teaching: the lesson has sounded; the item is asked once more (Playing) after a first
   // miss, otherwise the next is chosen.

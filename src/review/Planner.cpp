@@ -22,6 +22,8 @@ struct Standing {
   double recall = 0;
   bool known = false;
   bool accurate = false;
+  int answered = 0;
+  double accuracyRate = 0;
   double medianDits = std::numeric_limits<double>::infinity(); // none yet: as slow as can be
 };
 
@@ -35,9 +37,23 @@ Standing standingOf(const CharacterMemory& memory, const PlanRequest& request) {
              recallOn(memory.clean, request.today, request.parameters, request.forgetting)};
   s.known = isKnown(memory.clean, request.today, request.parameters, request.forgetting);
   s.accurate = isAccurate(memory.clean);
+  s.answered = memory.clean.accuracy.count();
+  s.accuracyRate = s.answered ? static_cast<double>(memory.clean.accuracy.right()) / s.answered : 0;
   if (const auto median = memory.clean.recent.median())
     s.medianDits = *median;
   return s;
+}
+
+// The looser gate: the characters in use right `level` of the time on average, none under
+// level - 0.2 nor answered fewer than AccurateAnswers times unless known.
+bool meanAccuracyReached(const std::vector<Standing>& standings, double level) {
+  double sum = 0;
+  for (const auto& s : standings) {
+    if (!s.known && (s.answered < AccurateAnswers || s.accuracyRate < level - 0.2))
+      return false;
+    sum += s.accuracyRate;
+  }
+  return !standings.empty() && sum / static_cast<double>(standings.size()) >= level;
 }
 
 // Lowest recall first; ties in the order's order, so a plan never depends on the input's.
@@ -85,7 +101,7 @@ std::optional<QChar> SessionPlanner::contrast(const PlanRequest& request,
   std::sort(known.begin(), known.end(), [](const Standing& a, const Standing& b) {
     return std::tie(b.medianDits, a.position) < std::tie(a.medianDits, b.position);
   });
-  known.resize(std::min<std::size_t>(known.size(), ContrastBlock));
+  known.resize(std::min<std::size_t>(known.size(), static_cast<std::size_t>(request.rules.contrastBlock)));
   // Of those, the one heard longest ago in this session.
   const auto lastAsked = [&](QChar c) {
     for (auto i = asked_.size(); i-- > 0;)
@@ -225,9 +241,12 @@ std::optional<PlanItem> SessionPlanner::next(const PlanRequest& request) {
   if (learningPhase) {
     // The gate: a new character once every one in use is accurate (or known, by the old
     // rule), and from the start until there are enough to tell apart.
-    const bool ready = std::all_of(standings.begin(), standings.end(), [&](const Standing& s) {
-      return s.known || (rules.gateOnAccuracy && s.accurate && s.recall >= TargetRecall);
-    });
+    const bool ready =
+        rules.gateOnMeanAccuracy > 0
+            ? meanAccuracyReached(standings, rules.gateOnMeanAccuracy)
+            : std::all_of(standings.begin(), standings.end(), [&](const Standing& s) {
+                return s.known || (rules.gateOnAccuracy && s.accurate && s.recall >= TargetRecall);
+              });
     if (ready || static_cast<int>(standings.size()) < rules.startCharacters)
       newOne = newCharacter(request);
     // Not known yet: the inaccurate ones first, then the nearest to known (fastest).

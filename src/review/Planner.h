@@ -53,8 +53,11 @@ struct PlanRules {
   int maxInARow = MaxInARow;   // 0: no limit
   bool contrastConfusable = true;
   bool spreadNeighbours = true;
-  int focusBlock = FocusBlock;
+  int focusBlock = FocusBlock; // characters asked in turn
   int learningAsksPerContrast = LearningAsksPerContrast;
+  int contrastBlock = ContrastBlock;
+  // Above 0: the gate opens at this mean accuracy of the characters in use instead.
+  double gateOnMeanAccuracy = 0;
   bool operator==(const PlanRules&) const = default;
 };
 

@@ -63,6 +63,8 @@ TfrmSoundUnit::TfrmSoundUnit() {
 TfrmSoundUnit::~TfrmSoundUnit() = default;
 
 namespace {
+const QString SoundBackText = QStringLiteral("Sound is back.");
+
 QString outputFault(int code) {
   return QStringLiteral("Error playing waveform audio: %1. Going on without sound until it is back.")
       .arg(lerno::WaveErrorText(code));
@@ -188,6 +190,13 @@ bool TfrmSoundUnit::endPlaying(bool sounded) {
     if (WaveOutHandle)
       outputFailed();
     return false;
+  }
+  if (reopen_.lost()) {
+    // The status line still says the sound went.
+    if (onNews)
+      onNews(SoundBackText);
+    else if (frmTester)
+      frmTester->SetStatusText(SoundBackText);
   }
   reopen_.recovered();
   restTimer_.start();

@@ -130,6 +130,9 @@ public:
   // of the practice running (the window set routes them to the practice host's notices).
   // Unset: the main window's.
   std::function<void(const QString&)> onNotice;
+  // Where news that ends a fault goes ("Sound is back."): that status line only, never a box.
+  // Unset: the main window's.
+  std::function<void(const QString&)> onNews;
 
   std::uint32_t Phase = 0;
   std::unique_ptr<std::int16_t[]> WaveTable; // 32768 entries

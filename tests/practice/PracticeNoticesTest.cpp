@@ -26,6 +26,8 @@ TEST_F(PracticeNoticesTest, WithNoPracticeRunningANoticeIsABoxOnceTheCallerHasRe
   notices.notify(QStringLiteral("The output failed."));
   EXPECT_TRUE(dialogs.warnings.isEmpty()) << "never a box inside the caller";
   EXPECT_EQ(boxes(), QStringList{QStringLiteral("The output failed.")});
+  notices.say(QStringLiteral("Sound is back."));
+  EXPECT_EQ(boxes().size(), 1) << "news that ends a fault is no box";
 }
 
 TEST_F(PracticeNoticesTest, WhileAPracticeRunsItsStatusLineSaysItAndOneBoxFollowsTheStop) {

@@ -577,8 +577,22 @@ TEST_F(Session, AWrongKeyTeaches) {
   clock.advance(300);
   w.keyTyped(item->character);
   EXPECT_TRUE(w.showTimer().isActive());
-  EXPECT_EQ(query("SELECT typed, correct FROM answers ORDER BY id"),
-            (QStringList{QString(typed) + QStringLiteral("|0"), QString(item->character) + QStringLiteral("|1")}));
+
+  // Space: not known. Taught at once and recorded as a time-out, not as a key mistaken.
+  clock.advance(ShowAnswerMs);
+  w.showTimer().stop();
+  w.showElapsed();
+  while (w.currentItem()->introduce)
+    play(w.player(), [&] { return !w.currentItem()->introduce; });
+  play(w.player(), [&] { return w.answerTimer().isActive(); });
+  const QChar next = w.currentItem()->character;
+  w.show();
+  QTest::keyClick(&w, Qt::Key_Space);
+  EXPECT_EQ(status->text(), QStringLiteral("It was %1.").arg(characterName(next)));
+  EXPECT_FALSE(w.answerTimer().isActive());
+  EXPECT_EQ(query("SELECT COALESCE(typed, '-'), correct, timed_out FROM answers ORDER BY id"),
+            (QStringList{QString(typed) + QStringLiteral("|0|0"), QString(item->character) + QStringLiteral("|1|0"),
+                         QStringLiteral("-|0|1")}));
   w.stopClicked();
 }
 

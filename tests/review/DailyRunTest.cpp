@@ -65,6 +65,12 @@ TEST(DailyRun, RightAnswersAreShownAndMissesTaughtThenAskedOnceMore) {
   EXPECT_EQ(run.phase(), Phase::Choosing);
   EXPECT_EQ(run.itemsDone(), 3);
   EXPECT_EQ(run.itemsRight(), 1);
+
+  // Space while it still plays: not known, taught at once as after a time-out.
+  c = ask(12000);
+  EXPECT_EQ(run.answer(DontKnowKey, 12100), (DailyJudgement{c, QChar(), false, true, std::nullopt, true}));
+  EXPECT_EQ(run.phase(), Phase::Teaching);
+  EXPECT_EQ(run.itemsDone(), 4);
 }
 
 TEST(DailyRun, ANewCharacterOnlyWithTimeLeftToPractiseIt) {

@@ -118,6 +118,23 @@ TEST(Planner, ConfusablePairsArePlayedTogether) {
   EXPECT_LT(confusability(r, QLatin1Char('k'), QLatin1Char('m')), ConfusableSimilarity);
   r.rules.contrastConfusable = false; // known ones not heard today only
   EXPECT_EQ(QStringLiteral("kkkmkkkr"), characters(planSession(r, 8)));
+
+  // From the record: the wrong keys that count, whatever their case; not time-outs nor strays.
+  std::vector<record::AnswerRecord> rows(5);
+  for (auto& row : rows)
+    row.sent = QLatin1Char('k');
+  rows[0].typed = QLatin1Char('R');
+  rows[1].typed = QLatin1Char('r');
+  rows[2].timedOut = true;
+  rows[3].typed = QLatin1Char('r');
+  rows[3].stray = true;
+  rows[4].typed = QLatin1Char('k');
+  rows[4].correct = true;
+  const auto recorded = confusionsOf(rows);
+  ASSERT_EQ(recorded.size(), 1u);
+  EXPECT_EQ(recorded[0].sent, QLatin1Char('k'));
+  EXPECT_EQ(recorded[0].typed, QLatin1Char('r'));
+  EXPECT_EQ(recorded[0].count, 2);
 }
 
 // Of the next few characters of the order, the one least like those met comes first.

@@ -1,5 +1,6 @@
 // The sound engine in the window set: its record, the tone controls, and playing through
 // the capture output (the same ring and wait as the sound card, on virtual time).
+#include "app/WindowSet.h"
 #include "conditions/LiveConditions.h"
 #include "platform/Errors.h"
 #include "platform/MessageLoop.h"
@@ -274,6 +275,8 @@ TEST_F(SoundEngine, OutputThatStopsAnsweringIsOpenedAgainWithBackOff) {
 }
 
 TEST_F(SoundEngine, ARunStartedAfterAnOutageIsHeardWholeWhateverTheBackOff) {
+  QStringList statusLine;
+  WindowSetHost()->beginPractice(QStringLiteral("text run"), [&](const QString& text) { statusLine << text; });
   // Outages during a run push the next try out to 8 s...
   capture->answering = false;
   for (int i = 0; i < 4; ++i) {
@@ -292,6 +295,12 @@ TEST_F(SoundEngine, ARunStartedAfterAnOutageIsHeardWholeWhateverTheBackOff) {
   expectPlayedExactly({capture->output.begin() + static_cast<std::ptrdiff_t>(before), capture->output.end()},
                       rendered("TEST"));
   EXPECT_EQ(notices.size(), 1);
+  // The status line no longer says the sound went, and no box says it came back.
+  ASSERT_FALSE(statusLine.isEmpty());
+  EXPECT_EQ(statusLine.last(), QStringLiteral("Sound is back."));
+  WindowSetHost()->endPractice(QStringLiteral("text run"));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dialogs.warnings, notices) << "the fault alone, in the box after the run";
 }
 
 TEST_F(SoundEngine, OutputRestsWhenIdleAndTheFirstCharacterAfterIsWhole) {
