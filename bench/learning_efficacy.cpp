@@ -2,11 +2,13 @@
 // a 14-day pause at day 60, under Daily Practice's planner and three peers, each at its own
 // window's pace: the drill as built, a Morse Machine and a Koch course.
 //
-//   bench_learning_efficacy [LEARNERS] [DAYS] [MODE] [NAME=VALUE...]   (defaults 200, 150,
-//   table; NAME=VALUE sets a parameter of the perceptual learner)
+//   bench_learning_efficacy [LEARNERS] [DAYS] [MODE] [NAME=VALUE...] [threads=N]   (defaults
+//   200, 150, table, 1 thread; NAME=VALUE sets a parameter of the perceptual learner)
 //   MODE table: both learners, the four policies; rules: Daily Practice with each of its
-//   rules undone in turn, on both learners; grid: the perceptual learner over the
-//   sensitivity grid; calibrate [BETA...]: the Koch course alone on the perceptual learner.
+//   rules undone in turn, on both learners; grid: the four policies on the perceptual learner
+//   at the calibrated point and with each unpinned parameter low and high in turn, then on the
+//   FSRS learner, and a summary table; calibrate [BETA...]: the Koch course alone on the
+//   perceptual learner. threads=N simulates N learners at once; the figures stay the same.
 //
 // Known (for "minutes until all 40 known"): every character named right with at least 90 %
 // chance and recognised (median) within 2 dits on the next morning, were practice to stop;
@@ -38,20 +40,20 @@
 // | parameter                | value  | source                                                  |
 // |--------------------------|--------|---------------------------------------------------------|
 // | a, decay intercept       | 0.177  | Pavlik & Anderson 2005 (as quoted; not checked here)    |
-// | c, decay scale           | 0.217  | Pavlik & Anderson 2005 (as quoted)                      |
+// | c, decay scale           | 0.217  | Pavlik & Anderson 2005 (as quoted; not checked): grid   |
 // | tau, threshold           | -0.704 | Pavlik & Anderson 2005 (as quoted)                      |
 // | s, noise                 | 0.255  | Pavlik & Anderson 2005 (as quoted)                      |
 // | h, between sessions      | 0.025  | Pavlik & Anderson 2005 (as quoted)                      |
-// | beta, median learner     | (run)  | calibrated: Koch course to 40 known in 10-20 h (LCWO:   |
+// | beta, median learner     | -2.5   | calibrated: Koch course to 40 known in 10-20 h (LCWO:   |
 // |                          |        | 1318 one-minute attempts; 6-8 h to 5 wpm; 45-130 h to 13)|
-// | ability sd (ln)          | 0.5    | none: "the deviation is enormous" (LCWO forum); grid    |
+// | ability sd (ln)          | 0.3    | none: "the deviation is enormous" (LCWO forum); grid    |
 // | per-character beta sd    | 0.25   | none                                                    |
 // | similarity d_ij          | table  | Rothkopf 1957 (bench/data/rothkopf.csv); . , ? / by the |
 // |                          |        | edit distance of the patterns, least squares on the table|
-// | discrimination/hearing   | 0.05   | none: grid                                              |
+// | discrimination/hearing   | 0.01   | none: grid                                              |
 // | close factor, seconds    | 3, 20  | none (interleaving helps similar categories: Carvalho & |
 // |                          |        | Goldstone 2014; juxtaposition: Birnbaum et al 2013); grid|
-// | confusion gain           | 2      | none: grid                                              |
+// | confusion gain           | 2      | none                                                    |
 // | rt floor, span (dits)    | 0.7, 14| floor under 1 dit ("excellent" recognition, code-smore), |
 // |                          |        | a first recognition near 1 s                            |
 // | rt exponent              | 0.6    | power law of practice; none for Morse: grid             |
@@ -61,7 +63,8 @@
 // |                          |        | default and 610 ms example (code-smore)                 |
 //
 // Peers, each at its window's pace (Policies.h): the drill as built at its one-second answer
-// tick, each session starting with the characters the last reached (the first with 1); the
+// tick, a wrong key a miss and the time-out after it another, each session starting with the
+// characters the last reached (the first with 1); the
 // Morse Machine (badness 101, x0.9 on a first-try right down to 5, +5 on a skip under 95,
 // wrong keys buzz and replay until right, draws in proportion to badness squared; the next
 // lesson at 90 % of the last 50 first tries); the Koch course (one-minute groups at 20/15

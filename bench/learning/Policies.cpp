@@ -56,7 +56,8 @@ std::size_t at(int index) {
 
 // The drill's window: a right answer ends the cycle at the next one-second tick of its answer
 // timer; no key within the allowance (8 ticks at first) is a miss and shows the character. A
-// wrong key waits for the right one: the learner, not knowing it, waits out the allowance.
+// wrong key is a miss and waits for the right one: the learner, not knowing it, waits out the
+// allowance, a second miss.
 struct Drill final : Policy {
   const char* name() const override { return "Drill (as built)"; }
   int startCount = 1;
@@ -84,6 +85,8 @@ struct Drill final : Policy {
         weight = WeightAfterRightAnswer(weight, 0.2, 0.39);
         practice.wait(ticks + 1);
       } else {
+        if (answer.typed >= 0) // the wrong key counts as a miss, and so does the time-out after it
+          weight = WeightAfterMiss(weight, 0.2, 1.0);
         practice.wait(std::ceil(allowance));
         allowance = AllowanceAfterTimeout(allowance);
         repeat = 2;

@@ -35,7 +35,7 @@ qsizetype positionOf(const QString& order, QChar character) {
 Standing standingOf(const CharacterMemory& memory, const PlanRequest& request) {
   Standing s{memory.character, positionOf(request.order, memory.character),
              recallOn(memory.clean, request.today, request.parameters, request.forgetting)};
-  s.known = isKnown(memory.clean, request.today, request.parameters, request.forgetting);
+  s.known = s.recall >= TargetRecall && recognisedFastEnough(memory.clean.recent); // isKnown, its recall once
   s.accurate = isAccurate(memory.clean);
   s.answered = memory.clean.accuracy.count();
   s.accuracyRate = s.answered ? static_cast<double>(memory.clean.accuracy.right()) / s.answered : 0;
@@ -122,8 +122,7 @@ bool SessionPlanner::heardToday(const PlanRequest& request, QChar character) con
                                    [&](const CharacterMemory& m) { return m.character == character; });
   if (memory != request.memories.end() && memory->clean.lastReview == request.today)
     return true;
-  return std::any_of(asked_.begin(), asked_.end(),
-                     [&](const Asked& a) { return a.item.character == character; });
+  return std::find(askedCharacters_.begin(), askedCharacters_.end(), character) != askedCharacters_.end();
 }
 
 int SessionPlanner::inARow(QChar character) const {
@@ -192,6 +191,8 @@ std::optional<QChar> SessionPlanner::newCharacter(const PlanRequest& request) co
 
 PlanItem SessionPlanner::ask(const PlanItem& item, bool focus) {
   asked_.push_back({item, focus});
+  if (std::find(askedCharacters_.begin(), askedCharacters_.end(), item.character) == askedCharacters_.end())
+    askedCharacters_.push_back(item.character);
   if (focus) {
     const auto counted = std::find_if(focusAsks_.begin(), focusAsks_.end(), [&](const auto& f) {
       return f.first.character == item.character && f.first.snrDb == item.snrDb;

@@ -116,6 +116,7 @@ private:
   std::vector<QChar> introduced_;
   std::vector<Asked> asked_;
   std::vector<std::pair<Focus, int>> focusAsks_; // asks of each focus so far, counted as they go
+  std::vector<QChar> askedCharacters_;           // each character asked so far, once
   int focusSinceContrast_ = 0;
   int contrastEvery_ = 1; // focus asks between known characters
   int contrasts_ = 0;

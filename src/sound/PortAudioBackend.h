@@ -72,8 +72,9 @@ public:
   static constexpr std::uint32_t HungCallMs = 3000;
   // Without an underflow for this long while playing, a grown latency halves again.
   static constexpr std::uint32_t QuietBeforeShrinkMs = 60000;
-  // The same while a sidetone listens.
-  static constexpr std::uint32_t QuietBeforeLowShrinkMs = 20000;
+  // The same while a sidetone listens: each change of the stream holds up a key pressed
+  // meanwhile, so not often.
+  static constexpr std::uint32_t QuietBeforeLowShrinkMs = 60000;
   // Underflows reported this soon after a start are the server filling its buffer.
   static constexpr std::uint32_t StartUnderflowGraceMs = 300;
 
