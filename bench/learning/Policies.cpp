@@ -241,7 +241,7 @@ struct DailyPractice final : Policy {
     Learner& learner = practice.learner();
     const QChar character = order.at(index);
     const int window = options.shrinkWindow
-                           ? dailyAnswerMs({character}, memories, learner.calibratedLatencyMs(), Wpm)
+                           ? dailyAnswerMs({character, false, std::nullopt}, memories, learner.calibratedLatencyMs(), Wpm)
                            : DailyAnswerMs;
     const auto answer = practice.ask(index, window);
     ReviewAnswer a;
